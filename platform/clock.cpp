@@ -1,0 +1,218 @@
+// Real and virtual clock, scheduled tasks and the event-processing pass.
+#include "platform/clock.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qx::clock {
+namespace {
+
+struct Scheduled {
+  Ticks at;
+  std::uint64_t seq;
+  Task task;
+};
+
+struct State {
+  bool isVirtual = false;
+  Ticks virtualNow = 0;
+  std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+  std::vector<Scheduled> tasks;  // kept unsorted; small
+  std::uint64_t nextSeq = 0;
+  std::map<int, Source> sources;
+  int nextSourceId = 1;
+  ToolkitHooks hooks;
+  bool quit = false;
+  int quitCode = 0;
+  std::vector<Task> loopStartHooks;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+Ticks realTicks() {
+  auto elapsed = std::chrono::steady_clock::now() - state().realStart;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() * kTicksPerSecond /
+         1'000'000'000;
+}
+
+// Removes and returns the earliest due task, if any.
+bool takeDueTask(Task& out) {
+  auto& tasks = state().tasks;
+  Ticks t = nowTicks();
+  auto best = tasks.end();
+  for (auto it = tasks.begin(); it != tasks.end(); ++it) {
+    if (it->at > t) continue;
+    if (best == tasks.end() || it->at < best->at || (it->at == best->at && it->seq < best->seq))
+      best = it;
+  }
+  if (best == tasks.end()) return false;
+  out = std::move(best->task);
+  tasks.erase(best);
+  return true;
+}
+
+bool runDueTasks() {
+  bool any = false;
+  Task task;
+  while (takeDueTask(task)) {
+    any = true;
+    task();
+  }
+  return any;
+}
+
+bool pollSources() {
+  bool any = false;
+  // Copy the ids: a poll may add or remove sources (a callback closing a port).
+  std::vector<int> ids;
+  for (auto& [id, src] : state().sources) ids.push_back(id);
+  for (int id : ids) {
+    auto it = state().sources.find(id);
+    if (it == state().sources.end() || !it->second.poll) continue;
+    auto poll = it->second.poll;  // keep alive while it runs
+    if (poll()) any = true;
+  }
+  return any;
+}
+
+double nextDue() {
+  double due = nextTaskTime();
+  for (auto& [id, src] : state().sources)
+    if (src.nextDue) due = std::min(due, src.nextDue());
+  return due;
+}
+
+void defaultRealWait(double seconds) {
+  std::vector<pollfd> fds;
+  for (auto& [id, src] : state().sources)
+    if (src.fd >= 0) fds.push_back(pollfd{src.fd, POLLIN, 0});
+  int ms = std::max(0, static_cast<int>(std::ceil(seconds * 1000.0)));
+  if (fds.empty())
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(seconds * 1e6)));
+  else
+    ::poll(fds.data(), fds.size(), ms);
+}
+
+void idle() {
+  State& s = state();
+  double due = nextDue();
+  if (s.isVirtual) {
+    Ticks target = s.virtualNow + kVirtualStep;
+    if (due < kNever) target = std::min(target, std::max(s.virtualNow + 1, toTicks(due)));
+    s.virtualNow = target;
+    return;
+  }
+  double wait = 0.001;
+  if (due < kNever) wait = std::clamp(due - now(), 0.0, wait);
+  if (s.hooks.wait)
+    s.hooks.wait(wait);
+  else
+    defaultRealWait(wait);
+}
+
+}  // namespace
+
+void useVirtualTime(bool on) {
+  State& s = state();
+  s.isVirtual = on;
+  s.virtualNow = 0;
+  s.realStart = std::chrono::steady_clock::now();
+  s.tasks.clear();
+  s.loopStartHooks.clear();
+  s.quit = false;
+  s.quitCode = 0;
+}
+
+bool virtualTime() { return state().isVirtual; }
+
+Ticks nowTicks() { return state().isVirtual ? state().virtualNow : realTicks(); }
+
+double now() { return static_cast<double>(nowTicks()) / static_cast<double>(kTicksPerSecond); }
+
+Ticks toTicks(double seconds) { return std::llround(seconds * static_cast<double>(kTicksPerSecond)); }
+
+void post(double at, Task task) {
+  State& s = state();
+  s.tasks.push_back(Scheduled{toTicks(at), s.nextSeq++, std::move(task)});
+}
+
+void clearTasks() { state().tasks.clear(); }
+
+double nextTaskTime() {
+  double best = kNever;
+  for (auto& t : state().tasks)
+    best = std::min(best, static_cast<double>(t.at) / static_cast<double>(kTicksPerSecond));
+  return best;
+}
+
+int addSource(Source source) {
+  State& s = state();
+  int id = s.nextSourceId++;
+  s.sources.emplace(id, std::move(source));
+  return id;
+}
+
+void removeSource(int id) { state().sources.erase(id); }
+
+void setToolkitHooks(ToolkitHooks hooks) { state().hooks = std::move(hooks); }
+
+bool quitRequested() { return state().quit; }
+
+void atEventLoopStart(Task hook) { state().loopStartHooks.push_back(std::move(hook)); }
+
+void runUntil(double until) {
+  while (!state().quit && now() < until) ProcessSystemEvents();
+}
+
+}  // namespace qx::clock
+
+using namespace qx::clock;
+
+double Timer() { return now(); }
+
+void Delay(double seconds) {
+  if (seconds <= 0) return;
+  if (virtualTime()) {
+    // Advance exactly; events due meanwhile run at the next pass.
+    auto& s = state();
+    s.virtualNow += toTicks(seconds);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+int ProcessSystemEvents() {
+  State& s = state();
+  bool did = false;
+  if (s.hooks.pump && s.hooks.pump()) did = true;
+  if (pollSources()) did = true;
+  if (runDueTasks()) did = true;
+  if (!did) idle();
+  return 0;
+}
+
+int RunUserInterface() {
+  State& s = state();
+  auto hooks = std::move(s.loopStartHooks);
+  s.loopStartHooks.clear();
+  for (auto& hook : hooks) hook();
+  while (!s.quit) ProcessSystemEvents();
+  s.quit = false;
+  return s.quitCode;
+}
+
+int QuitUserInterface(int code) {
+  state().quit = true;
+  state().quitCode = code;
+  return 0;
+}

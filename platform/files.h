@@ -1,0 +1,43 @@
+// File helpers: the program's directory, path joining, file information and
+// attributes, deletion, numbers written to and read from text files, and the
+// date and time as text.
+#pragma once
+
+#include <cstddef>
+
+// Directory of the executable (no trailing separator), at most 260 bytes.
+int GetProjectDir(char* directory);
+// directory + '/' + name into path (at most 260 bytes); negative if too long.
+int MakePathname(const char* directory, const char* fileName, char* path);
+// 1 when the file exists (size in *size if not null), 0 when it does not,
+// negative on another error.
+int GetFileInfo(const char* path, long* size);
+// Attributes: -1 leaves one as it is.  On Linux "hidden" is kept in the
+// extended attribute user.qx.hidden (a leading dot would rename the file);
+// read-only clears the write bits; system and archive are recorded in
+// user.qx.system / user.qx.archive.
+int SetFileAttrs(const char* path, int readOnly, int system, int hidden, int archive);
+int GetFileAttrs(const char* path, int* readOnly, int* system, int* hidden, int* archive);
+// 0 on success, negative when the file could not be deleted.
+int CVI_DeleteFile(const char* path);
+
+enum ArrayDataType : int { VAL_INTEGER = 1, VAL_SHORT_INTEGER, VAL_UNSIGNED_SHORT_INTEGER,
+                           VAL_FLOAT, VAL_DOUBLE };
+constexpr int VAL_ASCII = 0;
+constexpr int VAL_SEP_BY_TAB = 1;
+constexpr int VAL_SEP_BY_COMMA = 2;
+constexpr int VAL_APPEND = 1;
+constexpr int VAL_TRUNCATE = 0;
+
+// Writes `count` numbers as ASCII text, `columns` per line separated by the
+// separator, each line ended by CR LF; appends or truncates.  0 or negative.
+int ArrayToFile(const char* path, const void* array, int dataType, std::size_t count,
+                int columns, int separator, int append);
+// Reads `count` numbers (one column of ASCII numbers, blank-separated) into
+// the array.  0 on success; negative when the file cannot be read or holds
+// fewer than `count` numbers that fit the type (the array is then unchanged).
+int FileToArray(const char* path, void* array, int dataType, std::size_t count);
+
+// "MM-DD-YYYY" and "HH:MM:SS" of the clock's current local date and time.
+const char* DateStr();
+const char* TimeStr();

@@ -1,0 +1,47 @@
+// Serial-port services: COM ports by number, 4096-byte input and output
+// queues, and a receive-count callback that runs only inside event
+// processing (ProcessSystemEvents or RunUserInterface).
+//
+// COM port n is the operating system's serial device by this rule:
+//   QX_COM<n> in the environment (e.g. QX_COM1=/tmp/ttyQX) names the device;
+//   otherwise /dev/ttyS<n-1>.
+// Tests and the demo mode replace a port's backend (com_backend.h).
+#pragma once
+
+#include <cstddef>
+
+// Result codes of opening a port and of the other calls.
+constexpr int kComUnknownSystemError = -1;
+constexpr int kComInvalidPort = -2;      // port number outside 1..255
+constexpr int kComPortNotOpen = -3;
+constexpr int kComIoError = -4;
+constexpr int kComNoSerialPort = -6;
+constexpr int kComCannotOpen = -7;       // device missing or busy
+constexpr int kComInvalidParameter = -13;
+constexpr int kComTimeout = -99;
+
+// Event bit of the receive-count callback: at least notifyCount bytes queued.
+constexpr int LWRS_RECEIVE = 0x8000;
+
+using ComCallbackPtr = void (*)(int port, int eventBits, void* callbackData);
+
+// Opens and configures port (1..255).  deviceName "" uses the rule above.
+// parity 0 none; dataBits 8; stopBits 1.  Returns 0 or a negative code.
+int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int outputQueueSize);
+int CloseCom(int port);
+int SetComTime(int port, double timeoutSeconds);
+int SetCTSMode(int port, int mode);
+int FlushInQ(int port);
+int FlushOutQ(int port);
+// Queues bytes for sending; returns the number accepted (negative on error).
+int ComWrt(int port, const char* buffer, int count);
+// Copies up to count bytes from the input queue; returns how many (never blocks
+// past the port's time-out; with nothing queued it returns what arrived).
+int ComRd(int port, char* buffer, int count);
+int GetInQLen(int port);
+// eventMask LWRS_RECEIVE with a callback: called with (port, LWRS_RECEIVE,
+// data) from event processing whenever at least notifyCount bytes are queued.
+// eventMask 0 or a null callback removes it.
+int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
+                       ComCallbackPtr callback, void* callbackData);

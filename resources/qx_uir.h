@@ -1,0 +1,127 @@
+// Panel and control numbers of the resource file M-OPT-QX-VuzidE316.uir.
+// The file and this header must agree; tests/resources checks that they do.
+#pragma once
+
+// ---- Panels (resource numbers) ----
+constexpr int PANEL_CALIB = 1;
+constexpr int PANEL_CONN = 2;
+constexpr int PANEL_MAIN = 3;
+constexpr int PANEL_PARA1 = 4;
+constexpr int PANEL_PARA2 = 5;
+constexpr int PANEL_REC = 6;
+
+// ---- Main panel ----
+constexpr int MAIN_STOP = 3;
+constexpr int MAIN_RUN = 4;
+constexpr int MAIN_VIDEO = 5;
+constexpr int MAIN_SEND = 6;
+constexpr int MAIN_GET = 7;
+constexpr int MAIN_RAM = 8;
+constexpr int MAIN_EEPROM = 9;
+constexpr int MAIN_FILE = 10;
+constexpr int MAIN_TOGG_PARA1 = 11;
+constexpr int MAIN_TOGG_REC = 12;
+constexpr int MAIN_TOGG_PARA2 = 13;
+constexpr int MAIN_TOGG_CALIB = 14;
+constexpr int MAIN_EBEG = 15;
+constexpr int MAIN_EEND = 16;
+constexpr int MAIN_ANA_MAX = 18;      // analog maximum display
+constexpr int MAIN_ANA_MIN = 19;      // analog minimum display
+constexpr int MAIN_COMPORT = 20;      // COM port in use
+constexpr int MAIN_DARKPIX = 21;      // under-threshold display
+constexpr int MAIN_ANA_VALUE = 22;    // analog-output value display
+constexpr int MAIN_RESET = 23;
+constexpr int MAIN_ANA_FRAME = 26;    // frame around the analog-output group
+constexpr int MAIN_LENGTH = 28;
+constexpr int MAIN_MVALUE = 29;
+constexpr int MAIN_TOL_UP = 30;
+constexpr int MAIN_TOL_LO = 31;
+constexpr int MAIN_LEDGE = 32;
+constexpr int MAIN_REDGE = 33;
+constexpr int MAIN_HEADER = 34;
+constexpr int MAIN_STATUS = 35;
+constexpr int MAIN_GRAPH_SPARE = 36;
+constexpr int MAIN_GRAPH_VIDEO = 37;
+constexpr int MAIN_GRAPH_BAR = 38;
+constexpr int MAIN_LOGO = 39;
+constexpr int MAIN_GRAPH_ROLL = 40;
+constexpr int MAIN_HELP1 = 42;
+constexpr int MAIN_HELP2 = 43;
+constexpr int MAIN_RAW = 44;
+constexpr int MAIN_ZOOM = 45;
+constexpr int MAIN_CONNECT = 46;
+constexpr int MAIN_LED2 = 47;
+constexpr int MAIN_LED1 = 48;
+
+// ---- Parameter set I panel ----
+constexpr int PARA1_EVALMODE = 2;
+constexpr int PARA1_POLARITY = 3;
+constexpr int PARA1_AVERAGE = 4;
+constexpr int PARA1_TRGPIX = 5;       // MIN-TRIGGER-PIXEL field
+constexpr int PARA1_TOL_LOW = 6;
+constexpr int PARA1_INTRGMODE = 7;
+constexpr int PARA1_OUTMODE = 8;
+constexpr int PARA1_ZOOMMODE = 9;
+constexpr int PARA1_ANAMODE = 12;
+constexpr int PARA1_TOL_HIGH = 13;
+
+// ---- Parameter set II panel ----
+constexpr int PARA2_POWER = 2;
+constexpr int PARA2_VTHD = 3;         // V-THD slider
+constexpr int PARA2_VTHDMODE = 4;
+constexpr int PARA2_SAVE_VTHD = 5;
+constexpr int PARA2_IN0MODE = 6;      // EXT-IN0-TRIG-MODE ring
+constexpr int PARA2_FILTER = 7;       // SMOOTH-VIDEO-SIGNAL ring
+constexpr int PARA2_HWMODE = 8;       // HARDWARE OPERATION-MODE ring
+constexpr int PARA2_TEACH = 9;
+constexpr int PARA2_TARGET = 10;      // TARGET SWITCH, 1 RAM / 2 EEPROM
+constexpr int PARA2_TEACHVALUE = 11;
+
+// ---- Recorder panel ----
+constexpr int REC_SAMPLES = 3;
+constexpr int REC_MODE = 4;           // RS-232 mode ring
+constexpr int REC_STATUSBOX = 5;
+constexpr int REC_COUNTER = 6;
+constexpr int REC_TIME = 7;
+constexpr int REC_DAYS = 8;
+constexpr int REC_HOURS = 9;
+constexpr int REC_MINUTES = 10;
+constexpr int REC_SECONDS = 11;
+constexpr int REC_PATH = 16;
+constexpr int REC_INTERVAL = 17;
+constexpr int REC_STOP = 18;
+constexpr int REC_START = 19;
+constexpr int REC_FILEBTN = 20;
+constexpr int REC_DATE = 22;
+
+// ---- Calibration panel ----
+constexpr int CALIB_STEP1 = 2;
+constexpr int CALIB_STEP2 = 3;
+constexpr int CALIB_SIZE1 = 4;
+constexpr int CALIB_SIZE2 = 5;
+constexpr int CALIB_LIVE1 = 6;
+constexpr int CALIB_LIVE2 = 7;
+constexpr int CALIB_ACCEPT1 = 8;
+constexpr int CALIB_ACCEPT2 = 9;
+constexpr int CALIB_FIT = 10;
+constexpr int CALIB_FITSLOPE = 11;
+constexpr int CALIB_FITOFFSET = 12;
+constexpr int CALIB_SAVE = 13;
+constexpr int CALIB_DISCARD = 14;
+constexpr int CALIB_SLOPE = 15;       // sensor slope field
+constexpr int CALIB_OPMODE = 16;      // CCD-OPERATION-MODE switch
+constexpr int CALIB_OFFSET = 17;      // sensor offset field
+constexpr int CALIB_XF_WRITE = 18;    // X-FLASH WRITE (hidden service control)
+constexpr int CALIB_XF_READ = 19;
+constexpr int CALIB_DESCR = 24;       // description box, four lines
+
+// ---- Connection panel ----
+constexpr int CONN_BAUD = 3;
+constexpr int CONN_CHANGEBAUD = 4;
+constexpr int CONN_IPADDR = 5;
+constexpr int CONN_COMPORT = 6;
+constexpr int CONN_STATUS = 7;
+constexpr int CONN_ACCEPT = 8;
+constexpr int CONN_DISCARD = 10;
+constexpr int CONN_TRY = 11;
+constexpr int CONN_HELP = 12;

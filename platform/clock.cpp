@@ -164,6 +164,13 @@ int addSource(Source source) {
 
 void removeSource(int id) { state().sources.erase(id); }
 
+std::vector<int> sourceFds() {
+  std::vector<int> fds;
+  for (auto& [id, src] : state().sources)
+    if (src.fd >= 0) fds.push_back(src.fd);
+  return fds;
+}
+
 void setToolkitHooks(ToolkitHooks hooks) { state().hooks = std::move(hooks); }
 
 bool quitRequested() { return state().quit; }

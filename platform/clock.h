@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // ---- The application-facing calls -----------------------------------------
 
@@ -71,6 +72,8 @@ struct Source {
 };
 int addSource(Source source);
 void removeSource(int id);
+// The fds of the registered sources (for a toolkit wait hook to watch).
+std::vector<int> sourceFds();
 
 // Toolkit hooks.  pump(): run pending toolkit events, true if any ran.
 // wait(seconds): block until toolkit or fd activity, at most `seconds`.

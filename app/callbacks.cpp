@@ -1,0 +1,81 @@
+// Binds the callback names of the resource file to their functions.
+#include "app/callbacks.h"
+
+#include "app/help.h"
+#include "app/pending_callbacks.h"
+#include "app/startup.h"
+#include "display/run.h"
+#include "params/panels.h"
+#include "params/transfer.h"
+#include "platform/ui.h"
+
+void RegisterAllCallbacks() {
+  RegisterPanelCallback("CC_PANEL", CC_PANEL);
+  RegisterCallback("CC_BINSWTarget", CC_BINSWTarget);
+  RegisterCallback("CC_BINSWopmode", CC_BINSWopmode);
+  RegisterCallback("CC_BTNGet", CC_BTNGet);
+  RegisterCallback("CC_BTNRun", CC_BTNRun);
+  RegisterCallback("CC_BTNSend", CC_BTNSend);
+  RegisterCallback("CC_BTNStop", CC_BTNStop);
+  RegisterCallback("CC_BTNVideo", CC_BTNVideo);
+  RegisterCallback("CC_ButtonAcceptObject1", CC_ButtonAcceptObject1);
+  RegisterCallback("CC_ButtonAcceptObject2", CC_ButtonAcceptObject2);
+  RegisterCallback("CC_ButtonDoFit", CC_ButtonDoFit);
+  RegisterCallback("CC_ButtonReset", CC_ButtonReset);
+  RegisterCallback("CC_ButtonSaveCalValues", CC_ButtonSaveCalValues);
+  RegisterCallback("CC_ButtonTeach", CC_ButtonTeach);
+  RegisterCallback("CC_CBTNAcceptComSetting", CC_CBTNAcceptComSetting);
+  RegisterCallback("CC_CBTNChangeBaudRate", CC_CBTNChangeBaudRate);
+  RegisterCallback("CC_CBTNDiscardComSetting", CC_CBTNDiscardComSetting);
+  RegisterCallback("CC_CBTNSaveThreshold", CC_CBTNSaveThreshold);
+  RegisterCallback("CC_CBTNStartRecord", CC_CBTNStartRecord);
+  RegisterCallback("CC_CBTNTryToConnect", CC_CBTNTryToConnect);
+  RegisterCallback("CC_CheckStep1", CC_CheckStep1);
+  RegisterCallback("CC_CheckStep2", CC_CheckStep2);
+  RegisterCallback("CC_DROPBaudRate", CC_DROPBaudRate);
+  RegisterCallback("CC_DROP_FilterType", CC_DROP_FilterType);
+  RegisterCallback("CC_DROP_TrigMode", CC_DROP_TrigMode);
+  RegisterCallback("CC_DROPanaMode", CC_DROPanaMode);
+  RegisterCallback("CC_DROPaverage", CC_DROPaverage);
+  RegisterCallback("CC_DROPevalmode", CC_DROPevalmode);
+  RegisterCallback("CC_DROPhardware", CC_DROPhardware);
+  RegisterCallback("CC_DROPintrgMode", CC_DROPintrgMode);
+  RegisterCallback("CC_DROPoutmode", CC_DROPoutmode);
+  RegisterCallback("CC_DROPpolarity", CC_DROPpolarity);
+  RegisterCallback("CC_DROPrs232mode", CC_DROPrs232mode);
+  RegisterCallback("CC_DROPvthdmode", CC_DROPvthdmode);
+  RegisterCallback("CC_DROPzoomMode", CC_DROPzoomMode);
+  RegisterCallback("CC_DiscardCalibration", CC_DiscardCalibration);
+  RegisterCallback("CC_EDITIpAdress", CC_EDITIpAdress);
+  RegisterCallback("CC_GRAPHData", CC_GRAPHData);
+  RegisterCallback("CC_GRAPHRaw", CC_GRAPHRaw);
+  RegisterCallback("CC_GRAPHVideo", CC_GRAPHVideo);
+  RegisterCallback("CC_HelpText1", CC_HelpText1);
+  RegisterCallback("CC_HelpText2", CC_HelpText2);
+  RegisterCallback("CC_HelpText3", CC_HelpText3);
+  RegisterCallback("CC_NEDITEdgeLeft", CC_NEDITEdgeLeft);
+  RegisterCallback("CC_NEDITEdgeRight", CC_NEDITEdgeRight);
+  RegisterCallback("CC_NEDITTeach", CC_NEDITTeach);
+  RegisterCallback("CC_NEDITTolerance", CC_NEDITTolerance);
+  RegisterCallback("CC_NEDITToleranceUP", CC_NEDITToleranceUP);
+  RegisterCallback("CC_NUMinctime", CC_NUMinctime);
+  RegisterCallback("CC_NUMrs232comport", CC_NUMrs232comport);
+  RegisterCallback("CC_NUMsample", CC_NUMsample);
+  RegisterCallback("CC_NUMtrgPix", CC_NUMtrgPix);
+  RegisterCallback("CC_PICBTNStopRecord", CC_PICBTNStopRecord);
+  RegisterCallback("CC_PICBTNrecfile", CC_PICBTNrecfile);
+  RegisterCallback("CC_RBTEeprom", CC_RBTEeprom);
+  RegisterCallback("CC_RBTFile", CC_RBTFile);
+  RegisterCallback("CC_RBTRam", CC_RBTRam);
+  RegisterCallback("CC_ReadXFLASH", CC_ReadXFLASH);
+  RegisterCallback("CC_SLIDEVideoThreshold", CC_SLIDEVideoThreshold);
+  RegisterCallback("CC_SLIDEpower", CC_SLIDEpower);
+  RegisterCallback("CC_TOGGBTNConnect", CC_TOGGBTNConnect);
+  RegisterCallback("CC_TOGGBTN_Calib", CC_TOGGBTN_Calib);
+  RegisterCallback("CC_TOGGBTN_Para1", CC_TOGGBTN_Para1);
+  RegisterCallback("CC_TOGGBTN_Para2", CC_TOGGBTN_Para2);
+  RegisterCallback("CC_TOGGBTN_Recorder", CC_TOGGBTN_Recorder);
+  RegisterCallback("CC_TOGGButtonRaw", CC_TOGGButtonRaw);
+  RegisterCallback("CC_TOGGButtonZoom", CC_TOGGButtonZoom);
+  RegisterCallback("CC_WriteXFLASH", CC_WriteXFLASH);
+}

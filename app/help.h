@@ -1,0 +1,13 @@
+// Context help (right click shows or hides a help box next to the control)
+// and the tooltips of the controls.
+#pragma once
+
+// The right-click handling every control callback with help calls.
+void ShowHelp(int panel, int control);
+void InstallToolTips();
+// Help boxes hidden at their resting place with their placeholder texts.
+void ParkHelpBoxes();
+
+int CC_HelpText1(int panel, int control, int event, void* data, int e1, int e2);
+int CC_HelpText2(int panel, int control, int event, void* data, int e1, int e2);
+int CC_HelpText3(int panel, int control, int event, void* data, int e1, int e2);

@@ -1,0 +1,9 @@
+// Branding in the main panel's header strip: logo picture, company lines,
+// the program's name and version.  Variant 0 neutral, 1 OEM partner, 2 maker.
+#pragma once
+
+#include <cstdint>
+
+void ShowLogo(std::int32_t variant);
+void ShowInfoText(int background, int textColour, const char* text, int left, int top,
+                  int pointSize);

@@ -1,0 +1,268 @@
+// Start-up, shut-down, the main panel's callback and the panel toggles.
+#include "app/startup.h"
+
+#include <array>
+
+#include "app/callbacks.h"
+#include "app/help.h"
+#include "app/logo.h"
+#include "app/panels.h"
+#include "app/settings.h"
+#include "app/status.h"
+#include "com232/frames.h"
+#include "com232/hardware.h"
+#include "com232/link.h"
+#include "com232/measured_values.h"
+#include "display/loop_state.h"
+#include "display/run.h"
+#include "display/threshold.h"
+#include "params/panels.h"
+#include "params/parameter.h"
+#include "params/transfer.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+
+std::int32_t pPA = 0;
+std::int32_t pPara1 = 0;
+std::int32_t pPara2 = 0;
+std::int32_t pRec = 0;
+std::int32_t pCalib = 0;
+std::int32_t pConn = 0;
+
+std::string szSoftVersion;
+std::string szSoftName;
+std::string appini_pathname;
+std::string rec_fname;
+std::array<std::uint16_t, 2048> linArray{};
+
+namespace {
+
+constexpr int kChildTop = 105;
+constexpr int kChildLeft = 8;
+constexpr int kConnTop = 316;
+constexpr int kConnLeft = 337;
+constexpr int kMainWidth = 780;
+constexpr int kMainHeight = 548;
+
+struct ChildToggle {
+  int toggle;
+  std::int32_t* panel;
+};
+const std::array<ChildToggle, 4> kChildToggles = {{{MAIN_TOGG_PARA1, &pPara1},
+                                                   {MAIN_TOGG_PARA2, &pPara2},
+                                                   {MAIN_TOGG_REC, &pRec},
+                                                   {MAIN_TOGG_CALIB, &pCalib}}};
+
+std::string ProjectDir() {
+  std::array<char, MAX_PATHNAME_LEN> dir{};
+  GetProjectDir(dir.data());
+  return dir.data();
+}
+
+std::string InProjectDir(const char* name) {
+  std::array<char, MAX_PATHNAME_LEN> path{};
+  if (MakePathname(ProjectDir().c_str(), name, path.data()) < 0) return name;
+  return path.data();
+}
+
+bool LoadPanels() {
+  pPA = LoadPanel(0, kResourceFile, PANEL_MAIN);
+  if (pPA < 0) return false;
+  const std::array<std::pair<std::int32_t*, int>, 5> children = {{{&pPara1, PANEL_PARA1},
+                                                                  {&pPara2, PANEL_PARA2},
+                                                                  {&pRec, PANEL_REC},
+                                                                  {&pCalib, PANEL_CALIB},
+                                                                  {&pConn, PANEL_CONN}}};
+  for (auto [handle, resource] : children) {
+    *handle = LoadPanel(pPA, kResourceFile, resource);
+    if (*handle < 0) return false;
+  }
+  return true;
+}
+
+void PlacePanels() {
+  for (std::int32_t panel : {pPara1, pPara2, pRec, pCalib}) SetPanelPos(panel, kChildTop, kChildLeft);
+  SetPanelPos(pConn, kConnTop, kConnLeft);
+}
+
+void PrepareBarGraph() {
+  const ParameterRecord& p = parameter;
+  DeleteGraphPlot(pPA, MAIN_GRAPH_BAR, -1, VAL_DELAYED_DRAW);
+  SetGraphCursor(pPA, MAIN_GRAPH_BAR, 1, p.Teach_Value, 1.0);
+  SetGraphCursor(pPA, MAIN_GRAPH_BAR, 2, p.Eval_Begin, 1.0);
+  SetGraphCursor(pPA, MAIN_GRAPH_BAR, 3, p.Eval_End, 1.0);
+  PlotRectangle(pPA, MAIN_GRAPH_BAR, p.Teach_Value - p.Lower_Tolerance, 0.0,
+                p.Teach_Value + p.Upper_Tolerance, 0.25, VAL_GREEN, VAL_GREEN);
+}
+
+void SetLinkDefaults() {
+  rs232port = rs232portOld = 1;
+  rs232baudrate = rs232baudrateOld = 1;
+  target = RAM;
+  rx_flag = 0;
+  graph_flag = 0;
+  stop_flag = 1;
+  pp.fill(0);
+  szVersion.clear();
+  szStatus.clear();
+  SetHardwareDefaults();
+  ClearMeasuredValues();
+  arrayNORM.fill(0);
+  adcbuf.fill(0);
+  thdArrayDYN.fill(0);
+}
+
+// Dims the recorder's controls by its RS-232 mode (2, 3 dim all; 1 the interval).
+void ApplyRecorderMode() {
+  int mode = 0;
+  GetCtrlVal(pRec, REC_MODE, &mode);
+  bool all = mode == 2 || mode == 3;
+  SetCtrlAttribute(pRec, REC_INTERVAL, ATTR_DIMMED, (all || mode == 1) ? 1 : 0);
+  for (int control : {REC_SAMPLES, REC_START, REC_STOP, REC_FILEBTN})
+    SetCtrlAttribute(pRec, control, ATTR_DIMMED, all ? 1 : 0);
+}
+
+void ToggleCallback(int toggle, int event) {
+  if (event == EVENT_LEFT_CLICK) {
+    for (const ChildToggle& t : kChildToggles)
+      if (t.toggle != toggle) SetCtrlVal(pPA, t.toggle, 0);
+  } else if (event == EVENT_COMMIT) {
+    SelectChildPanel(toggle);
+  }
+}
+
+}  // namespace
+
+void SelectChildPanel(int toggle) {
+  for (const ChildToggle& t : kChildToggles) {
+    if (t.toggle == toggle) continue;
+    SetCtrlVal(pPA, t.toggle, 0);
+    HidePanel(*t.panel);
+  }
+  for (const ChildToggle& t : kChildToggles) {
+    if (t.toggle != toggle) continue;
+    int left = 0, top = 0;
+    GetPanelAttribute(*t.panel, ATTR_LEFT, &left);
+    GetPanelAttribute(*t.panel, ATTR_TOP, &top);
+    SetPanelPos(*t.panel, top, left);
+    SetCtrlVal(pPA, t.toggle, 1);
+    DisplayPanel(*t.panel);
+  }
+}
+
+void InitVars() {
+  SetParameterDefaults();
+  SetLinkDefaults();
+  szSoftVersion = "Version 3.16     24/Jan/12";
+  szSoftName = "M-OPT-QX-Vizoz";
+  ShowLogo(2);
+  proj_dir = ProjectDir();
+  appini_pathname = InProjectDir("QX-Vizoz.ini");
+  ReadAppVarFromIniFile(parameter, appini_pathname.c_str());
+  rec_fname = InProjectDir("RECORD.DAT");
+  ResetTextBox(pRec, REC_PATH, rec_fname.c_str());
+  SetCtrlVal(pRec, REC_DATE, DateStr());
+  PrepareBarGraph();
+  FillThresholdLine(thdArray, parameter.Video_Thd_Fix);
+  thdArrayEE = thdArray;
+  linArray.fill(0);
+}
+
+void InitGUI() {
+  InstallToolTips();
+  int hardwareMode = 0, triggerMode = 0, analogMode = 0, thdMode = 0;
+  GetCtrlVal(pPara2, PARA2_HWMODE, &hardwareMode);
+  DimToleranceFields(hardwareMode);
+  GetCtrlVal(pPara1, PARA1_INTRGMODE, &triggerMode);
+  DimTriggerControls(triggerMode <= 0);
+  GetCtrlVal(pPara1, PARA1_ANAMODE, &analogMode);
+  ShowAnalogControls(analogMode > 0);
+  GetCtrlVal(pPara2, PARA2_VTHDMODE, &thdMode);
+  if (thdMode == 0) {
+    SetCtrlAttribute(pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, 1);
+  } else {
+    SetCtrlAttribute(pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, 0);
+    GetEEThreshold();
+    thdArrayDYN = thdArrayEE;
+    ShowStatusText(szVersion.c_str());
+  }
+  if (ccdtype > 100) {
+    int opMode = 0;
+    GetCtrlVal(pCalib, CALIB_OPMODE, &opMode);
+    ApplyReceiverMode(opMode, parameter.Video_Thd_Mode);
+  }
+  ApplyRecorderMode();
+  SetCtrlVal(pPA, MAIN_TOL_UP, static_cast<double>(parameter.um_Slope) * parameter.Upper_Tolerance / 1024000.0);
+  SetCtrlVal(pPA, MAIN_TOL_LO, static_cast<double>(parameter.um_Slope) * parameter.Lower_Tolerance / 1024000.0);
+  ParkHelpBoxes();
+}
+
+void DimmButtons(std::uint16_t flag) {
+  int dimmed = flag > 1 ? 1 : flag;
+  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_SEND, MAIN_GET, MAIN_RESET})
+    SetCtrlAttribute(pPA, control, ATTR_DIMMED, dimmed);
+  SetCtrlAttribute(pPara2, PARA2_TEACH, ATTR_DIMMED, dimmed);
+}
+
+int AppStart() {
+  RegisterAllCallbacks();
+  if (!LoadPanels()) return -1;
+  PlacePanels();
+  InitVars();
+  if (InitRS232(rs232port, rs232baudrate) == 0) InitRS232DataExchange(rs232port);
+  InitGUI();
+  DisplayPanel(pPA);
+  DisplayPanel(pPara1);
+  SetActivePanel(pPA);
+  SetActiveCtrl(pPA, MAIN_STOP);
+  return 0;
+}
+
+void AppFinish() {
+  CloseCom(rs232port);
+  for (std::int32_t* panel : {&pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
+    if (*panel > 0) DiscardPanel(*panel);
+    *panel = 0;
+  }
+}
+
+int WinMain() {
+  if (AppStart() < 0) return -1;
+  RunUserInterface();
+  AppFinish();
+  return 0;
+}
+
+int CC_PANEL(int panel, int event, void*, int, int) {
+  if (event == EVENT_CLOSE) {
+    WriteAppVarToIniFile(parameter, appini_pathname.c_str());
+    stop_flag = 1;
+    Delay(0.2);
+    CloseCom(rs232port);
+    QuitUserInterface(0);
+  } else if (event == EVENT_RIGHT_DOUBLE_CLICK) {
+    SetPanelSize(panel, kMainHeight, kMainWidth);
+    SetPanelPos(panel, VAL_AUTO_CENTER, VAL_AUTO_CENTER);
+  }
+  return 0;
+}
+
+int CC_TOGGBTN_Para1(int, int, int event, void*, int, int) {
+  ToggleCallback(MAIN_TOGG_PARA1, event);
+  return 0;
+}
+int CC_TOGGBTN_Para2(int, int, int event, void*, int, int) {
+  ToggleCallback(MAIN_TOGG_PARA2, event);
+  return 0;
+}
+int CC_TOGGBTN_Recorder(int, int, int event, void*, int, int) {
+  ToggleCallback(MAIN_TOGG_REC, event);
+  return 0;
+}
+int CC_TOGGBTN_Calib(int, int, int event, void*, int, int) {
+  ToggleCallback(MAIN_TOGG_CALIB, event);
+  return 0;
+}

@@ -1,0 +1,113 @@
+// Block reads and the single measured-value request.
+#include "com232/blocks.h"
+
+#include <algorithm>
+
+#include "app/status.h"
+#include "com232/frames.h"
+#include "com232/link.h"
+#include "display/loop_state.h"
+#include "display/threshold.h"
+#include "params/parameter.h"
+#include "platform/clock.h"
+#include "platform/rs232.h"
+
+std::int32_t src_flag = 0;
+
+namespace {
+
+constexpr int kBlockBytes = 128;
+
+const char* WaitingText(std::uint16_t start) {
+  switch (start) {
+    case 0: return "Waiting for Data[64] Block 0 ...";
+    case 64: return "Waiting for Data[64] Block 1 ...";
+    case 128: return "Waiting for Data[64] Block 2 ...";
+    case 192: return "Waiting for Data[64] Block 3 ...";
+    default: return "Waiting for Data[64] Block x ...";
+  }
+}
+
+void StoreBlock(std::uint16_t start, std::uint16_t source) {
+  auto& dest = source == 0 ? adcbuf : thdArrayEE;
+  for (std::size_t i = 0; i < 64; ++i) {
+    std::size_t index = start + i;
+    if (index < dest.size()) dest[index] = ReadBufWord(2 * i);
+  }
+}
+
+}  // namespace
+
+std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
+  parameter.cmd = 9;
+  FlushOutQ(rs232port);
+  FlushInQ(rs232port);
+  std::array<std::uint16_t, 15> payload{};
+  payload[0] = source;
+  FillTxBuf(9, start, payload.data());
+  // The request's sync word comes from the record.
+  szWriteBuf[0] = static_cast<char>(parameter.sync >> 8);
+  szWriteBuf[1] = static_cast<char>(parameter.sync & 0xFF);
+  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  ShowStatusText(WaitingText(start));
+  double t0 = Timer();
+  bool timedOut = false;
+  for (;;) {
+    ProcessSystemEvents();
+    if (Timer() - t0 > TIMEOUT) {
+      timedOut = true;
+      break;
+    }
+    if (GetInQLen(rs232port) >= kBlockBytes) break;
+  }
+  int queued = std::min(GetInQLen(rs232port), static_cast<int>(kBufSize));
+  int got = ComRd(rs232port, szReadBuf.data(), queued);
+  const char* text = "Timeout-RS-232 while reading 64 data-words!";
+  std::int32_t result = 0;
+  if (got == kBlockBytes) {
+    StoreBlock(start, source);
+    text = "Data[64] block received!";
+    result = 1;
+  } else if (got > kBlockBytes) {
+    text = "More than 64 data-words !";
+  } else if (!timedOut) {
+    text = "Timeout-RS-232 while reading 64 data-words!";
+  }
+  ShowStatusText(text);
+  return result;
+}
+
+std::int32_t ReadData64Blocks(std::uint16_t source) {
+  SuspendRxCallback(rs232port);
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+  std::int32_t ok = 1;
+  for (std::uint16_t start : {0, 64, 128, 192}) {
+    ok = ReadData64(start, source);
+    if (!ok) break;
+  }
+  InstallRxCallback(rs232port);
+  return ok;
+}
+
+std::int32_t PushGETRAW() {
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+  parameter.cmd = 8;
+  parameter.arg = 0;
+  FillTxBuf(8, 0, pp.data());
+  graph_flag = 0;
+  rx_flag = 0;
+  if (ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize)) == static_cast<int>(kFrameSize))
+    ShowStatusText("Line Ok!");
+  double t0 = Timer();
+  for (;;) {
+    ProcessSystemEvents();
+    if (rx_flag == 8) return 8;
+    if (Timer() - t0 > TIMEOUT) {
+      ShowStatusText("Timeout RS232-Line!");
+      stop_flag = 1;
+      return 0;
+    }
+  }
+}

@@ -1,0 +1,45 @@
+// The 36-byte frame protocol with the sensor and its receive path.
+//
+// Command frame (PC -> sensor): sync 0x0055, command, argument, 15 payload
+// words; reply frame: 0x00AA, reply type, 32 bytes of body.  Every word goes
+// high byte first.  Replies of type 8, 18 and 19 are data frames (16 words);
+// any other type is a command reply (argument echo, then 15 words).
+//
+// A sender: store command and argument in parameter.cmd/arg and the payload
+// in pp; FillTxBuf; flush both queues; rx_flag = 0; ComWrt 36 bytes; then poll
+// ProcessSystemEvents until rx_flag changes or TIMEOUT has passed.  The
+// receive callback runs only inside event processing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+constexpr std::size_t kFrameSize = 36;
+constexpr std::size_t kBufSize = 4096;
+
+extern std::array<char, kBufSize> szWriteBuf;
+extern std::array<char, kBufSize> szReadBuf;
+// Exchange buffer: payload of the next command frame, or the decoded reply.
+extern std::array<std::uint16_t, 16> pp;
+// 0 no reply yet; 1 command reply; 8 data frame; 18 recorder frame.
+extern std::int32_t rx_flag;
+// Set by every decoded reply; the continuous loops clear it after use.
+extern std::int32_t graph_flag;
+extern const double TIMEOUT;        // 1.5 s; equal is not yet a time-out
+extern const std::int32_t eventMask;  // receive-count event of the serial layer
+
+// Builds a command frame in szWriteBuf[0..35].  Sends nothing.
+void FillTxBuf(std::uint16_t command, std::uint16_t argument, const std::uint16_t* words);
+// Decodes szReadBuf[0..35] into pp: 18 recorder frame, 8 data frame, 1 command reply.
+std::int16_t GetRxBuf36();
+// The serial receive callback.
+void RX_Receive_Function(int port, int eventBits, void* callbackData);
+// Installs the receive callback on the port (36 bytes, event character 0x55).
+void InstallRxCallback(int port);
+// Removes it before a raw read (identification text, data blocks).
+void SuspendRxCallback(int port);
+// The plain reply wait; the final rx_flag, 0 after a time-out.
+std::int32_t WaitRxFull();
+
+// Reads the big-endian 16-bit word at a byte offset of szReadBuf.
+std::uint16_t ReadBufWord(std::size_t offset);

@@ -1,0 +1,209 @@
+// The RUN loop, STOP, RESET and the roll graph.
+#include "display/run.h"
+
+#include "app/help.h"
+#include "app/panels.h"
+#include "app/status.h"
+#include "com232/blocks.h"
+#include "com232/frames.h"
+#include "com232/hardware.h"
+#include "com232/link.h"
+#include "com232/measured_values.h"
+#include "display/displays.h"
+#include "display/loop_state.h"
+#include "params/parameter.h"
+#include "params/transfer.h"
+#include "platform/analysis.h"
+#include "platform/clock.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+
+std::int32_t stop_flag = 1;
+std::array<double, 600> arrayNORM{};
+
+namespace {
+
+constexpr std::array<int, 6> kTraceColours = {VAL_DK_GREEN, VAL_DK_GREEN, VAL_BLACK,
+                                              VAL_RED,      VAL_RED,      VAL_RED};
+
+void Show(int panel, int control, bool visible) {
+  SetCtrlAttribute(panel, control, ATTR_VISIBLE, visible ? 1 : 0);
+}
+void Dim(int panel, int control, bool dimmed) {
+  SetCtrlAttribute(panel, control, ATTR_DIMMED, dimmed ? 1 : 0);
+}
+
+void EnterRunLayout() {
+  Show(pPA, MAIN_GRAPH_VIDEO, false);
+  Show(pPA, MAIN_GRAPH_SPARE, false);
+  Show(pPA, MAIN_RAW, false);
+  Show(pPA, MAIN_GRAPH_ROLL, true);
+  Show(pPA, MAIN_ZOOM, true);
+  Dim(pPA, MAIN_RUN, true);
+  Dim(pPA, MAIN_VIDEO, true);
+  Dim(pPA, MAIN_GET, true);
+  Dim(pPara2, PARA2_SAVE_VTHD, true);
+}
+
+void FlushBoth() {
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+}
+
+// Minimum and maximum trace values by Analog-Out-Mode.
+void TraceMinMax(double* minimum, double* maximum) {
+  switch (parameter.Analog_Out_Mode) {
+    case 0: *minimum = *maximum = Mvalue; break;
+    case 1: *maximum = anaMax; *minimum = Mvalue; break;
+    case 2:
+      *maximum = Mvalue;
+      *minimum = (anaMin == ccdvirtpixel - 1) ? 1 : anaMin;
+      break;
+    case 3: *maximum = anaMax; *minimum = anaMin; break;
+    default: *maximum = 1; *minimum = ccdvirtpixel - 1; break;
+  }
+}
+
+void SendNextRequest() {
+  FlushBoth();
+  CopyVarsToPP(0);
+  FillTxBuf(8, 0, pp.data());
+  rx_flag = 0;
+  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+}
+
+}  // namespace
+
+ZoomWindow RollZoomWindow() {
+  ToleranceBand band = CurrentToleranceBand();
+  std::int32_t teach = parameter.Teach_Value;
+  std::int32_t m = Mvalue;
+  std::int32_t low = band.lowerSize < 40 ? teach - 40 : teach - 2 * band.lowerSize;
+  if (m < low) low = band.lowerSize < 40 ? m - 60 : m - 100;
+  std::int32_t high = band.upperSize < 40 ? teach + 40 : teach + 2 * band.upperSize;
+  if (m > high) high = band.upperSize < 40 ? m + 60 : m + 100;
+  std::int32_t top = static_cast<std::int32_t>(ccdvirtpixel) - 1;
+  if (high > top) high = top;
+  if (low < 1) low = 1;
+  return {low, high};
+}
+
+void PlotRAWGraph() {
+  double minimum = 0, maximum = 0;
+  TraceMinMax(&minimum, &maximum);
+  ToleranceBand band = CurrentToleranceBand();
+  ShowToleranceDisplays(band);
+  ZoomWindow zoom = RollZoomWindow();
+  Shift(arrayNORM.data(), arrayNORM.size(), -6, arrayNORM.data());
+  const std::array<double, 6> sample = {static_cast<double>(band.upperLimit),
+                                        static_cast<double>(band.lowerLimit),
+                                        static_cast<double>(parameter.Teach_Value),
+                                        static_cast<double>(Mvalue), minimum, maximum};
+  for (std::size_t i = 0; i < 6; ++i) arrayNORM[594 + i] = sample[i];
+  ColourByTolerance(band);
+  int zoomOn = 0;
+  GetCtrlVal(pPA, MAIN_ZOOM, &zoomOn);
+  if (zoomOn)
+    SetAxisScalingMode(pPA, MAIN_GRAPH_ROLL, VAL_LEFT_YAXIS, VAL_MANUAL, zoom.low, zoom.high);
+  else
+    SetAxisScalingMode(pPA, MAIN_GRAPH_ROLL, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, ccdvirtpixel);
+  for (int trace = 1; trace <= 6; ++trace)
+    SetTraceAttribute(pPA, MAIN_GRAPH_ROLL, trace, ATTR_TRACE_COLOR, kTraceColours[trace - 1]);
+  PlotStripChart(pPA, MAIN_GRAPH_ROLL, arrayNORM.data(), arrayNORM.size());
+}
+
+void PushRUN() {
+  EnterRunLayout();
+  SelectRamTarget();
+  stop_flag = 0;
+  graph_flag = 0;
+  rx_flag = 0;
+  double t0 = Timer();
+  PushGETRAW();
+  do {
+    if (graph_flag == 1) {
+      CopyPPtoRAW36();
+      PlotVIDEOBarGraph();
+      PlotRAWGraph();
+      graph_flag = 0;
+      FlushBoth();
+    }
+    if (rx_flag == 8) {
+      SendNextRequest();
+      t0 = Timer();
+    }
+    if (Timer() - t0 > TIMEOUT) {
+      ShowStatusText("Timeout RS232-Line!");
+      stop_flag = -1;
+      break;
+    }
+    ProcessSystemEvents();
+  } while (stop_flag == 0);
+  PushSTOP();
+  rx_flag = 0;
+  graph_flag = 0;
+  FlushBoth();
+}
+
+void PushSTOP() {
+  Dim(pPA, MAIN_VIDEO, false);
+  Dim(pPA, MAIN_RUN, false);
+  Dim(pPA, MAIN_GET, false);
+  Dim(pPara2, PARA2_TEACH, false);
+  if (stop_flag == 0 || stop_flag == 1) ShowStatusText("Data-Transfer Stopped!");
+  else if (stop_flag == -1) ShowStatusText("Timeout RS232 Line!");
+  int mode = 0;
+  GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);
+  Dim(pPara2, PARA2_SAVE_VTHD, mode == 0);
+  if (stop_flag == 0) stop_flag = 1;
+}
+
+int CC_BTNRun(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  if (event == EVENT_LEFT_CLICK) WriteDummyFrame(rs232port);
+  if (event == EVENT_COMMIT) PushRUN();
+  return 0;
+}
+
+int CC_BTNStop(int panel, int control, int event, void*, int, int) {
+  switch (event) {
+    case EVENT_RIGHT_CLICK: ShowHelp(panel, control); break;
+    case EVENT_LEFT_CLICK:
+    case EVENT_KEYPRESS: stop_flag = 1; break;
+    case EVENT_COMMIT:
+      stop_flag = 1;
+      PushSTOP();
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  if (event != EVENT_COMMIT) return 0;
+  FlushBoth();
+  rx_flag = 0;
+  parameter.cmd = 11;
+  FillTxBuf(11, 0, pp.data());
+  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  ProcessSystemEvents();
+  ShowStatusText("Reset Max/Min values...");
+  double t0 = Timer();
+  while (rx_flag != 1 && !(Timer() - t0 > TIMEOUT)) ProcessSystemEvents();
+  if (rx_flag == 1) {
+    SetStatus("Reset of analog-output Max/Min OK!");
+  } else {
+    SetStatus("Timeout-RS-232...");
+    stop_flag = 1;
+  }
+  ShowStatus();
+  if (stop_flag == 0) rx_flag = 8;
+  return 0;
+}
+
+int CC_TOGGButtonZoom(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  return 0;
+}

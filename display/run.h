@@ -1,0 +1,26 @@
+// RUN mode: the live loop of measured-value frames with the roll graph, the
+// STOP procedure shared with VIDEO, the RESET of the analog-output maximum
+// and minimum, and the roll graph's zoom.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Roll-graph history: 100 samples of 6 values, sample 99 the newest.
+extern std::array<double, 600> arrayNORM;
+
+void PushRUN();
+void PushSTOP();
+void PlotRAWGraph();
+
+struct ZoomWindow {
+  std::int32_t low;
+  std::int32_t high;
+};
+// The roll graph's zoom window around the set point and the measured value.
+ZoomWindow RollZoomWindow();
+
+int CC_BTNRun(int panel, int control, int event, void* data, int e1, int e2);
+int CC_BTNStop(int panel, int control, int event, void* data, int e1, int e2);
+int CC_ButtonReset(int panel, int control, int event, void* data, int e1, int e2);
+int CC_TOGGButtonZoom(int panel, int control, int event, void* data, int e1, int e2);

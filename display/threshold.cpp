@@ -1,0 +1,40 @@
+// Threshold lines and the video graph.
+#include "display/threshold.h"
+
+#include "app/panels.h"
+#include "com232/blocks.h"
+#include "com232/hardware.h"
+#include "display/displays.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+
+VideoArray adcbuf{};
+VideoArray thdArray{};
+VideoArray thdArrayEE{};
+VideoArray thdArrayDYN{};
+
+void FillThresholdLine(VideoArray& line, std::uint16_t percent) {
+  auto value = static_cast<std::uint16_t>(static_cast<std::uint32_t>(ADCMAX) * percent / 100u);
+  line.fill(value);
+}
+
+void PlotVIDEOCurve(const VideoArray& video, const VideoArray& threshold,
+                    const std::array<double, 256>& x) {
+  DeleteGraphPlot(pPA, MAIN_GRAPH_VIDEO, -1, VAL_DELAYED_DRAW);
+  PlotXY(pPA, MAIN_GRAPH_VIDEO, x.data(), video.data(), video.size(), VAL_THIN_LINE, VAL_RED);
+  PlotXY(pPA, MAIN_GRAPH_VIDEO, x.data(), threshold.data(), threshold.size(), VAL_THIN_LINE,
+         VAL_DK_GREEN);
+}
+
+std::int32_t GetEEThreshold() {
+  std::int32_t target = 1;
+  GetCtrlVal(pPara2, PARA2_TARGET, &target);
+  src_flag = target;
+  ReadData64Blocks(static_cast<std::uint16_t>(src_flag));
+  PlotVIDEOBarGraph();
+  SetAxisScalingMode(pPA, MAIN_GRAPH_VIDEO, VAL_LEFT_YAXIS, VAL_MANUAL, 1.0, ADCMAX);
+  std::int32_t mode = 0;
+  GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);
+  PlotVIDEOCurve(adcbuf, mode == 0 ? thdArray : thdArrayEE, xArray);
+  return 0;
+}

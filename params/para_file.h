@@ -1,0 +1,11 @@
+// Parameter files: both sets of the record in the sections "PARA0" and
+// "PARA1" of an INI text file, under the fields' names.
+#pragma once
+
+#include "params/parameter.h"
+
+// Writes both sets; 0 when the file was written, negative when not.
+int SendParaToFileI(const ParameterRecord& record, const char* path);
+// Reads both sets into the record.  Only while an identified sensor's family
+// (HWTYPE) is 1 or 3; keys that are missing or not integers leave their field.
+void ReadParaFromFileI(ParameterRecord& record, const char* path);

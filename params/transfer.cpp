@@ -1,0 +1,194 @@
+// GET and SEND with the sensor or a parameter file.
+#include "params/transfer.h"
+
+#include <array>
+
+#include "app/help.h"
+#include "app/panels.h"
+#include "app/status.h"
+#include "com232/frames.h"
+#include "com232/link.h"
+#include "display/loop_state.h"
+#include "display/threshold.h"
+#include "params/panels.h"
+#include "params/para_file.h"
+#include "params/parameter.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+
+std::int32_t target = RAM;
+std::string para_pathname;
+std::string proj_dir;
+
+namespace {
+
+constexpr double kSetPause = 0.1;
+constexpr double kDummyPause = 0.05;
+
+// Waits for a command reply; true when it came within TIMEOUT.
+bool WaitCommandReply() {
+  double t0 = Timer();
+  for (;;) {
+    ProcessSystemEvents();
+    if (rx_flag == 1) return true;
+    if (Timer() - t0 > TIMEOUT) return false;
+  }
+}
+
+bool WriteFrame() {
+  return ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize)) ==
+         static_cast<int>(kFrameSize);
+}
+
+// The file dialog of SEND and GET; true with para_pathname set.
+int ChooseParameterFile(const char* title, int buttonKind) {
+  std::array<char, MAX_PATHNAME_LEN> path{};
+  int chosen = FileSelectPopup(proj_dir.c_str(), "M-OPT-PARA.ini", "*.ini", title, buttonKind, 0, 1,
+                               1, 1, path.data());
+  if (chosen != VAL_NO_FILE_SELECTED) para_pathname = path.data();
+  return chosen;
+}
+
+void SendToFile() {
+  int chosen = ChooseParameterFile("M-OPT-QX-Series Parameter File", VAL_OK_BUTTON);
+  if (chosen == VAL_NO_FILE_SELECTED) {
+    ShowStatusText("Parameter saving to file failed!");
+    return;
+  }
+  bool exists = GetFileInfo(para_pathname.c_str(), nullptr) == 1;
+  if (exists && !ConfirmPopup("ATTENTION!", "Parameter-File already exists - overwrite ?")) {
+    ShowStatusText("Parameter not saved to file!");
+    return;
+  }
+  // A write that fails must not be reported as saved.
+  bool written = SendParaToFileI(parameter, para_pathname.c_str()) >= 0;
+  ShowStatusText(written ? "Parameter saved to file!" : "Parameter saving to file failed!");
+}
+
+// The switch callbacks share one rule: on turns the others off; off falls back to RAM.
+void SelectTarget(int control, std::int32_t code) {
+  int on = 0;
+  GetCtrlVal(pPA, control, &on);
+  if (on) {
+    target = code;
+    for (int other : {MAIN_RAM, MAIN_EEPROM, MAIN_FILE})
+      if (other != control) SetCtrlVal(pPA, other, 0);
+  } else {
+    SelectRamTarget();
+  }
+}
+
+}  // namespace
+
+void SelectRamTarget() {
+  target = RAM;
+  SetCtrlVal(pPA, MAIN_RAM, 1);
+  SetCtrlVal(pPA, MAIN_EEPROM, 0);
+  SetCtrlVal(pPA, MAIN_FILE, 0);
+}
+
+void PushGET(std::uint16_t source, std::uint16_t set) {
+  bool received = false;
+  if (source != DATFILE) {
+    parameter.cmd = source == RAM ? 2 : 4;
+    CopyVarsToPP(set);
+    FlushInQ(rs232port);
+    FlushOutQ(rs232port);
+    FillTxBuf(parameter.cmd, set, pp.data());
+    rx_flag = 0;
+    if (WriteFrame()) ShowStatusText("Waiting for parameter-frame ...");
+    received = WaitCommandReply();
+    if (received) {
+      CopyPPtoVars(set);
+      SetStatus("Parameter-frame received! - Line Ok!");
+    } else {
+      SetStatus("Timeout-RS-232...");
+    }
+  }
+  if ((set == 1 && received) || source == DATFILE) {
+    if (source != DATFILE && parameter.Video_Thd_Mode == 1) {
+      SetCtrlAttribute(pPA, MAIN_GRAPH_VIDEO, ATTR_VISIBLE, 1);
+      SetCtrlAttribute(pPA, MAIN_GRAPH_SPARE, ATTR_VISIBLE, 0);
+      SetCtrlAttribute(pPA, MAIN_GRAPH_ROLL, ATTR_VISIBLE, 0);
+      GetEEThreshold();
+      thdArrayDYN = thdArrayEE;
+    }
+    SetPanelValues();
+  }
+  if (source != DATFILE) ShowStatus();
+}
+
+void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
+  parameter.sync = 0x55;
+  parameter.arg = set;
+  parameter.cmd = targetCode == EEPROM ? 3 : 1;
+  CopyVarsToPP(set);
+  FillTxBuf(parameter.cmd, set, pp.data());
+  FlushInQ(rs232port);
+  rx_flag = 0;
+  if (WriteFrame()) ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
+  SetStatus(WaitCommandReply() ? "Transmission successful - Line Ok!" : "Timeout-RS-232...");
+  ShowStatus();
+}
+
+int CC_BTNSend(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) return ShowHelp(panel, control), 0;
+  if (event != EVENT_COMMIT) return 0;
+  ShowStatusText("Transmit...");
+  GetPanelValues();
+  if (target == DATFILE) {
+    SendToFile();
+    return 0;
+  }
+  PushSEND(static_cast<std::uint16_t>(target), 0);
+  Delay(kSetPause);
+  PushSEND(static_cast<std::uint16_t>(target), 1);
+  if (stop_flag == 0) rx_flag = 8;
+  return 0;
+}
+
+int CC_BTNGet(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) return ShowHelp(panel, control), 0;
+  if (event == EVENT_LEFT_CLICK) {
+    stop_flag = 1;
+    if (target != DATFILE) {
+      WriteDummyFrame(rs232port);
+      Delay(kDummyPause);
+    }
+    return 0;
+  }
+  if (event != EVENT_COMMIT) return 0;
+  if (target == DATFILE) {
+    if (ChooseParameterFile("M-OPT-QX-Series-Parameter-File", VAL_LOAD_BUTTON) ==
+        VAL_NO_FILE_SELECTED) {
+      ShowStatusText("Parameter not read from file!");
+      return 0;
+    }
+    ReadParaFromFileI(parameter, para_pathname.c_str());
+    ShowStatusText("Parameter read from file!");
+  }
+  auto source = static_cast<std::uint16_t>(target);
+  PushGET(source, 0);
+  Delay(kSetPause);
+  PushGET(source, 1);
+  Delay(kSetPause);
+  return 0;
+}
+
+int CC_RBTRam(int, int control, int event, void*, int, int) {
+  if (event == EVENT_VAL_CHANGED) SelectTarget(control, RAM);
+  return 0;
+}
+
+int CC_RBTEeprom(int, int control, int event, void*, int, int) {
+  if (event == EVENT_VAL_CHANGED) SelectTarget(control, EEPROM);
+  return 0;
+}
+
+int CC_RBTFile(int, int control, int event, void*, int, int) {
+  if (event == EVENT_VAL_CHANGED) SelectTarget(control, DATFILE);
+  return 0;
+}

@@ -1,0 +1,30 @@
+// Moving both parameter sets between the panels and the sensor's RAM, its
+// EEPROM or a parameter file: the SEND and GET buttons, the three target
+// switches, and the per-set exchanges PushGET / PushSEND.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr std::int32_t RAM = 1;
+constexpr std::int32_t EEPROM = 2;
+constexpr std::int32_t DATFILE = 3;
+
+extern std::int32_t target;
+extern std::string para_pathname;  // parameter file chosen last
+extern std::string proj_dir;       // the application's directory
+
+// Reads one set from the sensor (RAM or EEPROM); with DATFILE only refreshes
+// the panels.  After PARA1 arrived the panels are refreshed.
+void PushGET(std::uint16_t source, std::uint16_t set);
+// Writes one set of the record to the sensor's RAM or (target EEPROM) EEPROM.
+void PushSEND(std::uint16_t targetCode, std::uint16_t set);
+
+int CC_BTNSend(int panel, int control, int event, void* data, int e1, int e2);
+int CC_BTNGet(int panel, int control, int event, void* data, int e1, int e2);
+int CC_RBTRam(int panel, int control, int event, void* data, int e1, int e2);
+int CC_RBTEeprom(int panel, int control, int event, void* data, int e1, int e2);
+int CC_RBTFile(int panel, int control, int event, void* data, int e1, int e2);
+
+// Switches the RAM switch on and the other two off; target = RAM.
+void SelectRamTarget();

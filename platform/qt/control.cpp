@@ -1,0 +1,273 @@
+#include "platform/qt/control.h"
+
+#include "platform/qt/callbacks.h"
+#include "platform/qt/child.h"
+#include "platform/qt/color.h"
+#include "platform/qt/uir_file.h"
+#include "platform/qt/ui_errors.h"
+#include "platform/ui.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace qx::ui {
+
+// Watches the body's mouse and key events; also the context object of the
+// control's signal connections.
+class ControlHub : public QObject {
+ public:
+  explicit ControlHub(Control& c) : c_(c) {}
+  bool eventFilter(QObject*, QEvent* event) override { return c_.onInput(event); }
+
+ private:
+  Control& c_;
+};
+
+namespace {
+
+bool knownFamily(const QString& family) {
+  return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+void setTextRole(QPalette& p, QPalette::ColorRole role, const QColor& c) {
+  p.setColor(QPalette::Active, role, c);
+  p.setColor(QPalette::Inactive, role, c);
+}
+
+}  // namespace
+
+int keyCode(int qtKey, const QString& text) {
+  switch (qtKey) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Delete: return 127;
+    default: break;
+  }
+  if (text.size() == 1 && text.at(0).isPrint()) return text.at(0).unicode();
+  return 0x10000 + (qtKey & 0xFFFF);
+}
+
+Control::Control(int panel, const ControlSpec& spec, QWidget* panelWidget)
+    : panel_(panel),
+      number_(spec.number),
+      kind_(spec.kind),
+      name_(spec.name),
+      callback_(spec.callback),
+      tooltip_(spec.tooltip),
+      labelLeft_(intKey(spec.json, "labelLeft", 0)),
+      dimmed_(spec.dimmed),
+      hub_(std::make_unique<ControlHub>(*this)),
+      box_(child<QWidget>(panelWidget)) {
+  label_ = spec.label;
+  textColor_ = parseColor(spec.json.value("textColor"), textColor_);
+  textBgSet_ = spec.json.contains("bgColor");
+  textBg_ = parseColor(spec.json.value("bgColor"), textBg_);
+  bold_ = spec.json.value("bold").toBool(false);
+  pointSize_ = intKey(spec.json, "pointSize", 0);
+  fontName_ = textKey(spec.json, "font");
+  box_->setObjectName(QStringLiteral("control %1").arg(number_));
+  box_->setGeometry(spec.geometry);
+  box_->setEnabled(!dimmed_);
+  box_->setVisible(spec.visible);
+}
+
+Control::~Control() = default;
+
+void Control::setBody(QWidget* body, std::vector<QWidget*> targets) {
+  body_ = body;
+  if (targets.empty()) targets.push_back(body);
+  for (QWidget* w : targets) w->installEventFilter(hub_.get());
+  body->setAccessibleName(name_);
+  body->setToolTip(tooltip_);
+  setLabel(label_);
+  applyTextStyle();
+  relayout();
+}
+
+bool Control::visible() const { return box_ && !box_->isHidden(); }
+
+bool Control::operable() const {
+  return box_ && box_->isEnabled() && box_->isVisibleTo(box_->window());
+}
+
+void Control::emitEvent(int event, int eventData1, int eventData2) {
+  // Nothing of `this` is used after the callback: it may discard the panel.
+  dispatchControlEvent(panel_, number_, callback_, event, eventData1, eventData2);
+}
+
+bool Control::onInput(QEvent* event) {
+  if (!operable()) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto button = static_cast<QMouseEvent*>(event)->button();
+      if (button == Qt::LeftButton) emitEvent(EVENT_LEFT_CLICK);
+      if (button == Qt::RightButton && event->type() == QEvent::MouseButtonPress)
+        emitEvent(EVENT_RIGHT_CLICK);
+      return false;
+    }
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      emitEvent(EVENT_KEYPRESS, keyCode(key->key(), key->text()));
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+QFont Control::textFont() const {
+  QFont f = QApplication::font();
+  if (!fontName_.isEmpty() && knownFamily(fontName_)) f.setFamily(fontName_);
+  if (pointSize_ > 0) f.setPointSize(pointSize_);
+  f.setBold(bold_);
+  return f;
+}
+
+void Control::applyTextStyle() {
+  QPalette p = body_->palette();
+  QColor fg = toQColor(textColor_);
+  setTextRole(p, QPalette::Text, fg);
+  setTextRole(p, QPalette::WindowText, fg);
+  setTextRole(p, QPalette::ButtonText, fg);
+  setTextRole(p, QPalette::Base, toQColor(textBg_));
+  body_->setPalette(p);
+  body_->setFont(textFont());
+}
+
+void Control::setLabel(const QString& label) {
+  label_ = label;
+  if (!hasSeparateLabel()) {
+    showCaption(label);
+    return;
+  }
+  if (!labelWidget_) {
+    if (label.isEmpty()) return;
+    labelWidget_ = child<QLabel>(box_.data());
+    labelWidget_->setToolTip(tooltip_);
+  }
+  labelWidget_->setText(label);
+  labelWidget_->setVisible(!label.isEmpty());
+  relayout();
+}
+
+void Control::relayout() {
+  if (!body_) return;
+  const int w = box_->width(), h = box_->height();
+  if (!labelWidget_ || label_.isEmpty()) {
+    body_->setGeometry(0, 0, w, h);
+    return;
+  }
+  if (labelLeft_ > 0) {
+    labelWidget_->setGeometry(0, 0, labelLeft_, h);
+    body_->setGeometry(labelLeft_, 0, std::max(0, w - labelLeft_), h);
+    return;
+  }
+  const int lh = std::min(h, labelWidget_->fontMetrics().height() + 1);
+  labelWidget_->setGeometry(0, 0, w, lh);
+  body_->setGeometry(0, lh, w, h - lh);
+}
+
+int Control::setGeometryPart(int attribute, int value) {
+  QRect g = box_->geometry();
+  switch (attribute) {
+    case ATTR_LEFT: g.moveLeft(value); break;
+    case ATTR_TOP: g.moveTop(value); break;
+    case ATTR_WIDTH: g.setWidth(std::max(0, value)); break;
+    case ATTR_HEIGHT: g.setHeight(std::max(0, value)); break;
+    default: return kErrBadAttribute;
+  }
+  box_->setGeometry(g);
+  relayout();
+  return 0;
+}
+
+int Control::setAttribute(int attribute, int value) {
+  switch (attribute) {
+    case ATTR_DIMMED:
+      dimmed_ = value != 0;
+      box_->setEnabled(!dimmed_);
+      return 0;
+    case ATTR_VISIBLE:
+      box_->setVisible(value != 0);
+      return 0;
+    case ATTR_LEFT:
+    case ATTR_TOP:
+    case ATTR_WIDTH:
+    case ATTR_HEIGHT:
+      return setGeometryPart(attribute, value);
+    case ATTR_TEXT_COLOR:
+    case ATTR_TEXT_BGCOLOR: {
+      int& slot = attribute == ATTR_TEXT_COLOR ? textColor_ : textBg_;
+      if (attribute == ATTR_TEXT_BGCOLOR) textBgSet_ = true;
+      value &= 0xFFFFFF;
+      if (slot == value) return 0;  // displays set their colour on every frame
+      slot = value;
+      applyTextStyle();
+      return 0;
+    }
+    case ATTR_TEXT_POINT_SIZE:
+      if (value <= 0) return kErrBadValue;
+      pointSize_ = value;
+      applyTextStyle();
+      return 0;
+    case ATTR_TEXT_BOLD:
+      bold_ = value != 0;
+      applyTextStyle();
+      return 0;
+    default:
+      return kErrBadAttribute;
+  }
+}
+
+int Control::setAttribute(int attribute, const QString& value) {
+  switch (attribute) {
+    case ATTR_TEXT_FONT:
+      fontName_ = value;
+      applyTextStyle();
+      return 0;
+    case ATTR_LABEL_TEXT:
+      setLabel(value);
+      return 0;
+    case ATTR_TOOLTIP_TEXT:
+      tooltip_ = value;
+      body_->setToolTip(value);
+      if (labelWidget_) labelWidget_->setToolTip(value);
+      return 0;
+    default:
+      return kErrBadAttribute;
+  }
+}
+
+int Control::attribute(int attribute, int* value) const {
+  switch (attribute) {
+    case ATTR_DIMMED: *value = dimmed_ ? 1 : 0; return 0;
+    case ATTR_VISIBLE: *value = visible() ? 1 : 0; return 0;
+    case ATTR_LEFT: *value = box_->x(); return 0;
+    case ATTR_TOP: *value = box_->y(); return 0;
+    case ATTR_WIDTH: *value = box_->width(); return 0;
+    case ATTR_HEIGHT: *value = box_->height(); return 0;
+    case ATTR_TEXT_COLOR: *value = textColor_; return 0;
+    case ATTR_TEXT_BGCOLOR: *value = textBg_; return 0;
+    case ATTR_TEXT_POINT_SIZE: *value = textFont().pointSize(); return 0;
+    case ATTR_TEXT_BOLD: *value = bold_ ? 1 : 0; return 0;
+    default: return kErrBadAttribute;
+  }
+}
+
+int Control::attribute(int attribute, QString* value) const {
+  switch (attribute) {
+    case ATTR_TEXT_FONT: *value = fontName_.isEmpty() ? textFont().family() : fontName_; return 0;
+    case ATTR_LABEL_TEXT: *value = label_; return 0;
+    case ATTR_TOOLTIP_TEXT: *value = tooltip_; return 0;
+    default: return kErrBadAttribute;
+  }
+}
+
+}  // namespace qx::ui

@@ -1,0 +1,132 @@
+// One control on a panel: its widgets, its value, its attributes and the
+// events it sends.
+//
+// Every control is a box (a plain widget at the resource geometry) holding
+// an optional label and the body, the widget the operator works with.  Kinds
+// with a separate label put it in a strip at the top of the box (or in the
+// left `labelLeft` pixels) and give the body the rest; buttons, check boxes
+// and radio buttons show it as their caption instead.
+//
+// Operator input reaches the application through one path whether it comes
+// from the mouse or from automation: onLeftPress, flip, operatorValue and
+// emitEvent.  Programmatic changes (SetCtrlVal) send nothing.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+
+namespace qx::ui {
+
+struct ControlSpec;
+
+class Control {
+ public:
+  enum class ValueType { None, Number, Text };
+
+  Control(int panel, const ControlSpec& spec, QWidget* panelWidget);
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  int panel() const { return panel_; }
+  int number() const { return number_; }
+  const QString& kind() const { return kind_; }
+  const QString& name() const { return name_; }
+  const QString& label() const { return label_; }
+  const QString& tooltip() const { return tooltip_; }
+  QWidget* box() const { return box_; }
+  QWidget* body() const { return body_; }
+
+  // ---- Value (programmatic: no events) ----
+  virtual ValueType valueType() const { return ValueType::None; }
+  virtual double number() const { return 0; }
+  virtual void setNumber(double) {}
+  virtual QString text() const { return {}; }
+  virtual void setText(const QString&) {}
+
+  // ---- Operator ----
+  // Enabled and not hidden (the panel's own window state aside).
+  bool operable() const;
+  bool dimmed() const { return dimmed_; }
+  bool visible() const;
+  // Toggles, check boxes, radio buttons and switches flip on a click.
+  virtual bool flipsOnClick() const { return false; }
+  virtual void flip() {}
+  // Sets the value as the operator would (rings pick an item, numbers stay in
+  // range).  False when this control takes no such input or the value is
+  // not one it can take.  Sends no events itself.
+  virtual bool operatorValue(const QString&) { return false; }
+  void emitEvent(int event, int eventData1 = 0, int eventData2 = 0);
+
+  // ---- Attributes (results as ui.h: 0 or a negative code) ----
+  virtual int setAttribute(int attribute, int value);
+  virtual int setAttribute(int attribute, const QString& value);
+  virtual int attribute(int attribute, int* value) const;
+  virtual int attribute(int attribute, QString* value) const;
+
+  int textColor() const { return textColor_; }
+  int textBgColor() const { return textBg_; }
+  bool bold() const { return bold_; }
+
+ protected:
+  // Subclasses call this once from their constructor.  Mouse and key events
+  // are watched on `targets` (the body when empty).
+  void setBody(QWidget* body, std::vector<QWidget*> targets = {});
+  virtual bool hasSeparateLabel() const { return true; }
+  // Caption kinds show the label themselves.
+  virtual void showCaption(const QString&) {}
+  // Puts text colour, background and font on the body.
+  virtual void applyTextStyle();
+  void setDefaultTextBg(int rgb) { textBg_ = rgb; }
+  bool textBgSet() const { return textBgSet_; }
+  QFont textFont() const;
+  void relayout();
+  // Context object for signal connections: they end with the control.
+  QObject* hub() const { return hub_.get(); }
+  // True while the layer itself changes a widget (signals then are no input).
+  bool quiet() const { return quiet_ > 0; }
+  class Quiet {
+   public:
+    explicit Quiet(Control& c) : c_(c) { ++c_.quiet_; }
+    ~Quiet() { --c_.quiet_; }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+   private:
+    Control& c_;
+  };
+
+ private:
+  friend class ControlHub;
+  bool onInput(QEvent* event);
+  void setLabel(const QString& label);
+  int setGeometryPart(int attribute, int value);
+
+  int panel_, number_;
+  QString kind_, name_, callback_, label_, tooltip_;
+  int labelLeft_ = 0;
+  bool dimmed_ = false;
+  int textColor_ = 0x000000, textBg_ = 0xFFFFFF;
+  bool textBgSet_ = false, bold_ = false;
+  QString fontName_;
+  int pointSize_ = 0;
+  int quiet_ = 0;
+  std::unique_ptr<QObject> hub_;
+  QPointer<QWidget> box_;
+  QPointer<QWidget> body_;
+  QPointer<QLabel> labelWidget_;
+};
+
+// The key code sent with EVENT_KEYPRESS for a Qt key event: the character
+// for printable keys, 8 backspace, 9 tab, 13 enter, 27 escape, 127 delete;
+// other keys 0x10000 + their Qt code's low 16 bits.
+int keyCode(int qtKey, const QString& text);
+
+}  // namespace qx::ui

@@ -1,0 +1,51 @@
+// Creates the control of a resource kind, and the extra operations some
+// kinds have (rings: items; text boxes: lines; pictures: an image).
+#pragma once
+
+#include "platform/qt/control.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace qx::ui {
+
+// The control for spec.kind (kinds are checked when the file is read).
+std::unique_ptr<Control> makeControl(int panel, const ControlSpec& spec, QWidget* panelWidget);
+
+// A text message created at run time: sized to its text.
+std::unique_ptr<Control> makeTextMessage(int panel, int number, const QString& text, int top,
+                                         int left, QWidget* panelWidget);
+
+class ItemList {
+ public:
+  virtual ~ItemList() = default;
+  virtual int insertItem(int index, const QString& label, double value) = 0;
+  virtual int replaceItem(int index, const QString& label, double value) = 0;
+  virtual std::vector<std::pair<QString, double>> items() const = 0;
+};
+
+class TextLines {
+ public:
+  virtual ~TextLines() = default;
+  virtual int replaceLine(int line, const QString& text) = 0;
+};
+
+class ImageHolder {
+ public:
+  virtual ~ImageHolder() = default;
+  virtual bool showImage(const QString& file) = 0;
+};
+
+// makeControl's helpers, one per group of kinds.
+std::unique_ptr<Control> makeButtonControl(int panel, const ControlSpec& spec, QWidget* parent);
+std::unique_ptr<Control> makeValueControl(int panel, const ControlSpec& spec, QWidget* parent);
+std::unique_ptr<Control> makeTextControl(int panel, const ControlSpec& spec, QWidget* parent);
+std::unique_ptr<Control> makeStaticControl(int panel, const ControlSpec& spec, QWidget* parent);
+std::unique_ptr<Control> makeGraphControl(int panel, const ControlSpec& spec, QWidget* parent);
+
+// A file the application names without a directory: as given when it exists
+// there, else beside the program.
+QString appFilePath(const QString& name);
+
+}  // namespace qx::ui

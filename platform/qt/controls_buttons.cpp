@@ -1,0 +1,145 @@
+// Buttons, toggles, check boxes, radio buttons, two-position switches and
+// picture buttons.
+#include "platform/qt/binary_switch.h"
+#include "platform/qt/child.h"
+#include "platform/qt/control_kinds.h"
+#include "platform/qt/uir_file.h"
+#include "platform/qt/ui_errors.h"
+#include "platform/ui.h"
+
+#include <QCheckBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace qx::ui {
+namespace {
+
+// Command buttons and picture buttons: EVENT_COMMIT when clicked.
+class CommandControl : public Control, public ImageHolder {
+ public:
+  CommandControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+    if (spec.kind == QLatin1String("picturebutton")) {
+      auto* b = child<QToolButton>(box());
+      b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      button_ = b;
+      showImage(textKey(spec.json, "image"));
+    } else {
+      button_ = child<QPushButton>(box());
+    }
+    button_->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(button_, &QAbstractButton::clicked, hub(), [this] {
+      if (!quiet()) emitEvent(EVENT_COMMIT);
+    });
+    setBody(button_);
+  }
+
+  bool showImage(const QString& file) override {
+    QPixmap pixmap(appFilePath(file));
+    button_->setIcon(QIcon(pixmap));
+    button_->setIconSize(box()->size() - QSize(6, 6));
+    if (!pixmap.isNull()) button_->setText({});
+    return !pixmap.isNull();
+  }
+
+ protected:
+  bool hasSeparateLabel() const override { return false; }
+  void showCaption(const QString& text) override {
+    if (button_->icon().isNull()) button_->setText(text);
+  }
+
+ private:
+  QAbstractButton* button_ = nullptr;
+};
+
+// Two-state controls.  A switch reads its on or off value; the others 1 or 0.
+class ToggleControl : public Control {
+ public:
+  ToggleControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+    const QString& k = spec.kind;
+    if (k == QLatin1String("binswitch")) {
+      switch_ = child<BinarySwitch>(box());
+      switch_->setTexts(textKey(spec.json, "offText", "OFF"), textKey(spec.json, "onText", "ON"));
+      onValue_ = realKey(spec.json, "onValue", 1);
+      offValue_ = realKey(spec.json, "offValue", 0);
+      button_ = switch_;
+    } else if (k == QLatin1String("checkbox")) {
+      button_ = child<QCheckBox>(box());
+    } else if (k == QLatin1String("radio")) {
+      auto* r = child<QRadioButton>(box());
+      r->setAutoExclusive(false);  // the application keeps its groups exclusive
+      button_ = r;
+    } else {
+      auto* b = child<QPushButton>(box());
+      b->setCheckable(true);
+      button_ = b;
+    }
+    const double initial = spec.value.toDouble(offValue_);
+    button_->setChecked(switch_ ? initial == onValue_ : initial != 0);
+    QObject::connect(button_, &QAbstractButton::toggled, hub(), [this] {
+      if (!quiet()) emitEvent(EVENT_VAL_CHANGED);
+    });
+    QObject::connect(button_, &QAbstractButton::clicked, hub(), [this] {
+      if (!quiet()) emitEvent(EVENT_COMMIT);
+    });
+    setBody(button_);
+  }
+
+  ValueType valueType() const override { return ValueType::Number; }
+  double number() const override { return button_->isChecked() ? onValue_ : offValue_; }
+  void setNumber(double v) override {
+    Quiet q(*this);
+    button_->setChecked(switch_ ? v == onValue_ : v != 0);
+  }
+  bool flipsOnClick() const override { return true; }
+  void flip() override {
+    Quiet q(*this);
+    button_->setChecked(!button_->isChecked());
+  }
+  bool operatorValue(const QString& text) override {
+    bool ok = false;
+    double v = text.toDouble(&ok);
+    if (!ok) return false;
+    if (switch_ && v != onValue_ && v != offValue_) return false;
+    setNumber(v);
+    return true;
+  }
+
+  int setAttribute(int attribute, const QString& value) override {
+    if (!switch_ || (attribute != ATTR_ON_TEXT && attribute != ATTR_OFF_TEXT))
+      return Control::setAttribute(attribute, value);
+    if (attribute == ATTR_ON_TEXT)
+      switch_->setTexts(switch_->offText(), value);
+    else
+      switch_->setTexts(value, switch_->onText());
+    return 0;
+  }
+  int attribute(int attribute, QString* value) const override {
+    if (!switch_ || (attribute != ATTR_ON_TEXT && attribute != ATTR_OFF_TEXT))
+      return Control::attribute(attribute, value);
+    *value = attribute == ATTR_ON_TEXT ? switch_->onText() : switch_->offText();
+    return 0;
+  }
+  using Control::attribute;
+  using Control::setAttribute;
+
+ protected:
+  bool hasSeparateLabel() const override { return switch_ != nullptr; }
+  void showCaption(const QString& text) override { button_->setText(text); }
+
+ private:
+  QAbstractButton* button_ = nullptr;
+  BinarySwitch* switch_ = nullptr;
+  double onValue_ = 1, offValue_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Control> makeButtonControl(int panel, const ControlSpec& spec, QWidget* parent) {
+  if (spec.kind == QLatin1String("command") || spec.kind == QLatin1String("picturebutton"))
+    return std::make_unique<CommandControl>(panel, spec, parent);
+  return std::make_unique<ToggleControl>(panel, spec, parent);
+}
+
+}  // namespace qx::ui

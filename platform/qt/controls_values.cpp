@@ -1,0 +1,320 @@
+// Number fields, sliders, rings and one-line text fields.
+#include "platform/qt/child.h"
+#include "platform/qt/control_kinds.h"
+#include "platform/qt/uir_file.h"
+#include "platform/qt/ui_errors.h"
+#include "platform/ui.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <cmath>
+#include <functional>
+
+namespace qx::ui {
+namespace {
+
+double roundTo(double v, int decimals) {
+  const double scale = std::pow(10.0, std::clamp(decimals, 0, 15));
+  return std::round(v * scale) / scale;
+}
+
+// A line edit that steps its number with the arrow keys.
+class NumberEdit : public QLineEdit {
+ public:
+  explicit NumberEdit(QWidget* parent) : QLineEdit(parent) {}
+  std::function<void(int)> onStep;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool up = e->key() == Qt::Key_Up, down = e->key() == Qt::Key_Down;
+    if ((up || down) && !isReadOnly() && onStep) {
+      onStep(up ? 1 : -1);
+      return;
+    }
+    QLineEdit::keyPressEvent(e);
+  }
+};
+
+// Number field or display.  The value is kept exactly as set; the text shows
+// it with `precision` decimals.  The operator's input stays within min..max.
+class NumericControl : public Control {
+ public:
+  NumericControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+    precision_ = std::clamp(intKey(spec.json, "precision", 0), 0, 15);
+    min_ = realKey(spec.json, "min", -1e15);
+    max_ = realKey(spec.json, "max", 1e15);
+    step_ = realKey(spec.json, "step", 1);
+    value_ = spec.value.toDouble(0);
+    edit_ = child<NumberEdit>(box());
+    edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit_->setReadOnly(spec.json.value("indicator").toBool(false));
+    if (edit_->isReadOnly()) edit_->setFocusPolicy(Qt::NoFocus);
+    edit_->onStep = [this](int dir) { typed(value_ + dir * step_); };
+    QObject::connect(edit_, &QLineEdit::editingFinished, hub(), [this] { typedText(); });
+    setBody(edit_);
+    display();
+  }
+
+  ValueType valueType() const override { return ValueType::Number; }
+  double number() const override { return value_; }
+  void setNumber(double v) override {
+    value_ = v;
+    display();
+  }
+  bool operatorValue(const QString& text) override {
+    bool ok = false;
+    double v = text.trimmed().toDouble(&ok);
+    if (!ok || edit_->isReadOnly()) return false;
+    setNumber(roundTo(std::clamp(v, min_, max_), precision_));
+    return true;
+  }
+
+  int setAttribute(int attribute, int value) override {
+    if (attribute != ATTR_PRECISION) return Control::setAttribute(attribute, value);
+    if (value < 0 || value > 15) return kErrBadValue;
+    precision_ = value;
+    display();
+    return 0;
+  }
+  int attribute(int attribute, int* value) const override {
+    if (attribute != ATTR_PRECISION) return Control::attribute(attribute, value);
+    *value = precision_;
+    return 0;
+  }
+  using Control::attribute;
+  using Control::setAttribute;
+
+ private:
+  void display() {
+    QString t = QString::number(value_, 'f', precision_);
+    if (edit_->text() != t) edit_->setText(t);  // displays change many times a second
+  }
+  void typedText() {
+    bool ok = false;
+    double v = edit_->text().trimmed().toDouble(&ok);
+    if (!ok) {
+      display();
+      return;
+    }
+    typed(v);
+  }
+  // Operator input: VAL_CHANGED and COMMIT when the value really changed.
+  void typed(double v) {
+    v = roundTo(std::clamp(v, min_, max_), precision_);
+    const bool changed = v != value_;
+    setNumber(v);
+    if (!changed) return;
+    emitEvent(EVENT_VAL_CHANGED);
+    emitEvent(EVENT_COMMIT);
+  }
+
+  NumberEdit* edit_ = nullptr;
+  double value_ = 0, min_ = 0, max_ = 0, step_ = 1;
+  int precision_ = 0;
+};
+
+// Horizontal slider with its number on the right: VAL_CHANGED while it
+// moves, COMMIT when it is released (or moved by keyboard or a page click).
+class SliderControl : public Control {
+ public:
+  SliderControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+    min_ = realKey(spec.json, "min", 0);
+    max_ = realKey(spec.json, "max", 100);
+    precision_ = std::clamp(intKey(spec.json, "precision", 0), 0, 15);
+    value_ = spec.value.toDouble(min_);
+    auto* body = child<QWidget>(box());
+    auto* row = child<QHBoxLayout>(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    slider_ = child<QSlider>(body, Qt::Horizontal);
+    slider_->setRange(static_cast<int>(std::lround(min_)), static_cast<int>(std::lround(max_)));
+    number_ = child<QLabel>(body);
+    number_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    number_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    QString widest = QString::number(std::max(std::abs(min_), std::abs(max_)), 'f', precision_);
+    number_->setMinimumWidth(number_->fontMetrics().horizontalAdvance(widest + "-0") + 6);
+    row->addWidget(slider_, 1);
+    row->addWidget(number_, 0);
+    QObject::connect(slider_, &QSlider::valueChanged, hub(), [this](int v) { moved(v); });
+    QObject::connect(slider_, &QSlider::sliderReleased, hub(), [this] {
+      if (!quiet()) emitEvent(EVENT_COMMIT);
+    });
+    setBody(body, {slider_});
+    display();
+  }
+
+  ValueType valueType() const override { return ValueType::Number; }
+  double number() const override { return value_; }
+  void setNumber(double v) override {
+    value_ = v;
+    display();
+  }
+  bool operatorValue(const QString& text) override {
+    bool ok = false;
+    double v = text.trimmed().toDouble(&ok);
+    if (!ok) return false;
+    setNumber(std::clamp(roundTo(v, precision_), min_, max_));
+    return true;
+  }
+
+ private:
+  void display() {
+    Quiet q(*this);
+    slider_->setValue(static_cast<int>(std::lround(std::clamp(value_, min_, max_))));
+    number_->setText(QString::number(value_, 'f', precision_));
+  }
+  void moved(int v) {
+    if (quiet()) return;
+    value_ = v;
+    number_->setText(QString::number(value_, 'f', precision_));
+    emitEvent(EVENT_VAL_CHANGED);
+    if (!slider_->isSliderDown()) emitEvent(EVENT_COMMIT);
+  }
+
+  QSlider* slider_ = nullptr;
+  QLabel* number_ = nullptr;
+  double value_ = 0, min_ = 0, max_ = 100;
+  int precision_ = 0;
+};
+
+// Drop-down list of (label, value) items.  The value is the truth: a value
+// that no item has is kept and shown as a number.
+class RingControl : public Control, public ItemList {
+ public:
+  RingControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+    combo_ = child<QComboBox>(box());
+    for (const auto& item : spec.json.value("items").toArray()) {
+      QJsonObject o = item.toObject();
+      items_.emplace_back(textKey(o, "label"), realKey(o, "value", 0));
+      combo_->addItem(items_.back().first);
+    }
+    value_ = spec.value.toDouble(items_.empty() ? 0 : items_.front().second);
+    QObject::connect(combo_, &QComboBox::activated, hub(), [this](int index) { picked(index); });
+    setBody(combo_);
+    display();
+  }
+
+  ValueType valueType() const override { return ValueType::Number; }
+  double number() const override { return value_; }
+  void setNumber(double v) override {
+    value_ = v;
+    display();
+  }
+  bool operatorValue(const QString& text) override {
+    int index = indexOfLabel(text.trimmed());
+    if (index < 0) {
+      bool ok = false;
+      double v = text.trimmed().toDouble(&ok);
+      if (ok) index = indexOfValue(v);
+    }
+    if (index < 0) return false;
+    setNumber(items_[static_cast<std::size_t>(index)].second);
+    return true;
+  }
+
+  int insertItem(int index, const QString& label, double value) override {
+    const int count = static_cast<int>(items_.size());
+    if (index < -1 || index > count) return kErrBadValue;
+    if (index == -1) index = count;
+    const bool wasEmpty = items_.empty();
+    items_.insert(items_.begin() + index, {label, value});
+    {
+      Quiet q(*this);
+      combo_->insertItem(index, label);
+    }
+    // A ring that had no items takes its first one.
+    if (wasEmpty && indexOfValue(value_) < 0) value_ = value;
+    display();
+    return 0;
+  }
+  int replaceItem(int index, const QString& label, double value) override {
+    if (index < 0 || index >= static_cast<int>(items_.size())) return kErrBadValue;
+    items_[static_cast<std::size_t>(index)] = {label, value};
+    {
+      Quiet q(*this);
+      combo_->setItemText(index, label);
+    }
+    display();
+    return 0;
+  }
+  std::vector<std::pair<QString, double>> items() const override { return items_; }
+
+ private:
+  int indexOfValue(double v) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (items_[i].second == v) return static_cast<int>(i);
+    return -1;
+  }
+  int indexOfLabel(const QString& label) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (items_[i].first == label) return static_cast<int>(i);
+    return -1;
+  }
+  void display() {
+    Quiet q(*this);
+    const int index = indexOfValue(value_);
+    if (index < 0) combo_->setPlaceholderText(QString::number(value_, 'g', 15));
+    if (combo_->currentIndex() != index) combo_->setCurrentIndex(index);
+  }
+  void picked(int index) {
+    if (quiet() || index < 0 || index >= static_cast<int>(items_.size())) return;
+    value_ = items_[static_cast<std::size_t>(index)].second;
+    emitEvent(EVENT_VAL_CHANGED);
+    emitEvent(EVENT_COMMIT);
+  }
+
+  QComboBox* combo_ = nullptr;
+  std::vector<std::pair<QString, double>> items_;
+  double value_ = 0;
+};
+
+// One-line text field (or display).
+class StringControl : public Control {
+ public:
+  StringControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+    edit_ = child<QLineEdit>(box());
+    edit_->setReadOnly(spec.json.value("indicator").toBool(false));
+    edit_->setText(spec.value.toString());
+    text_ = edit_->text();
+    QObject::connect(edit_, &QLineEdit::editingFinished, hub(), [this] {
+      if (edit_->text() == text_) return;
+      text_ = edit_->text();
+      emitEvent(EVENT_VAL_CHANGED);
+      emitEvent(EVENT_COMMIT);
+    });
+    setBody(edit_);
+  }
+
+  ValueType valueType() const override { return ValueType::Text; }
+  QString text() const override { return text_; }
+  void setText(const QString& t) override {
+    text_ = t;
+    if (edit_->text() != t) edit_->setText(t);
+  }
+  bool operatorValue(const QString& t) override {
+    if (edit_->isReadOnly()) return false;
+    setText(t);
+    return true;
+  }
+
+ private:
+  QLineEdit* edit_ = nullptr;
+  QString text_;
+};
+
+}  // namespace
+
+std::unique_ptr<Control> makeValueControl(int panel, const ControlSpec& spec, QWidget* parent) {
+  if (spec.kind == QLatin1String("numeric")) return std::make_unique<NumericControl>(panel, spec, parent);
+  if (spec.kind == QLatin1String("slider")) return std::make_unique<SliderControl>(panel, spec, parent);
+  if (spec.kind == QLatin1String("ring")) return std::make_unique<RingControl>(panel, spec, parent);
+  return std::make_unique<StringControl>(panel, spec, parent);
+}
+
+}  // namespace qx::ui

@@ -1,0 +1,46 @@
+// Reads one panel and its controls from a panel resource file (JSON; the
+// format is described in resources/README.md).  Pure data: nothing here
+// creates a widget.
+#pragma once
+
+#include <QJsonObject>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+namespace qx::ui {
+
+struct ControlSpec {
+  int number = 0;
+  QString kind, name, label, callback, tooltip;
+  QRect geometry;
+  QJsonValue value;
+  bool dimmed = false, visible = true;
+  QJsonObject json;  // every key, for the kind's own settings
+};
+
+struct PanelSpec {
+  int resource = 0;
+  QString script, title, callback;
+  int left = 0, top = 0, width = 400, height = 300;
+  int background = 0xD4D0C8;
+  std::vector<ControlSpec> controls;
+};
+
+// Result codes are those of ui_errors.h (0 on success).
+struct PanelRead {
+  int error = 0;
+  QString message;
+  PanelSpec panel;
+};
+PanelRead readPanel(const QString& file, int resourceId);
+
+bool isKnownKind(const QString& kind);
+
+// Small typed readers for the kind-specific keys.
+int intKey(const QJsonObject& o, const char* key, int fallback);
+double realKey(const QJsonObject& o, const char* key, double fallback);
+QString textKey(const QJsonObject& o, const char* key, const QString& fallback = {});
+
+}  // namespace qx::ui

@@ -1,0 +1,74 @@
+// Queue handling of one COM port.
+#include "platform/serial/port.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace qx::com {
+namespace {
+
+// Bounds one pass so that a device that never runs dry cannot stall events.
+constexpr int kMaxReadsPerPass = 64;
+
+using Chunk = std::array<std::uint8_t, Port::kQueueSize>;
+
+}  // namespace
+
+Port::Port(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
+
+Port::~Port() { backend_->close(); }
+
+bool Port::transfer() {
+  bool sent = sendQueued();
+  bool received = takeArrived();
+  return sent || received;
+}
+
+bool Port::sendQueued() {
+  bool any = false;
+  Chunk chunk;
+  while (!out_.empty()) {
+    int n = static_cast<int>(out_.peek(chunk.data(), chunk.size()));
+    int taken = backend_->write(chunk.data(), n);
+    if (taken <= 0) break;
+    out_.drop(static_cast<std::size_t>(std::min(taken, n)));
+    any = true;
+    if (taken < n) break;
+  }
+  return any;
+}
+
+bool Port::takeArrived() {
+  bool any = false;
+  Chunk chunk;
+  for (int i = 0; i < kMaxReadsPerPass; ++i) {
+    int n = backend_->read(chunk.data(), static_cast<int>(chunk.size()));
+    if (n <= 0) break;
+    in_.push(chunk.data(), static_cast<std::size_t>(n));  // overflow is dropped
+    any = true;
+  }
+  return any;
+}
+
+int Port::write(const char* data, int count) {
+  auto accepted = out_.push(reinterpret_cast<const std::uint8_t*>(data),
+                            static_cast<std::size_t>(count));
+  sendQueued();
+  return static_cast<int>(accepted);
+}
+
+int Port::read(char* out, int count) {
+  return static_cast<int>(
+      in_.pop(reinterpret_cast<std::uint8_t*>(out), static_cast<std::size_t>(count)));
+}
+
+void Port::flushIn() {
+  in_.clear();
+  Chunk chunk;
+  for (int i = 0; i < kMaxReadsPerPass; ++i)
+    if (backend_->read(chunk.data(), static_cast<int>(chunk.size())) <= 0) break;
+}
+
+}  // namespace qx::com

@@ -1,0 +1,65 @@
+// One open COM port: its backend, its 4096-byte input and output queues, its
+// time-out and its receive-count callback.  The port table and the event
+// source that drives the queues live in rs232.cpp.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/com_backend.h"
+#include "platform/rs232.h"
+#include "platform/serial/byte_queue.h"
+
+namespace qx::com {
+
+class Port {
+ public:
+  static constexpr std::size_t kQueueSize = 4096;
+
+  struct Receiver {
+    ComCallbackPtr callback = nullptr;  // null: no callback installed
+    void* data = nullptr;
+    int notifyCount = 0;
+    int eventChar = 0;  // kept; only the receive-count event is supported
+  };
+
+  explicit Port(std::unique_ptr<Backend> backend);
+  ~Port();  // closes the backend
+  Port(const Port&) = delete;
+  Port& operator=(const Port&) = delete;
+
+  // Sends what the output queue holds and queues what has arrived (bytes
+  // that do not fit the input queue are dropped).  True if anything moved.
+  bool transfer();
+
+  // Queues bytes for sending and sends what the line takes at once;
+  // returns how many were accepted.
+  int write(const char* data, int count);
+  // Takes up to count bytes from the input queue; never waits.
+  int read(char* out, int count);
+  int inLength() const { return static_cast<int>(in_.size()); }
+  int outLength() const { return static_cast<int>(out_.size()); }
+  // Empties the input queue and discards what the line has already received.
+  void flushIn();
+  void flushOut() { out_.clear(); }
+
+  void setTimeout(double seconds) { timeout_ = seconds; }
+  double timeout() const { return timeout_; }
+  const Receiver& receiver() const { return receiver_; }
+  void setReceiver(const Receiver& receiver) { receiver_ = receiver; }
+
+  double nextArrival() const { return backend_->nextArrival(); }
+  int fd() const { return backend_->fd(); }
+
+ private:
+  bool sendQueued();
+  bool takeArrived();
+
+  std::unique_ptr<Backend> backend_;
+  ByteQueue<kQueueSize> in_;
+  ByteQueue<kQueueSize> out_;
+  double timeout_ = 0.0;
+  Receiver receiver_;
+};
+
+}  // namespace qx::com

@@ -1,0 +1,171 @@
+// The COM port table and the serial-port calls of rs232.h.  Each open port
+// has an event source on the clock; its poll moves bytes between the backend
+// and the queues and fires the receive-count callback, so callbacks run only
+// inside event processing.
+#include "platform/rs232.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/serial/backend_registry.h"
+#include "platform/serial/port.h"
+
+namespace {
+
+using qx::com::Port;
+
+constexpr int kMaxPort = 255;
+
+struct Slot {
+  std::unique_ptr<Port> port;
+  std::uint64_t generation = 0;  // tells a reopened port from the one before
+  int sourceId = 0;
+};
+
+struct Table {
+  std::array<Slot, kMaxPort + 1> slots;
+  std::uint64_t nextGeneration = 1;
+};
+
+Table& table() {
+  // The clock must outlive the table: ports remove their sources on exit.
+  (void)qx::clock::nowTicks();
+  static Table t;
+  return t;
+}
+
+bool validPort(int port) { return port >= 1 && port <= kMaxPort; }
+
+Port* openPort(int port) { return validPort(port) ? table().slots[port].port.get() : nullptr; }
+
+Port* samePort(int port, std::uint64_t generation) {
+  const Slot& slot = table().slots[port];
+  return slot.generation == generation ? slot.port.get() : nullptr;
+}
+
+// kComInvalidPort or kComPortNotOpen, or 0 when the port is open.
+int checkPort(int port) {
+  if (!validPort(port)) return kComInvalidPort;
+  return openPort(port) ? 0 : kComPortNotOpen;
+}
+
+// One event pass for one port.  The callback may close or reopen the port,
+// so the port is looked up again afterwards instead of being held.
+bool pollPort(int port, std::uint64_t generation) {
+  Port* p = samePort(port, generation);
+  if (!p) return false;
+  bool moved = p->transfer();
+  const Port::Receiver receiver = p->receiver();
+  int queued = p->inLength();
+  if (!receiver.callback || queued < receiver.notifyCount) return moved;
+  receiver.callback(port, LWRS_RECEIVE, receiver.data);
+  Port* after = samePort(port, generation);
+  // A callback that consumed nothing is no progress: let the clock move on.
+  return moved || !after || after->inLength() != queued;
+}
+
+void closePort(int port) {
+  Slot& slot = table().slots[port];
+  if (!slot.port) return;
+  qx::clock::removeSource(slot.sourceId);
+  slot.sourceId = 0;
+  slot.generation = 0;
+  slot.port.reset();
+}
+
+bool validFrame(int parity, int dataBits, int stopBits) {
+  return parity >= 0 && parity <= 2 && dataBits >= 5 && dataBits <= 8 &&
+         (stopBits == 1 || stopBits == 2);
+}
+
+}  // namespace
+
+int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int /*inputQueueSize*/, int /*outputQueueSize*/) {
+  if (!validPort(port)) return kComInvalidPort;
+  closePort(port);
+  if (baudRate <= 0 || !validFrame(parity, dataBits, stopBits)) return kComInvalidParameter;
+  auto backend = qx::com::makeBackend(port, deviceName);
+  if (!backend) return kComCannotOpen;
+  int rc = backend->open(baudRate, parity, dataBits, stopBits);
+  if (rc < 0) return rc;
+
+  Table& t = table();
+  Slot& slot = t.slots[port];
+  slot.port = std::make_unique<Port>(std::move(backend));
+  slot.generation = t.nextGeneration++;
+  const std::uint64_t generation = slot.generation;
+  qx::clock::Source source;
+  source.poll = [port, generation] { return pollPort(port, generation); };
+  source.nextDue = [port, generation] {
+    Port* p = samePort(port, generation);
+    return p ? p->nextArrival() : qx::clock::kNever;
+  };
+  source.fd = slot.port->fd();
+  slot.sourceId = qx::clock::addSource(std::move(source));
+  return 0;
+}
+
+int CloseCom(int port) {
+  if (int rc = checkPort(port)) return rc;
+  closePort(port);
+  return 0;
+}
+
+int SetComTime(int port, double timeoutSeconds) {
+  if (int rc = checkPort(port)) return rc;
+  if (!(timeoutSeconds >= 0.0)) return kComInvalidParameter;
+  openPort(port)->setTimeout(timeoutSeconds);
+  return 0;
+}
+
+int SetCTSMode(int port, int mode) {
+  if (int rc = checkPort(port)) return rc;
+  return mode == 0 ? 0 : kComInvalidParameter;  // only "no handshake" is supported
+}
+
+int FlushInQ(int port) {
+  if (int rc = checkPort(port)) return rc;
+  openPort(port)->flushIn();
+  return 0;
+}
+
+int FlushOutQ(int port) {
+  if (int rc = checkPort(port)) return rc;
+  openPort(port)->flushOut();
+  return 0;
+}
+
+int ComWrt(int port, const char* buffer, int count) {
+  if (int rc = checkPort(port)) return rc;
+  if (count < 0 || (count > 0 && !buffer)) return kComInvalidParameter;
+  return openPort(port)->write(buffer, count);
+}
+
+int ComRd(int port, char* buffer, int count) {
+  if (int rc = checkPort(port)) return rc;
+  if (count < 0 || (count > 0 && !buffer)) return kComInvalidParameter;
+  return openPort(port)->read(buffer, count);
+}
+
+int GetInQLen(int port) {
+  if (int rc = checkPort(port)) return rc;
+  return openPort(port)->inLength();
+}
+
+int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
+                       ComCallbackPtr callback, void* callbackData) {
+  if (int rc = checkPort(port)) return rc;
+  Port* p = openPort(port);
+  if (eventMask == 0 || !callback) {
+    p->setReceiver({});
+    return 0;
+  }
+  if (eventMask != LWRS_RECEIVE || notifyCount < 1 ||
+      notifyCount > static_cast<int>(Port::kQueueSize))
+    return kComInvalidParameter;
+  p->setReceiver({callback, callbackData, notifyCount, eventCharacter});
+  return 0;
+}

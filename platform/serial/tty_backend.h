@@ -1,0 +1,32 @@
+// The operating system's serial device (or a pseudo-terminal) as a COM port
+// backend: raw termios, non-blocking I/O, an exclusive flock so that a second
+// opener fails, no flow control.
+#pragma once
+
+#include <string>
+
+#include "platform/com_backend.h"
+
+namespace qx::com {
+
+class TtyBackend final : public Backend {
+ public:
+  explicit TtyBackend(std::string path);
+  ~TtyBackend() override;
+  TtyBackend(const TtyBackend&) = delete;
+  TtyBackend& operator=(const TtyBackend&) = delete;
+
+  // kComCannotOpen when the device is missing, busy or not a terminal;
+  // kComInvalidParameter for a baud rate or frame format it cannot set.
+  int open(long baudRate, int parity, int dataBits, int stopBits) override;
+  void close() override;
+  int write(const std::uint8_t* data, int count) override;
+  int read(std::uint8_t* out, int max) override;
+  int fd() const override { return fd_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace qx::com

@@ -1,0 +1,36 @@
+// The in-memory INI object behind an IniText handle: sections in file (or
+// put) order, each with its items in order.  Duplicates are kept as read;
+// lookups take the first.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct IniItem {
+  std::string key;    // as put, or trimmed as read
+  std::string value;  // the whole value (a "key LineNNNN" run is joined on reading)
+};
+
+struct IniSection {
+  std::string name;
+  std::vector<IniItem> items;
+};
+
+struct IniFile {
+  std::vector<IniSection> sections;
+};
+
+namespace qx::ini {
+
+// Text without surrounding blanks (space, tab, vertical tab, form feed).
+std::string_view trim(std::string_view text);
+// Names match ignoring ASCII letter case and surrounding blanks.
+bool sameName(std::string_view a, std::string_view b);
+
+IniSection* findSection(IniFile& ini, std::string_view name);
+IniItem* findItem(IniSection& section, std::string_view key);
+// The first item of that key in the first section of that name, or null.
+const IniItem* lookup(IniFile& ini, std::string_view section, std::string_view key);
+
+}  // namespace qx::ini

@@ -1,0 +1,98 @@
+// Reading INI text: line ends, the 255-character limit, comments, section
+// headers, items, and the joining of "key LineNNNN" runs.
+#include <optional>
+
+#include "platform/toolbox/ini_text.h"
+
+namespace qx::ini {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct RunPart {
+  std::string_view base;
+  unsigned long number;
+};
+
+// "base LineNNNN" (the word in any case, at least four digits) or nothing.
+std::optional<RunPart> runPart(std::string_view key) {
+  std::size_t digits = 0;
+  while (digits < key.size() && isDigit(key[key.size() - 1 - digits])) ++digits;
+  if (digits < 4 || digits > 9 || key.size() < digits + 6) return std::nullopt;
+  std::string_view word = key.substr(key.size() - digits - 4, 4);
+  std::string_view rest = key.substr(0, key.size() - digits - 4);
+  if (!sameName(word, "Line") || rest.back() != ' ') return std::nullopt;
+  std::string_view base = trim(rest);
+  if (base.empty()) return std::nullopt;
+  unsigned long number = 0;
+  for (char c : key.substr(key.size() - digits)) number = number * 10 + static_cast<unsigned long>(c - '0');
+  return RunPart{base, number};
+}
+
+}  // namespace
+
+void Reader::feed(std::string_view bytes) {
+  for (char c : bytes) {
+    if (lineEnd_ != 0) {
+      bool pair = (lineEnd_ == '\r' && c == '\n') || (lineEnd_ == '\n' && c == '\r');
+      lineEnd_ = 0;
+      if (pair) continue;
+    }
+    if (c == '\r' || c == '\n') {
+      endLine();
+      lineEnd_ = c;
+    } else if (c == '\0') {
+      endLine();
+    } else if (line_.size() < kMaxLineLength) {
+      line_.push_back(c);
+    }
+  }
+}
+
+void Reader::finish() {
+  if (!line_.empty()) endLine();
+  lineEnd_ = 0;
+}
+
+void Reader::endLine() {
+  takeLine(line_);
+  line_.clear();
+}
+
+void Reader::takeLine(std::string_view line) {
+  std::string_view text = trim(line);
+  if (text.empty() || text.front() == ';') return;
+  if (text.front() == '[') {
+    // A header only if its last ']' ends the line (trailing blanks are trimmed).
+    if (text.size() < 2 || text.back() != ']') return;
+    ini_.sections.push_back(IniSection{std::string(trim(text.substr(1, text.size() - 2))), {}});
+    inSection_ = true;
+    joining_ = false;
+    return;
+  }
+  std::size_t eq = text.find('=');
+  if (eq == std::string_view::npos) return;
+  std::string_view key = trim(text.substr(0, eq));
+  if (key.empty() || !inSection_) return;
+  addItem(key, trim(text.substr(eq + 1)));
+}
+
+void Reader::addItem(std::string_view key, std::string_view value) {
+  auto& items = ini_.sections.back().items;
+  auto part = runPart(key);
+  if (part && part->number == 1) {
+    items.push_back(IniItem{std::string(part->base), std::string(value)});
+    joining_ = true;
+    runNumber_ = 1;
+    return;
+  }
+  if (part && joining_ && part->number == runNumber_ + 1 && sameName(part->base, items.back().key)) {
+    items.back().value.append(value);
+    runNumber_ = part->number;
+    return;
+  }
+  items.push_back(IniItem{std::string(key), std::string(value)});
+  joining_ = false;
+}
+
+}  // namespace qx::ini

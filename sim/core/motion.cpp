@@ -1,0 +1,50 @@
+#include "sim/core/motion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qxsim {
+
+Motion Motion::still(double position, double width) {
+  Motion m;
+  m.points_ = {{0.0, position, width}};
+  return m;
+}
+
+Motion Motion::sweep(double from, double to, double period, double width) {
+  Motion m;
+  m.kind_ = Kind::Sweep;
+  m.points_ = {{period, from, width}, {period, to, width}};
+  return m;
+}
+
+Motion Motion::path(std::vector<PathPoint> points) {
+  Motion m;
+  m.kind_ = Kind::Path;
+  std::stable_sort(points.begin(), points.end(),
+                   [](const PathPoint& a, const PathPoint& b) { return a.time < b.time; });
+  m.points_ = points.empty() ? std::vector<PathPoint>{{0.0, 0.0, 0.0}} : std::move(points);
+  return m;
+}
+
+ObjectState Motion::at(double t) const {
+  if (kind_ == Kind::Sweep) {
+    const PathPoint& a = points_[0];
+    const PathPoint& b = points_[1];
+    const double phase = a.time > 0 ? 2.0 * std::numbers::pi * t / a.time : 0.0;
+    const double s = (1.0 - std::cos(phase)) / 2.0;
+    return {a.position + (b.position - a.position) * s, a.width};
+  }
+  if (kind_ == Kind::Still || t <= points_.front().time)
+    return {points_.front().position, points_.front().width};
+  if (t >= points_.back().time) return {points_.back().position, points_.back().width};
+  auto next = std::upper_bound(points_.begin(), points_.end(), t,
+                               [](double time, const PathPoint& p) { return time < p.time; });
+  const PathPoint& a = *(next - 1);
+  const PathPoint& b = *next;
+  const double f = (t - a.time) / (b.time - a.time);
+  return {a.position + (b.position - a.position) * f, a.width + (b.width - a.width) * f};
+}
+
+}  // namespace qxsim

@@ -69,7 +69,9 @@ std::string InProjectDir(const char* name) {
 }
 
 bool LoadPanels() {
-  pPA = LoadPanel(0, kResourceFile, PANEL_MAIN);
+  // The resource file lies beside the program.
+  std::string file = InProjectDir(kResourceFile);
+  pPA = LoadPanel(0, file.c_str(), PANEL_MAIN);
   if (pPA < 0) return false;
   const std::array<std::pair<std::int32_t*, int>, 5> children = {{{&pPara1, PANEL_PARA1},
                                                                   {&pPara2, PANEL_PARA2},
@@ -77,7 +79,7 @@ bool LoadPanels() {
                                                                   {&pCalib, PANEL_CALIB},
                                                                   {&pConn, PANEL_CONN}}};
   for (auto [handle, resource] : children) {
-    *handle = LoadPanel(pPA, kResourceFile, resource);
+    *handle = LoadPanel(pPA, file.c_str(), resource);
     if (*handle < 0) return false;
   }
   return true;

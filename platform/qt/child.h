@@ -1,6 +1,5 @@
-// Creates a Qt child widget.  The parent deletes its children, so this is the
-// one place where a widget is created with `new`: nothing else in the layer
-// allocates by hand.
+// Creates Qt objects that a Qt parent owns (and deletes).  This is the one
+// place where the layer allocates with `new`.
 #pragma once
 
 #include <QWidget>
@@ -9,10 +8,18 @@
 
 namespace qx::ui {
 
-// W's constructor takes the arguments followed by the parent widget.
+// For objects whose constructor takes their owner among other arguments
+// (plot items and curves take their plot or axes).
+template <class T, class... A>
+T* qtOwned(A&&... args) {
+  return new T(std::forward<A>(args)...);
+}
+
+// A child widget (or layout): W's constructor takes the arguments followed
+// by the parent.
 template <class W, class... A>
 W* child(QWidget* parent, A&&... args) {
-  return new W(std::forward<A>(args)..., parent);
+  return qtOwned<W>(std::forward<A>(args)..., parent);
 }
 
 }  // namespace qx::ui

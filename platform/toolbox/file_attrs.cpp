@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -59,12 +60,13 @@ int SetFileAttrs(const char* path, int readOnly, int system, int hidden, int arc
                                    {"user.qx.archive", archive}}};
   bool anyFlag = system >= 0 || hidden >= 0 || archive >= 0;
   // Extended attributes of the user namespace need write access to the file.
-  if (anyFlag && !(mode & S_IWUSR) && ::chmod(path, mode | S_IWUSR) != 0) return kFileError;
+  const bool raised = anyFlag && !(mode & S_IWUSR);
+  if (raised && ::chmod(path, mode | S_IWUSR) != 0) return kFileError;
   int rc = 0;
   for (const auto& flag : flags)
     if (int r = applyFlag(path, flag); r < 0 && rc == 0) rc = r;
   const mode_t target = finalMode(mode, readOnly);
-  if ((anyFlag || target != mode) && ::chmod(path, target) != 0 && rc == 0) rc = kFileError;
+  if ((raised || target != mode) && ::chmod(path, target) != 0 && rc == 0) rc = kFileError;
   return rc;
 }
 

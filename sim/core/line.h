@@ -5,6 +5,8 @@
 namespace qxsim {
 
 constexpr int kBitsPerByte = 10;
+// "No time": nothing is scheduled.
+constexpr double kNever = 1e300;
 
 // Baud-rate codes 0..4 are 9600..115200; any other code means 19200.
 long baudForCode(int code);

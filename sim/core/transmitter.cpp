@@ -7,6 +7,7 @@
 namespace qxsim {
 
 void Transmitter::send(std::span<const std::uint8_t> bytes, double readyAt, long baud) {
+  if (bytes.empty()) return;
   double t = std::max(readyAt, freeAt_);
   const double step = byteTime(baud);
   for (std::uint8_t b : bytes) {

@@ -9,6 +9,8 @@
 #include <deque>
 #include <span>
 
+#include "sim/core/line.h"
+
 namespace qxsim {
 
 class Transmitter {
@@ -33,7 +35,5 @@ class Transmitter {
   std::deque<Byte> queue_;
   double freeAt_ = 0.0;
 };
-
-constexpr double kNever = 1e300;
 
 }  // namespace qxsim

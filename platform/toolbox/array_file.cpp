@@ -1,0 +1,172 @@
+// Numbers as ASCII text: ArrayToFile and FileToArray.
+//
+// Writing: integers in decimal; reals in the shortest form that reads back
+// as the same value (a float is written as its exact double value, so a
+// float k/1024 shows all its digits), plain decimal between 1e-5 and 1e15,
+// with an exponent outside.
+//
+// Reading: numbers are separated by white space and/or commas.  Integer
+// types take optionally signed decimal integers within the type's range
+// (VAL_UNSIGNED_SHORT_INTEGER: 0..65535); a number outside the range, a
+// fraction or any other text fails the read.  Numbers after the first
+// `count` are not looked at.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace {
+
+constexpr int kCannotOpen = -1;     // the file cannot be opened, read or written
+constexpr int kTooFewNumbers = -2;  // fewer than count numbers, or one that is not a number of the type
+constexpr int kBadArgument = -3;
+constexpr std::size_t kMaxToken = 400;
+
+std::size_t sizeOf(int dataType) {
+  switch (dataType) {
+    case VAL_INTEGER: return sizeof(std::int32_t);
+    case VAL_SHORT_INTEGER: return sizeof(std::int16_t);
+    case VAL_UNSIGNED_SHORT_INTEGER: return sizeof(std::uint16_t);
+    case VAL_FLOAT: return sizeof(float);
+    case VAL_DOUBLE: return sizeof(double);
+    default: return 0;
+  }
+}
+
+void appendReal(std::string& out, double v) {
+  std::array<char, 400> buf;
+  const double mag = std::fabs(v);
+  auto format = (v == 0.0 || (mag >= 1e-5 && mag < 1e15)) ? std::chars_format::fixed
+                                                          : std::chars_format::scientific;
+  auto result = std::isfinite(v) ? std::to_chars(buf.data(), buf.data() + buf.size(), v, format)
+                                 : std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  out.append(buf.data(), result.ptr);
+}
+
+void appendNumber(std::string& out, const void* array, int dataType, std::size_t i) {
+  switch (dataType) {
+    case VAL_INTEGER: out += std::to_string(static_cast<const std::int32_t*>(array)[i]); break;
+    case VAL_SHORT_INTEGER: out += std::to_string(static_cast<const std::int16_t*>(array)[i]); break;
+    case VAL_UNSIGNED_SHORT_INTEGER:
+      out += std::to_string(static_cast<const std::uint16_t*>(array)[i]);
+      break;
+    case VAL_FLOAT: appendReal(out, static_cast<const float*>(array)[i]); break;
+    default: appendReal(out, static_cast<const double*>(array)[i]); break;
+  }
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+template <typename T>
+bool parseAs(std::string_view token, T& out) {
+  if (token.size() > 1 && token.front() == '+' && token[1] != '-') token.remove_prefix(1);
+  if constexpr (std::is_floating_point_v<T>) {
+    auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
+    return ec == std::errc() && end == token.data() + token.size();
+  } else {
+    long long v = 0;
+    auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+    if (ec != std::errc() || end != token.data() + token.size()) return false;
+    if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
+    out = static_cast<T>(v);
+    return true;
+  }
+}
+
+bool isSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == ',';
+}
+
+// Reads the first `count` numbers of the file into `values`.
+template <typename T>
+int readNumbers(int fd, std::size_t count, std::vector<T>& values) {
+  std::string token;
+  bool bad = false;
+  auto takeToken = [&] {
+    if (token.empty() || values.size() >= count) return;
+    T v{};
+    if (token.size() > kMaxToken || !parseAs(token, v)) bad = true;
+    values.push_back(v);
+    token.clear();
+  };
+  std::array<char, 65536> chunk;
+  while (!bad && values.size() < count) {
+    ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return kCannotOpen;
+    if (n == 0) break;
+    for (ssize_t i = 0; i < n && !bad && values.size() < count; ++i) {
+      if (isSeparator(chunk[i]))
+        takeToken();
+      else if (token.size() <= kMaxToken)
+        token.push_back(chunk[i]);
+    }
+  }
+  takeToken();
+  return (bad || values.size() < count) ? kTooFewNumbers : 0;
+}
+
+template <typename T>
+int readInto(const char* path, void* array, std::size_t count) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return kCannotOpen;
+  std::vector<T> values;
+  int rc = readNumbers(fd, count, values);
+  ::close(fd);
+  if (rc == 0) std::copy(values.begin(), values.end(), static_cast<T*>(array));
+  return rc;
+}
+
+}  // namespace
+
+int ArrayToFile(const char* path, const void* array, int dataType, std::size_t count, int columns,
+                int separator, int append) {
+  if (!path || (count > 0 && !array) || sizeOf(dataType) == 0 || columns < 1 ||
+      (separator != VAL_SEP_BY_TAB && separator != VAL_SEP_BY_COMMA))
+    return kBadArgument;
+  const char sep = separator == VAL_SEP_BY_TAB ? '\t' : ',';
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    appendNumber(text, array, dataType, i);
+    bool lineEnd = (i + 1) % static_cast<std::size_t>(columns) == 0 || i + 1 == count;
+    text.append(lineEnd ? "\r\n" : std::string(1, sep));
+  }
+  const int mode = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  int fd = ::open(path, mode, 0666);
+  if (fd < 0) return kCannotOpen;
+  bool ok = writeAll(fd, text);
+  if (::close(fd) != 0) ok = false;
+  return ok ? 0 : kCannotOpen;
+}
+
+int FileToArray(const char* path, void* array, int dataType, std::size_t count) {
+  if (!path || (count > 0 && !array)) return kBadArgument;
+  switch (dataType) {
+    case VAL_INTEGER: return readInto<std::int32_t>(path, array, count);
+    case VAL_SHORT_INTEGER: return readInto<std::int16_t>(path, array, count);
+    case VAL_UNSIGNED_SHORT_INTEGER: return readInto<std::uint16_t>(path, array, count);
+    case VAL_FLOAT: return readInto<float>(path, array, count);
+    case VAL_DOUBLE: return readInto<double>(path, array, count);
+    default: return kBadArgument;
+  }
+}

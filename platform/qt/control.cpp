@@ -4,7 +4,7 @@
 #include "platform/qt/child.h"
 #include "platform/qt/color.h"
 #include "platform/qt/uir_file.h"
-#include "platform/qt/ui_errors.h"
+#include "platform/qt/error_codes.h"
 #include "platform/ui.h"
 
 #include <QApplication>
@@ -85,6 +85,7 @@ void Control::setBody(QWidget* body, std::vector<QWidget*> targets) {
   for (QWidget* w : targets) w->installEventFilter(hub_.get());
   body->setAccessibleName(name_);
   body->setToolTip(tooltip_);
+  body->show();  // made after the box: a shown box does not show it by itself
   setLabel(label_);
   applyTextStyle();
   relayout();

@@ -46,8 +46,8 @@ class Control {
 
   // ---- Value (programmatic: no events) ----
   virtual ValueType valueType() const { return ValueType::None; }
-  virtual double number() const { return 0; }
-  virtual void setNumber(double) {}
+  virtual double value() const { return 0; }
+  virtual void setValue(double) {}
   virtual QString text() const { return {}; }
   virtual void setText(const QString&) {}
 

@@ -4,7 +4,7 @@
 #include "platform/qt/child.h"
 #include "platform/qt/control_kinds.h"
 #include "platform/qt/uir_file.h"
-#include "platform/qt/ui_errors.h"
+#include "platform/qt/error_codes.h"
 #include "platform/ui.h"
 
 #include <QCheckBox>
@@ -87,8 +87,8 @@ class ToggleControl : public Control {
   }
 
   ValueType valueType() const override { return ValueType::Number; }
-  double number() const override { return button_->isChecked() ? onValue_ : offValue_; }
-  void setNumber(double v) override {
+  double value() const override { return button_->isChecked() ? onValue_ : offValue_; }
+  void setValue(double v) override {
     Quiet q(*this);
     button_->setChecked(switch_ ? v == onValue_ : v != 0);
   }
@@ -102,7 +102,7 @@ class ToggleControl : public Control {
     double v = text.toDouble(&ok);
     if (!ok) return false;
     if (switch_ && v != onValue_ && v != offValue_) return false;
-    setNumber(v);
+    setValue(v);
     return true;
   }
 

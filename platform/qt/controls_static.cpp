@@ -4,7 +4,7 @@
 #include "platform/qt/control_kinds.h"
 #include "platform/qt/led_lamp.h"
 #include "platform/qt/uir_file.h"
-#include "platform/qt/ui_errors.h"
+#include "platform/qt/error_codes.h"
 #include "platform/ui.h"
 
 #include <QFrame>
@@ -23,8 +23,8 @@ class LedControl : public Control {
     setBody(lamp_);
   }
   ValueType valueType() const override { return ValueType::Number; }
-  double number() const override { return lamp_->lit() ? 1 : 0; }
-  void setNumber(double v) override { lamp_->setLit(v != 0); }
+  double value() const override { return lamp_->lit() ? 1 : 0; }
+  void setValue(double v) override { lamp_->setLit(v != 0); }
 
  private:
   LedLamp* lamp_ = nullptr;

@@ -3,7 +3,7 @@
 #include "platform/qt/color.h"
 #include "platform/qt/control_kinds.h"
 #include "platform/qt/uir_file.h"
-#include "platform/qt/ui_errors.h"
+#include "platform/qt/error_codes.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -2,7 +2,7 @@
 #include "platform/qt/child.h"
 #include "platform/qt/control_kinds.h"
 #include "platform/qt/uir_file.h"
-#include "platform/qt/ui_errors.h"
+#include "platform/qt/error_codes.h"
 #include "platform/ui.h"
 
 #include <QComboBox>
@@ -62,8 +62,8 @@ class NumericControl : public Control {
   }
 
   ValueType valueType() const override { return ValueType::Number; }
-  double number() const override { return value_; }
-  void setNumber(double v) override {
+  double value() const override { return value_; }
+  void setValue(double v) override {
     value_ = v;
     display();
   }
@@ -71,7 +71,7 @@ class NumericControl : public Control {
     bool ok = false;
     double v = text.trimmed().toDouble(&ok);
     if (!ok || edit_->isReadOnly()) return false;
-    setNumber(roundTo(std::clamp(v, min_, max_), precision_));
+    setValue(roundTo(std::clamp(v, min_, max_), precision_));
     return true;
   }
 
@@ -108,7 +108,7 @@ class NumericControl : public Control {
   void typed(double v) {
     v = roundTo(std::clamp(v, min_, max_), precision_);
     const bool changed = v != value_;
-    setNumber(v);
+    setValue(v);
     if (!changed) return;
     emitEvent(EVENT_VAL_CHANGED);
     emitEvent(EVENT_COMMIT);
@@ -150,8 +150,8 @@ class SliderControl : public Control {
   }
 
   ValueType valueType() const override { return ValueType::Number; }
-  double number() const override { return value_; }
-  void setNumber(double v) override {
+  double value() const override { return value_; }
+  void setValue(double v) override {
     value_ = v;
     display();
   }
@@ -159,7 +159,7 @@ class SliderControl : public Control {
     bool ok = false;
     double v = text.trimmed().toDouble(&ok);
     if (!ok) return false;
-    setNumber(std::clamp(roundTo(v, precision_), min_, max_));
+    setValue(std::clamp(roundTo(v, precision_), min_, max_));
     return true;
   }
 
@@ -201,8 +201,8 @@ class RingControl : public Control, public ItemList {
   }
 
   ValueType valueType() const override { return ValueType::Number; }
-  double number() const override { return value_; }
-  void setNumber(double v) override {
+  double value() const override { return value_; }
+  void setValue(double v) override {
     value_ = v;
     display();
   }
@@ -214,7 +214,7 @@ class RingControl : public Control, public ItemList {
       if (ok) index = indexOfValue(v);
     }
     if (index < 0) return false;
-    setNumber(items_[static_cast<std::size_t>(index)].second);
+    setValue(items_[static_cast<std::size_t>(index)].second);
     return true;
   }
 

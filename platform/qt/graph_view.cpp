@@ -100,6 +100,11 @@ void GraphView::flushAll() {
   for (GraphView* view : views) view->render();
 }
 
+void GraphView::stopRedraws() {
+  redraws().timer.reset();
+  redraws().dirty.clear();
+}
+
 void GraphView::drawPlot(const PlotInfo& p) {
   if (p.kind == "rect") {
     auto* rect = qtOwned<QCPItemRect>(plot_);

@@ -42,6 +42,8 @@ class GraphView {
 
   // Draws every dirty graph now, shown or not.
   static void flushAll();
+  // Drops the redraw timer (at shut-down, before the application goes).
+  static void stopRedraws();
 
  private:
   void drawPlot(const PlotInfo& p);

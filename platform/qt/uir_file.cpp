@@ -1,7 +1,7 @@
 #include "platform/qt/uir_file.h"
 
 #include "platform/qt/color.h"
-#include "platform/qt/ui_errors.h"
+#include "platform/qt/error_codes.h"
 
 #include <QFile>
 #include <QJsonArray>

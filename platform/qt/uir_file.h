@@ -28,7 +28,7 @@ struct PanelSpec {
   std::vector<ControlSpec> controls;
 };
 
-// Result codes are those of ui_errors.h (0 on success).
+// Result codes are those of error_codes.h (0 on success).
 struct PanelRead {
   int error = 0;
   QString message;

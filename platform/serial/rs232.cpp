@@ -5,7 +5,6 @@
 #include "platform/rs232.h"
 
 #include <array>
-#include <cstdint>
 #include <memory>
 
 #include "platform/clock.h"
@@ -20,14 +19,10 @@ constexpr int kMaxPort = 255;
 
 struct Slot {
   std::unique_ptr<Port> port;
-  std::uint64_t generation = 0;  // tells a reopened port from the one before
-  int sourceId = 0;
+  int sourceId = 0;  // the port's event source on the clock
 };
 
-struct Table {
-  std::array<Slot, kMaxPort + 1> slots;
-  std::uint64_t nextGeneration = 1;
-};
+using Table = std::array<Slot, kMaxPort + 1>;
 
 Table& table() {
   // The clock must outlive the table: ports remove their sources on exit.
@@ -38,12 +33,7 @@ Table& table() {
 
 bool validPort(int port) { return port >= 1 && port <= kMaxPort; }
 
-Port* openPort(int port) { return validPort(port) ? table().slots[port].port.get() : nullptr; }
-
-Port* samePort(int port, std::uint64_t generation) {
-  const Slot& slot = table().slots[port];
-  return slot.generation == generation ? slot.port.get() : nullptr;
-}
+Port* openPort(int port) { return validPort(port) ? table()[port].port.get() : nullptr; }
 
 // kComInvalidPort or kComPortNotOpen, or 0 when the port is open.
 int checkPort(int port) {
@@ -52,26 +42,26 @@ int checkPort(int port) {
 }
 
 // One event pass for one port.  The callback may close or reopen the port,
-// so the port is looked up again afterwards instead of being held.
-bool pollPort(int port, std::uint64_t generation) {
-  Port* p = samePort(port, generation);
+// so the port is looked up again afterwards instead of being held.  (Closing
+// removes the port's source, so a closed port is never polled again.)
+bool pollPort(int port) {
+  Port* p = openPort(port);
   if (!p) return false;
   bool moved = p->transfer();
   const Port::Receiver receiver = p->receiver();
   int queued = p->inLength();
   if (!receiver.callback || queued < receiver.notifyCount) return moved;
   receiver.callback(port, LWRS_RECEIVE, receiver.data);
-  Port* after = samePort(port, generation);
+  Port* after = openPort(port);
   // A callback that consumed nothing is no progress: let the clock move on.
   return moved || !after || after->inLength() != queued;
 }
 
 void closePort(int port) {
-  Slot& slot = table().slots[port];
+  Slot& slot = table()[port];
   if (!slot.port) return;
   qx::clock::removeSource(slot.sourceId);
   slot.sourceId = 0;
-  slot.generation = 0;
   slot.port.reset();
 }
 
@@ -92,15 +82,12 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
   int rc = backend->open(baudRate, parity, dataBits, stopBits);
   if (rc < 0) return rc;
 
-  Table& t = table();
-  Slot& slot = t.slots[port];
+  Slot& slot = table()[port];
   slot.port = std::make_unique<Port>(std::move(backend));
-  slot.generation = t.nextGeneration++;
-  const std::uint64_t generation = slot.generation;
   qx::clock::Source source;
-  source.poll = [port, generation] { return pollPort(port, generation); };
-  source.nextDue = [port, generation] {
-    Port* p = samePort(port, generation);
+  source.poll = [port] { return pollPort(port); };
+  source.nextDue = [port] {
+    Port* p = openPort(port);
     return p ? p->nextArrival() : qx::clock::kNever;
   };
   source.fd = slot.port->fd();

@@ -7,8 +7,8 @@
 
 namespace {
 
-std::array<char, 16> dateText{};
-std::array<char, 16> timeText{};
+std::array<char, 32> dateText{};
+std::array<char, 32> timeText{};
 
 std::tm localNow() {
   std::time_t t = std::time(nullptr);

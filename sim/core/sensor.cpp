@@ -8,7 +8,7 @@
 namespace qxsim {
 namespace {
 
-constexpr double kIn0PulseLength = 0.01;  // IN0 reads high this long after a trigger
+constexpr double kIn0PulseLength = 0.05;  // IN0 reads high this long after a trigger
 constexpr std::uint16_t kWrongSync = 0x00A5;
 constexpr std::uint8_t kExtraByte = 0xEE;
 
@@ -83,6 +83,7 @@ double Sensor::nextOutputTime() const {
 }
 
 void Sensor::advance(double t) {
+  followClock(t);
   settleBaud(t);
   while (true) {
     double due = nextPeriodic_;
@@ -95,6 +96,23 @@ void Sensor::advance(double t) {
       nextPeriodic_ += config_.in0Period;
     emitTriggered(due);
   }
+}
+
+// A clock that was started again (time going back) begins a new line
+// epoch: what was on the wire is gone, a pending baud switch takes effect.
+void Sensor::followClock(double t) {
+  if (t >= latest_) {
+    latest_ = t;
+    return;
+  }
+  settleBaud(kNever);
+  latest_ = t;
+  inputFreeAt_ = t;
+  tx_ = Transmitter{};
+  assembler_.reset();
+  lastRequestAt_ = lastTriggerAt_ = -kNever;
+  triggers_.clear();
+  setIn0Period(config_.in0Period);
 }
 
 void Sensor::settleBaud(double t) {
@@ -170,7 +188,7 @@ void Sensor::triggerIn0(double t) {
 
 void Sensor::setIn0Period(double seconds) {
   config_.in0Period = seconds;
-  nextPeriodic_ = seconds > 0 ? std::max(lastTriggerAt_, 0.0) + seconds : kNever;
+  nextPeriodic_ = seconds > 0 ? std::max(lastTriggerAt_, latest_) + seconds : kNever;
 }
 
 // RS-232 mode 1 sends a recorder frame per IN0 trigger, but never into a

@@ -94,6 +94,7 @@ class Sensor {
   void applyFaults(Reply& reply, int command, double t);
   bool blockMissing(const Request& request) const;
   void settleBaud(double t);
+  void followClock(double t);
   double gapLimit() const;
   bool streamAllowed(double t) const;
   void emitTriggered(double t);
@@ -124,6 +125,7 @@ class Sensor {
   Transmitter tx_;
   std::deque<ReceivedFrame> frames_;
 
+  double latest_ = 0.0;  // the latest time the owner has told
   double inputFreeAt_ = 0.0;
   bool switchPending_ = false;
   int switchCode_ = 0;

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/com_backend.h"
 #include "platform/rs232.h"
-#include "tests/serial/fake_line.h"
+#include "fake_line.h"
 
 namespace qx::test {
 

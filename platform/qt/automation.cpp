@@ -1,0 +1,150 @@
+// Finding panels and controls, graph readback and operator actions.
+#include "platform/qt/app_text.h"
+#include "platform/qt/graph_control.h"
+#include "platform/qt/operator_actions.h"
+#include "platform/qt/panel.h"
+#include "platform/ui.h"
+#include "platform/ui_automation.h"
+
+namespace qx::ui {
+namespace {
+
+// The control, if the operator can reach it; the outcome otherwise.
+Control* reachable(int panel, int control, Outcome* outcome) {
+  Control* c = controlAt(panel, control);
+  *outcome = !c ? Outcome::NotFound : (c->operable() ? Outcome::Done : Outcome::Ignored);
+  return *outcome == Outcome::Done ? c : nullptr;
+}
+
+Outcome sendEvent(int panel, int control, int event, int eventData1 = 0) {
+  Outcome o;
+  if (Control* c = reachable(panel, control, &o)) c->emitEvent(event, eventData1);
+  return o;
+}
+
+bool isNumber(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+Outcome leftClickControl(int panel, int control) { return sendEvent(panel, control, EVENT_LEFT_CLICK); }
+Outcome commitControl(int panel, int control) { return sendEvent(panel, control, EVENT_COMMIT); }
+Outcome rightClickControl(int panel, int control) { return sendEvent(panel, control, EVENT_RIGHT_CLICK); }
+Outcome keyPressControl(int panel, int control, int key) {
+  return sendEvent(panel, control, EVENT_KEYPRESS, key);
+}
+
+Outcome toggleControl(int panel, int control) {
+  Outcome o;
+  Control* c = reachable(panel, control, &o);
+  if (!c) return o;
+  if (!c->flipsOnClick()) return Outcome::Rejected;
+  c->flip();
+  c->emitEvent(EVENT_VAL_CHANGED);
+  return Outcome::Done;
+}
+
+Outcome releaseControl(int panel, int control) {
+  Outcome o;
+  Control* c = reachable(panel, control, &o);
+  if (!c) return o;
+  if (c->flipsOnClick()) {
+    c->flip();
+    c->emitEvent(EVENT_VAL_CHANGED);
+  }
+  // As with a mouse, the click completes even if VAL_CHANGED dimmed it.
+  if (Control* again = controlAt(panel, control)) again->emitEvent(EVENT_COMMIT);
+  return Outcome::Done;
+}
+
+Outcome setControlValue(int panel, int control, const std::string& value) {
+  Outcome o;
+  Control* c = reachable(panel, control, &o);
+  if (!c) return o;
+  if (!c->operatorValue(fromApp(value))) return Outcome::Rejected;
+  c->emitEvent(EVENT_VAL_CHANGED);
+  // The callback may have dimmed, hidden or discarded it meanwhile.
+  if (Control* again = controlAt(panel, control)) again->emitEvent(EVENT_COMMIT);
+  return Outcome::Done;
+}
+
+// ---- ui_automation.h --------------------------------------------------------
+
+int panelByResource(int resourceId) {
+  for (Panel* p : loadedPanels())
+    if (p->resource() == resourceId) return p->handle();
+  return 0;
+}
+
+int panelByScriptName(const std::string& name) {
+  for (Panel* p : loadedPanels())
+    if (!name.empty() && p->script() == fromApp(name)) return p->handle();
+  return 0;
+}
+
+int findControl(int panel, const std::string& numberOrName) {
+  Panel* p = panelAt(panel);
+  if (!p) return 0;
+  if (isNumber(numberOrName)) {
+    const int n = std::stoi(numberOrName);
+    return p->control(n) ? n : 0;
+  }
+  const QString wanted = fromApp(numberOrName);
+  int loose = 0;
+  for (int n : p->controlNumbers()) {
+    const QString& name = p->control(n)->name();
+    if (name == wanted) return n;
+    if (!loose && name.compare(wanted, Qt::CaseInsensitive) == 0) loose = n;
+  }
+  return loose;
+}
+
+std::vector<int> panelHandles() {
+  std::vector<int> out;
+  for (Panel* p : loadedPanels()) out.push_back(p->handle());
+  return out;
+}
+
+std::vector<int> controlsOf(int panel) {
+  Panel* p = panelAt(panel);
+  return p ? p->controlNumbers() : std::vector<int>{};
+}
+
+std::string controlKind(int panel, int control) {
+  Control* c = controlAt(panel, control);
+  return c ? toApp(c->kind()) : std::string();
+}
+
+std::string accessibleName(int panel, int control) {
+  Control* c = controlAt(panel, control);
+  return c ? toApp(c->name()) : std::string();
+}
+
+GraphInfo graphInfo(int panel, int control) {
+  auto* g = dynamic_cast<GraphControl*>(controlAt(panel, control));
+  return g ? g->model().info() : GraphInfo{};
+}
+
+void leftClick(int panel, int control) { leftClickControl(panel, control); }
+void toggleValue(int panel, int control) { toggleControl(panel, control); }
+void commit(int panel, int control) { commitControl(panel, control); }
+void rightClick(int panel, int control) { rightClickControl(panel, control); }
+void setValue(int panel, int control, const std::string& value) {
+  setControlValue(panel, control, value);
+}
+void keyPress(int panel, int control, int key) { keyPressControl(panel, control, key); }
+
+void closePanel(int panel) {
+  if (Panel* p = panelAt(panel)) p->sendEvent(EVENT_CLOSE);
+}
+
+void rightDoubleClickPanel(int panel) {
+  Panel* p = panelAt(panel);
+  if (!p) return;
+  // Like controls: a child panel must be shown; a window's own state aside.
+  if (p->topLevel() || p->widget()->isVisibleTo(p->widget()->window()))
+    p->sendEvent(EVENT_RIGHT_DOUBLE_CLICK);
+}
+
+}  // namespace qx::ui

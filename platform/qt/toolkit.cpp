@@ -1,0 +1,111 @@
+#include "platform/qt/toolkit.h"
+
+#include "platform/clock.h"
+#include "platform/qt/callbacks.h"
+#include "platform/qt/graph_view.h"
+#include "platform/qt/panel.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace qx::ui {
+namespace {
+
+struct Toolkit {
+  std::unique_ptr<QApplication> app;  // only when we made it
+  std::map<int, std::unique_ptr<QSocketNotifier>> notifiers;
+  // Without shutDownToolkit the process ends with the application alive:
+  // by now Qt's own globals are gone and destroying it would crash.
+  ~Toolkit() {
+    for (auto& [fd, n] : notifiers) (void)n.release();
+    (void)app.release();
+  }
+};
+
+Toolkit& toolkit() {
+  static Toolkit t;
+  return t;
+}
+
+// Runs pending Qt events; true when a callback ran meanwhile.
+bool pump() {
+  const auto before = dispatchCount();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  destroyDiscarded();
+  return dispatchCount() != before;
+}
+
+// One notifier per fd of the clock's sources, enabled only while waiting.
+void watchSourceFds(bool on) {
+  auto& notifiers = toolkit().notifiers;
+  if (!on) {
+    for (auto& [fd, n] : notifiers) n->setEnabled(false);
+    return;
+  }
+  std::map<int, std::unique_ptr<QSocketNotifier>> current;
+  for (int fd : qx::clock::sourceFds()) {
+    auto it = notifiers.find(fd);
+    current[fd] = it != notifiers.end() ? std::move(it->second)
+                                        : std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    current[fd]->setEnabled(true);
+  }
+  notifiers = std::move(current);
+}
+
+// Blocks until a Qt event or a readable source fd, at most `seconds`.
+void wait(double seconds) {
+  const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+  if (ms <= 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  watchdog.setTimerType(Qt::PreciseTimer);
+  watchdog.start(ms);
+  watchSourceFds(true);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  watchSourceFds(false);
+  destroyDiscarded();
+}
+
+void setUpApplication(int& argc, char** argv) {
+  if (!QApplication::instance()) {
+    toolkit().app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font = QApplication::font();
+    font.setPointSize(9);
+    QApplication::setFont(font);
+  }
+  QApplication::setQuitOnLastWindowClosed(false);  // the application decides when to end
+  qx::clock::setToolkitHooks({pump, wait});
+}
+
+}  // namespace
+
+void initToolkit(int& argc, char** argv) { setUpApplication(argc, argv); }
+
+void shutDownToolkit() {
+  for (Panel* p : loadedPanels())
+    if (p->parentHandle() == 0) discardPanel(p->handle());
+  destroyDiscarded();
+  GraphView::stopRedraws();
+  qx::clock::setToolkitHooks({});
+  toolkit().notifiers.clear();
+  toolkit().app.reset();
+}
+
+void initToolkit() {
+  static int argc = 1;
+  static char name[] = "qx";
+  static char* argv[] = {name, nullptr};
+  setUpApplication(argc, argv);
+}
+
+}  // namespace qx::ui

@@ -1,0 +1,154 @@
+// The device backend on a real pseudo-terminal: the port opens the slave
+// through QX_COM<n>, and the test plays the sensor on the master.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/rs232.h"
+
+namespace {
+
+constexpr int kPort = 9;
+constexpr int kOtherPort = 10;
+constexpr int kIoWaitMs = 2000;  // only for the kernel to pass bytes through
+
+int openPort(int port, long baud = 19200) {
+  return OpenComConfig(port, "", baud, 0, 8, 1, 4096, 4096);
+}
+
+class TtyPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qx::clock::useVirtualTime(true);
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    path_ = ttyname(slave_);
+    setenv("QX_COM9", path_.c_str(), 1);
+    setenv("QX_COM10", path_.c_str(), 1);
+  }
+  void TearDown() override {
+    CloseCom(kPort);
+    CloseCom(kOtherPort);
+    unsetenv("QX_COM9");
+    unsetenv("QX_COM10");
+    close(master_);
+    close(slave_);
+  }
+
+  // Reads n bytes from the master (the sensor's end of the line).
+  std::vector<std::uint8_t> readMaster(std::size_t n) {
+    std::vector<std::uint8_t> got;
+    pollfd pfd{master_, POLLIN, 0};
+    while (got.size() < n && poll(&pfd, 1, kIoWaitMs) > 0) {
+      std::array<std::uint8_t, 256> buf;
+      ssize_t r = read(master_, buf.data(), buf.size());
+      if (r <= 0) break;
+      got.insert(got.end(), buf.begin(), buf.begin() + r);
+    }
+    return got;
+  }
+
+  // Runs event passes until n bytes are queued on the port (or give up).
+  void waitQueued(int n) {
+    pollfd pfd{slave_, POLLIN, 0};
+    for (int i = 0; i < 50 && GetInQLen(kPort) < n; ++i) {
+      poll(&pfd, 1, 100);
+      ProcessSystemEvents();
+    }
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+};
+
+// Every byte value a cooked terminal would treat specially, and more.
+std::vector<std::uint8_t> binaryFrame() {
+  std::vector<std::uint8_t> f = {0x00, 0x55, 0x0D, 0x0A, 0x11, 0x13, 0x03, 0x04,
+                                 0x1A, 0x7F, 0xFF, 0x0A, 0x0D, 0x1C, 0x15, 0x17};
+  while (f.size() < 36) f.push_back(static_cast<std::uint8_t>(0xA0 + f.size()));
+  return f;
+}
+
+TEST_F(TtyPort, AFrameWrittenArrivesUnchangedOnTheLine) {
+  ASSERT_EQ(openPort(kPort), 0);
+  const auto frame = binaryFrame();
+  ASSERT_EQ(ComWrt(kPort, reinterpret_cast<const char*>(frame.data()), 36), 36);
+  EXPECT_EQ(readMaster(36), frame);
+}
+
+TEST_F(TtyPort, BytesFromTheLineReachTheReceiveCallback) {
+  ASSERT_EQ(openPort(kPort), 0);
+  int calls = 0;
+  InstallComCallback(kPort, LWRS_RECEIVE, 36, 0x55, [](int, int, void* d) { ++*static_cast<int*>(d); },
+                     &calls);
+  const auto frame = binaryFrame();
+  ASSERT_EQ(write(master_, frame.data(), frame.size()), 36);
+  waitQueued(36);
+  EXPECT_EQ(calls, 1);
+  std::array<char, 36> got{};
+  ASSERT_EQ(ComRd(kPort, got.data(), 36), 36);
+  EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.end()), frame);
+}
+
+TEST_F(TtyPort, TheLineIsRaw8N1AtTheRequestedRate) {
+  const std::pair<long, speed_t> rates[] = {
+      {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
+  for (const auto& [baud, speed] : rates) {
+    SCOPED_TRACE(baud);
+    ASSERT_EQ(openPort(kPort, baud), 0);
+    termios tio{};
+    ASSERT_EQ(tcgetattr(slave_, &tio), 0);
+    EXPECT_EQ(cfgetospeed(&tio), speed);
+    EXPECT_EQ(cfgetispeed(&tio), speed);
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(tio.c_iflag & (IXON | ICRNL), 0u);
+    EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+  }
+  EXPECT_EQ(openPort(kPort, 12345), kComInvalidParameter);
+}
+
+TEST_F(TtyPort, ASecondOpenerIsRefusedUntilTheFirstCloses) {
+  ASSERT_EQ(openPort(kPort), 0);
+  EXPECT_EQ(openPort(kOtherPort), kComCannotOpen);
+  ASSERT_EQ(CloseCom(kPort), 0);
+  EXPECT_EQ(openPort(kOtherPort), 0);
+}
+
+TEST_F(TtyPort, ReopeningTheSamePortIsNotASecondOpener) {
+  ASSERT_EQ(openPort(kPort), 0);
+  EXPECT_EQ(openPort(kPort, 115200), 0);
+}
+
+TEST_F(TtyPort, DevicesThatCannotServeAsALineAreRefused) {
+  char dir[] = "/tmp/qx-tty-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string regular = std::string(dir) + "/plain-file";
+  close(open(regular.c_str(), O_CREAT | O_WRONLY, 0644));
+  for (const std::string& device : {std::string(dir) + "/missing", regular, std::string(dir)}) {
+    SCOPED_TRACE(device);
+    setenv("QX_COM9", device.c_str(), 1);
+    EXPECT_EQ(openPort(kPort), kComCannotOpen);
+    EXPECT_EQ(GetInQLen(kPort), kComPortNotOpen);
+  }
+  unlink(regular.c_str());
+  rmdir(dir);
+}
+
+TEST_F(TtyPort, AnExplicitDeviceNameWins) {
+  unsetenv("QX_COM9");
+  EXPECT_EQ(OpenComConfig(kPort, path_.c_str(), 19200, 0, 8, 1, 4096, 4096), 0);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// qx-sensor-sim on a real pseudo-terminal, reached through the product's
+// own serial calls (COM port mapped with QX_COM<n>).  Real clock: every
+// wait is bounded.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/rs232.h"
+#include "sim/core/wire.h"
+
+extern char** environ;
+
+namespace qxsim::test {
+namespace {
+
+constexpr int kPort = 9;
+constexpr double kLimit = 5.0;  // seconds for anything to happen
+
+bool linkExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+bool waitFor(const std::string& path, bool present) {
+  const double t0 = qx::clock::now();
+  while (linkExists(path) != present) {
+    if (qx::clock::now() - t0 > kLimit) return false;
+    Delay(0.01);
+  }
+  return true;
+}
+
+class PtyEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qx::clock::useVirtualTime(false);
+    link = "/tmp/qx-sensor-sim-test-" + std::to_string(::getpid());
+    std::vector<std::string> args{QX_SENSOR_SIM, "--link", link, "--model", "QX-50", "--seconds", "60"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(::posix_spawn(&child, QX_SENSOR_SIM, nullptr, nullptr, argv.data(), environ), 0);
+    ASSERT_TRUE(waitFor(link, true)) << "the link did not appear";
+    ::setenv(("QX_COM" + std::to_string(kPort)).c_str(), link.c_str(), 1);
+  }
+  void TearDown() override {
+    CloseCom(kPort);
+    if (child > 0) {
+      ::kill(child, SIGTERM);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+    }
+    EXPECT_FALSE(linkExists(link)) << "the link was left behind";
+  }
+
+  int openPort() { return OpenComConfig(kPort, "", 19200, 0, 8, 1, 4096, 4096); }
+
+  // Sends one request and collects `count` bytes, or what came within the limit.
+  std::vector<std::uint8_t> exchange(std::uint16_t command, std::size_t count) {
+    const FrameBytes frame = encodeRequest(Request{command, 0, {}});
+    FlushInQ(kPort);
+    EXPECT_EQ(ComWrt(kPort, reinterpret_cast<const char*>(frame.data()), 36), 36);
+    const double t0 = Timer();
+    while (GetInQLen(kPort) < static_cast<int>(count) && Timer() - t0 < kLimit) ProcessSystemEvents();
+    std::vector<std::uint8_t> out(count);
+    const int got = ComRd(kPort, reinterpret_cast<char*>(out.data()), static_cast<int>(count));
+    out.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return out;
+  }
+
+  std::string link;
+  pid_t child = -1;
+};
+
+TEST_F(PtyEndToEnd, EchoAndHardwareInformationOverATty) {
+  ASSERT_EQ(openPort(), 0);
+  const auto echo = exchange(5, 36);
+  ASSERT_EQ(echo.size(), 36u);
+  EXPECT_EQ(getWord(&echo[0]), kReplySync);
+  EXPECT_EQ(getWord(&echo[2]), 5);
+
+  const auto hardware = exchange(10, 36);
+  ASSERT_EQ(hardware.size(), 36u);
+  EXPECT_EQ(getWord(&hardware[2]), 10);
+  EXPECT_EQ(getWord(&hardware[4]), 102) << "ccdtype of the QX-50";
+
+  const auto text = exchange(7, 72);
+  ASSERT_EQ(text.size(), 72u);
+  EXPECT_EQ(std::string(text.begin(), text.begin() + 11), "M-OPT-QX-50");
+}
+
+TEST_F(PtyEndToEnd, PulledCableRemovesTheLinkAndPluggingRestoresIt) {
+  ::kill(child, SIGUSR1);
+  ASSERT_TRUE(waitFor(link, false));
+  EXPECT_LT(openPort(), 0);
+  ::kill(child, SIGUSR2);
+  ASSERT_TRUE(waitFor(link, true));
+  ASSERT_EQ(openPort(), 0);
+  EXPECT_EQ(exchange(5, 36).size(), 36u);
+}
+
+}  // namespace
+}  // namespace qxsim::test

@@ -1,0 +1,86 @@
+// The command line of qx-sensor-sim.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/tool/options.h"
+
+namespace qxsim::tool {
+namespace {
+
+Parsed parse(std::vector<std::string_view> args) { return parseOptions(args); }
+
+TEST(ToolOptions, ChoosesTheSensor) {
+  struct Case {
+    std::vector<std::string_view> args;
+    int row;
+    std::uint16_t firmware;
+  };
+  const std::vector<Case> cases{
+      {{"--link", "/tmp/a"}, 4, 316},
+      {{"--link", "/tmp/a", "--model", "QX-75", "--firmware", "310"}, 16, 310},
+      {{"--model", "QX-75", "--link", "/tmp/a"}, 17, 316},
+      {{"--link", "/tmp/a", "--row", "1"}, 1, 310},
+      {{"--link", "/tmp/a", "--row", "9", "--firmware", "315"}, 9, 315},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = parse(c.args);
+    ASSERT_TRUE(p.options) << p.error;
+    EXPECT_EQ(p.options->link, "/tmp/a");
+    EXPECT_EQ(p.options->config.model.row, c.row);
+    EXPECT_EQ(p.options->config.firmware, c.firmware);
+  }
+}
+
+TEST(ToolOptions, LineMotionFaultsAndRunControl) {
+  const Parsed p = parse({"--link", "/tmp/b", "--baud", "4", "--motion", "sweep", "--fault", "no-answer@10",
+                          "--fault", "late=0.5", "--series", "pv", "--in0-period", "0.25", "--seconds",
+                          "3", "--log"});
+  ASSERT_TRUE(p.options) << p.error;
+  const Options& o = *p.options;
+  EXPECT_EQ(o.config.baudCode, 4);
+  EXPECT_EQ(o.config.series, Series::PV);
+  EXPECT_DOUBLE_EQ(o.config.in0Period, 0.25);
+  EXPECT_DOUBLE_EQ(o.seconds, 3.0);
+  EXPECT_TRUE(o.log);
+  ASSERT_EQ(o.faults.size(), 2u);
+  EXPECT_EQ(o.faults[0].command, 10);
+  EXPECT_DOUBLE_EQ(o.faults[1].amount, 0.5);
+  ASSERT_TRUE(o.config.motion);
+  EXPECT_NE(o.config.motion->at(0.0).position, o.config.motion->at(1.5).position);
+}
+
+TEST(ToolOptions, RefusesWhatItCannotDo) {
+  const std::vector<std::vector<std::string_view>> bad{
+      {},
+      {"--model", "QX-25"},
+      {"--link", "/tmp/a", "--model", "QX-99"},
+      {"--link", "/tmp/a", "--row", "0"},
+      {"--link", "/tmp/a", "--model", "QX-25", "--row", "3"},
+      {"--link", "/tmp/a", "--fault", "melted"},
+      {"--link", "/tmp/a", "--motion", "wobble"},
+      {"--link", "/tmp/a", "--baud", "fast"},
+      {"--link", "/tmp/a", "--seconds", "-1"},
+      {"--link", "/tmp/a", "--row"},
+      {"--link", "/tmp/a", "--colour", "red"},
+  };
+  for (const auto& args : bad) {
+    const Parsed p = parse(args);
+    EXPECT_FALSE(p.options) << (args.empty() ? "(none)" : std::string(args.back()));
+    EXPECT_FALSE(p.error.empty());
+  }
+}
+
+TEST(ToolOptions, HelpListsEveryModelAndFault) {
+  const Parsed p = parse({"--help"});
+  ASSERT_TRUE(p.options);
+  EXPECT_TRUE(p.options->help);
+  const std::string help = helpText();
+  for (const Model& model : catalogue()) EXPECT_NE(help.find(std::string(model.name)), std::string::npos);
+  for (std::size_t k = 0; k < kFaultKinds; ++k)
+    EXPECT_NE(help.find(std::string(faultName(static_cast<FaultKind>(k)))), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qxsim::tool

@@ -1,0 +1,144 @@
+// Numbers written to and read from ASCII files.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "temp_dir.h"
+
+namespace qx::test {
+namespace {
+
+class ArrayFile : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string path = dir.file("RECORD.DAT");
+};
+
+TEST_F(ArrayFile, WritesColumnsSeparatorsAndCrLf) {
+  const std::int32_t ints[] = {1, -2, 3, 4, 5};
+  const std::int16_t shorts[] = {-32768, 32767};
+  const std::uint16_t ushorts[] = {0, 65535};
+  const struct {
+    const char* name;
+    const void* array;
+    int type;
+    std::size_t count;
+    int columns, separator;
+    const char* expected;
+  } cases[] = {
+      {"one line of five", ints, VAL_INTEGER, 5, 5, VAL_SEP_BY_TAB, "1\t-2\t3\t4\t5\r\n"},
+      {"two columns", ints, VAL_INTEGER, 5, 2, VAL_SEP_BY_COMMA, "1,-2\r\n3,4\r\n5\r\n"},
+      {"one per line", ints, VAL_INTEGER, 2, 1, VAL_SEP_BY_TAB, "1\r\n-2\r\n"},
+      {"short", shorts, VAL_SHORT_INTEGER, 2, 2, VAL_SEP_BY_TAB, "-32768\t32767\r\n"},
+      {"unsigned short", ushorts, VAL_UNSIGNED_SHORT_INTEGER, 2, 2, VAL_SEP_BY_TAB, "0\t65535\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(ArrayToFile(path.c_str(), c.array, c.type, c.count, c.columns, c.separator,
+                          VAL_TRUNCATE),
+              0);
+    EXPECT_EQ(readBytes(path), c.expected);
+  }
+}
+
+TEST_F(ArrayFile, AppendKeepsWhatIsThereTruncateDoesNot) {
+  writeBytes(path, "Date:\t");
+  const std::int32_t offset = -55;
+  ASSERT_EQ(ArrayToFile(path.c_str(), &offset, VAL_INTEGER, 1, 1, VAL_SEP_BY_TAB, VAL_APPEND), 0);
+  EXPECT_EQ(readBytes(path), "Date:\t-55\r\n");
+  ASSERT_EQ(ArrayToFile(path.c_str(), &offset, VAL_INTEGER, 1, 1, VAL_SEP_BY_TAB, VAL_TRUNCATE), 0);
+  EXPECT_EQ(readBytes(path), "-55\r\n");
+}
+
+TEST_F(ArrayFile, RealsReadBackExactly) {
+  const double doubles[] = {0.1, 1.0 / 3, 1e-300, -2.5e20, 123456789.123, 33.25390625, 0.0, -0.0,
+                            DBL_MAX, DBL_MIN, 5e-324};
+  const float floats[] = {34052.0f / 1024, 0.1f, 1e-20f, FLT_MAX, -7.0f, FLT_MIN};
+  const std::size_t nd = std::size(doubles), nf = std::size(floats);
+  ASSERT_EQ(ArrayToFile(path.c_str(), doubles, VAL_DOUBLE, nd, 1, VAL_SEP_BY_TAB, VAL_TRUNCATE), 0);
+  std::vector<double> d(nd);
+  ASSERT_EQ(FileToArray(path.c_str(), d.data(), VAL_DOUBLE, nd), 0);
+  EXPECT_EQ(std::memcmp(d.data(), doubles, sizeof doubles), 0);
+
+  ASSERT_EQ(ArrayToFile(path.c_str(), floats, VAL_FLOAT, nf, 1, VAL_SEP_BY_TAB, VAL_TRUNCATE), 0);
+  EXPECT_EQ(readBytes(path).substr(0, 13), "33.25390625\r\n");  // the slope's every digit
+  std::vector<float> f(nf);
+  ASSERT_EQ(FileToArray(path.c_str(), f.data(), VAL_FLOAT, nf), 0);
+  EXPECT_EQ(std::memcmp(f.data(), floats, sizeof floats), 0);
+}
+
+TEST_F(ArrayFile, BadArgumentsWriteNothing) {
+  writeBytes(path, "keep");
+  const std::int32_t v[] = {1};
+  EXPECT_LT(ArrayToFile(path.c_str(), v, VAL_INTEGER, 1, 0, VAL_SEP_BY_TAB, VAL_TRUNCATE), 0);
+  EXPECT_LT(ArrayToFile(path.c_str(), v, VAL_INTEGER, 1, 1, 7, VAL_TRUNCATE), 0);
+  EXPECT_LT(ArrayToFile(path.c_str(), v, 99, 1, 1, VAL_SEP_BY_TAB, VAL_TRUNCATE), 0);
+  EXPECT_LT(ArrayToFile(path.c_str(), nullptr, VAL_INTEGER, 1, 1, VAL_SEP_BY_TAB, VAL_TRUNCATE), 0);
+  EXPECT_LT(ArrayToFile(dir.file("no/dir").c_str(), v, VAL_INTEGER, 1, 1, VAL_SEP_BY_TAB,
+                        VAL_APPEND),
+            0);
+  EXPECT_EQ(readBytes(path), "keep");
+}
+
+TEST_F(ArrayFile, ReadsUnsignedShortsAndRefusesWhatDoesNotFit) {
+  const struct {
+    const char* name;
+    const char* text;
+    bool ok;
+    std::array<std::uint16_t, 4> values;
+  } cases[] = {
+      {"one column, CR LF", "0\r\n32769\r\n65535\r\n7\r\n", true, {0, 32769, 65535, 7}},
+      {"blanks, tabs, commas", " 1,2\t\t3 ,\n4", true, {1, 2, 3, 4}},
+      {"extra numbers ignored", "1 2 3 4 5 6 junk", true, {1, 2, 3, 4}},
+      {"plus sign", "+1 2 3 4", true, {1, 2, 3, 4}},
+      {"too few", "1 2 3", false, {}},
+      {"negative", "1 -2 3 4", false, {}},
+      {"too large", "1 65536 3 4", false, {}},
+      {"fraction", "1 2.5 3 4", false, {}},
+      {"text", "1 two 3 4", false, {}},
+      {"binary junk", std::string("\x01\xff\x00\x7f", 4).c_str(), false, {}},
+      {"empty", "", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path, c.text);
+    std::array<std::uint16_t, 4> table;
+    table.fill(0xBEEF);
+    int rc = FileToArray(path.c_str(), table.data(), VAL_UNSIGNED_SHORT_INTEGER, 4);
+    EXPECT_EQ(rc == 0, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(table, c.values);
+    } else {
+      EXPECT_LT(rc, 0);
+      EXPECT_EQ(table, (std::array<std::uint16_t, 4>{0xBEEF, 0xBEEF, 0xBEEF, 0xBEEF}));
+    }
+  }
+}
+
+TEST_F(ArrayFile, AMissingFileLeavesTheArrayAlone) {
+  std::array<std::int32_t, 2> values{7, 8};
+  EXPECT_LT(FileToArray(dir.file("XF-LINEAR.DAT").c_str(), values.data(), VAL_INTEGER, 2), 0);
+  EXPECT_EQ(values, (std::array<std::int32_t, 2>{7, 8}));
+}
+
+TEST_F(ArrayFile, ALinearisationTableOf2048Numbers) {
+  std::vector<std::uint16_t> table(2048);
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(i * 31);
+  ASSERT_EQ(ArrayToFile(path.c_str(), table.data(), VAL_UNSIGNED_SHORT_INTEGER, table.size(), 1,
+                        VAL_SEP_BY_TAB, VAL_TRUNCATE),
+            0);
+  std::vector<std::uint16_t> back(2048);
+  ASSERT_EQ(FileToArray(path.c_str(), back.data(), VAL_UNSIGNED_SHORT_INTEGER, back.size()), 0);
+  EXPECT_EQ(back, table);
+  EXPECT_LT(FileToArray(path.c_str(), back.data(), VAL_UNSIGNED_SHORT_INTEGER, 2049), 0);
+}
+
+}  // namespace
+}  // namespace qx::test

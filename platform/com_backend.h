@@ -16,9 +16,11 @@ class Backend {
   // Opens at the given line settings; 0 or a negative rs232 result code.
   virtual int open(long baudRate, int parity, int dataBits, int stopBits) = 0;
   virtual void close() = 0;
-  // Hands bytes to the line; returns how many were taken.
+  // Hands bytes to the line; returns how many were taken, or a negative
+  // rs232 code (kComIoError) when the line has failed.
   virtual int write(const std::uint8_t* data, int count) = 0;
-  // Moves bytes that have arrived by now into `out`; returns how many.
+  // Moves bytes that have arrived by now into `out`; returns how many, or a
+  // negative rs232 code when the line has failed.
   virtual int read(std::uint8_t* out, int max) = 0;
   // When read() will next have bytes (seconds on the clock); kNever if unknown.
   virtual double nextArrival() const;

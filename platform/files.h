@@ -4,18 +4,28 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+
+namespace qx::files {
+// Makes GetProjectDir answer `directory` instead of the executable's
+// directory; "" restores it.  Lets a test run the program in a directory of
+// its own (settings file, record file, panel file).
+void setProjectDir(const std::string& directory);
+}  // namespace qx::files
 
 // Directory of the executable (no trailing separator), at most 260 bytes.
 int GetProjectDir(char* directory);
-// directory + '/' + name into path (at most 260 bytes); negative if too long.
+// directory + '/' + name into path (at most 260 bytes with the zero);
+// negative and an empty path if it would be longer.
 int MakePathname(const char* directory, const char* fileName, char* path);
-// 1 when the file exists (size in *size if not null), 0 when it does not,
-// negative on another error.
+// 1 when the file exists (size in *size if not null), 0 when it does not or
+// is a directory, negative on another error.
 int GetFileInfo(const char* path, long* size);
 // Attributes: -1 leaves one as it is.  On Linux "hidden" is kept in the
 // extended attribute user.qx.hidden (a leading dot would rename the file);
 // read-only clears the write bits; system and archive are recorded in
-// user.qx.system / user.qx.archive.
+// user.qx.system / user.qx.archive.  Where the file system has no user
+// extended attributes, setting those three fails (negative result).
 int SetFileAttrs(const char* path, int readOnly, int system, int hidden, int archive);
 int GetFileAttrs(const char* path, int* readOnly, int* system, int* hidden, int* archive);
 // 0 on success, negative when the file could not be deleted.
@@ -30,12 +40,15 @@ constexpr int VAL_APPEND = 1;
 constexpr int VAL_TRUNCATE = 0;
 
 // Writes `count` numbers as ASCII text, `columns` per line separated by the
-// separator, each line ended by CR LF; appends or truncates.  0 or negative.
+// separator, each line ended by CR LF; appends or truncates.  Reals are
+// written in the shortest form that reads back as the same value.  0 or negative.
 int ArrayToFile(const char* path, const void* array, int dataType, std::size_t count,
                 int columns, int separator, int append);
-// Reads `count` numbers (one column of ASCII numbers, blank-separated) into
-// the array.  0 on success; negative when the file cannot be read or holds
-// fewer than `count` numbers that fit the type (the array is then unchanged).
+// Reads the first `count` numbers (ASCII, separated by white space or
+// commas) into the array.  Integer types take whole decimal numbers within
+// the type's range only (unsigned short: 0..65535).  0 on success; negative
+// when the file cannot be read, or a number before the count-th is missing,
+// not a number or out of range (the array is then unchanged).
 int FileToArray(const char* path, void* array, int dataType, std::size_t count);
 
 // "MM-DD-YYYY" and "HH:MM:SS" of the clock's current local date and time.

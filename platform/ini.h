@@ -23,11 +23,15 @@ using IniText = IniFile*;
 // A new empty object (sorting must be 0: items keep their order).
 IniText Ini_New(int sorting);
 void Ini_Dispose(IniText ini);
+// 0, or negative for an unknown handle or text that would not read back as
+// put (a line break anywhere; in the key '=', or a leading ';' or '[').
 int Ini_PutInt(IniText ini, const char* section, const char* key, long value);
 int Ini_PutString(IniText ini, const char* section, const char* key, const char* value);
-// 0 on success, negative when the file could not be written.
+// 0 on success, negative when the file could not be written; the old file is
+// then left as it was.  A target without write permission is not replaced.
 int Ini_WriteToFile(IniText ini, const char* path);
-// 0 on success, negative when the file cannot be opened (the object stays empty).
+// 0 on success (the object then holds the file's content), negative when the
+// file cannot be opened or read (the object is unchanged).
 int Ini_ReadFromFile(IniText ini, const char* path);
 // >0 and *value set: the key holds an integer (blanks, optional sign, digits,
 // blanks, within 32 bits).  0: section or key missing, or the value is empty.

@@ -36,8 +36,8 @@ int FlushInQ(int port);
 int FlushOutQ(int port);
 // Queues bytes for sending; returns the number accepted (negative on error).
 int ComWrt(int port, const char* buffer, int count);
-// Copies up to count bytes from the input queue; returns how many (never blocks
-// past the port's time-out; with nothing queued it returns what arrived).
+// Copies up to count bytes from the input queue; returns how many.  Never
+// waits: bytes reach the queue only during event processing.
 int ComRd(int port, char* buffer, int count);
 int GetInQLen(int port);
 // eventMask LWRS_RECEIVE with a callback: called with (port, LWRS_RECEIVE,

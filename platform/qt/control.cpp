@@ -163,16 +163,15 @@ void Control::relayout() {
   const int w = box_->width(), h = box_->height();
   if (!labelWidget_ || label_.isEmpty()) {
     body_->setGeometry(0, 0, w, h);
-    return;
-  }
-  if (labelLeft_ > 0) {
+  } else if (labelLeft_ > 0) {
     labelWidget_->setGeometry(0, 0, labelLeft_, h);
     body_->setGeometry(labelLeft_, 0, std::max(0, w - labelLeft_), h);
-    return;
+  } else {
+    const int lh = std::min(h, labelWidget_->fontMetrics().height() + 1);
+    labelWidget_->setGeometry(0, 0, w, lh);
+    body_->setGeometry(0, lh, w, h - lh);
   }
-  const int lh = std::min(h, labelWidget_->fontMetrics().height() + 1);
-  labelWidget_->setGeometry(0, 0, w, lh);
-  body_->setGeometry(0, lh, w, h - lh);
+  bodyResized();
 }
 
 int Control::setGeometryPart(int attribute, int value) {

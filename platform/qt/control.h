@@ -88,6 +88,8 @@ class Control {
   bool textBgSet() const { return textBgSet_; }
   QFont textFont() const;
   void relayout();
+  // Called after the body got its geometry.
+  virtual void bodyResized() {}
   // Context object for signal connections: they end with the control.
   QObject* hub() const { return hub_.get(); }
   // True while the layer itself changes a widget (signals then are no input).

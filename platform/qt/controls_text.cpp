@@ -69,6 +69,8 @@ class TextBoxControl : public Control, public TextLines {
     edit_ = child<QPlainTextEdit>(box());
     edit_->setReadOnly(spec.json.value("indicator").toBool(false));
     edit_->setPlainText(spec.value.toString());
+    edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // long lines wrap
+    edit_->document()->setDocumentMargin(2);
     setBody(edit_, {edit_, edit_->viewport()});
   }
 
@@ -89,6 +91,13 @@ class TextBoxControl : public Control, public TextLines {
     lines[line] = t;
     edit_->setPlainText(lines.join('\n'));
     return 0;
+  }
+
+ protected:
+  // A box of one or two lines has no room for a scroll bar.
+  void bodyResized() override {
+    const bool roomy = edit_->height() >= 3 * edit_->fontMetrics().lineSpacing();
+    edit_->setVerticalScrollBarPolicy(roomy ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   }
 
  private:

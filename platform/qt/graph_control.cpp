@@ -37,6 +37,7 @@ GraphControl::GraphControl(int panel, const ControlSpec& spec, QWidget* parent)
   for (int c : colorList(o.value("cursorColors"))) cursorColors.push_back(toQColor(c));
   view_->setCursorColors(std::move(cursorColors));
   view_->setAxisLabels(textKey(o, "xLabel"), textKey(o, "yLabel"));
+  view_->setGridAndTicks(o.value("grid").toBool(false), o.value("yTickLabels").toBool(true));
   setBody(plot);
 }
 

@@ -85,6 +85,13 @@ void GraphView::setAxisLabels(const QString& x, const QString& y) {
   markDirty();
 }
 
+void GraphView::setGridAndTicks(bool grid, bool yTickLabels) {
+  plot_->xAxis->grid()->setVisible(grid);
+  plot_->yAxis->grid()->setVisible(grid);
+  plot_->yAxis->setTicks(yTickLabels);  // marks and labels: a short graph has no room
+  markDirty();
+}
+
 bool GraphView::onScreen() const { return plot_->isVisible(); }
 
 void GraphView::markDirty() {

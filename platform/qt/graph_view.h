@@ -34,6 +34,7 @@ class GraphView {
 
   void setCursorColors(std::vector<QColor> colors) { cursorColors_ = std::move(colors); }
   void setAxisLabels(const QString& x, const QString& y);
+  void setGridAndTicks(bool grid, bool yTickLabels);
   void markDirty();
   // Redraws now from the model.
   void render();

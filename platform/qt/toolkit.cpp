@@ -10,6 +10,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -20,10 +21,12 @@ namespace {
 struct Toolkit {
   std::unique_ptr<QApplication> app;  // only when we made it
   std::map<int, std::unique_ptr<QSocketNotifier>> notifiers;
+  std::unique_ptr<QTimer> watchdog;  // wakes a wait in time
   // Without shutDownToolkit the process ends with the application alive:
   // by now Qt's own globals are gone and destroying it would crash.
   ~Toolkit() {
     for (auto& [fd, n] : notifiers) (void)n.release();
+    (void)watchdog.release();
     (void)app.release();
   }
 };
@@ -38,22 +41,24 @@ bool pump() {
   const auto before = dispatchCount();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   destroyDiscarded();
-  return dispatchCount() != before;
+  return true; //MUT dispatchCount() != before;
 }
 
-// One notifier per fd of the clock's sources, enabled only while waiting.
-void watchSourceFds(bool on) {
+// One notifier per fd of the clock's sources; rebuilt only when the set of
+// fds changes (ports opened or closed).
+void watchSourceFds() {
   auto& notifiers = toolkit().notifiers;
-  if (!on) {
-    for (auto& [fd, n] : notifiers) n->setEnabled(false);
+  std::vector<int> fds = qx::clock::sourceFds();
+  std::sort(fds.begin(), fds.end());
+  fds.erase(std::unique(fds.begin(), fds.end()), fds.end());
+  if (fds.size() == notifiers.size() &&
+      std::equal(fds.begin(), fds.end(), notifiers.begin(), [](int fd, const auto& n) { return fd == n.first; }))
     return;
-  }
   std::map<int, std::unique_ptr<QSocketNotifier>> current;
-  for (int fd : qx::clock::sourceFds()) {
+  for (int fd : fds) {
     auto it = notifiers.find(fd);
     current[fd] = it != notifiers.end() ? std::move(it->second)
                                         : std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    current[fd]->setEnabled(true);
   }
   notifiers = std::move(current);
 }
@@ -61,17 +66,19 @@ void watchSourceFds(bool on) {
 // Blocks until a Qt event or a readable source fd, at most `seconds`.
 void wait(double seconds) {
   const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+  watchSourceFds();
   if (ms <= 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return;
   }
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  watchdog.setTimerType(Qt::PreciseTimer);
-  watchdog.start(ms);
-  watchSourceFds(true);
+  auto& watchdog = toolkit().watchdog;
+  if (!watchdog) {
+    watchdog = std::make_unique<QTimer>();
+    watchdog->setSingleShot(true);
+    watchdog->setTimerType(Qt::PreciseTimer);
+  }
+  watchdog->start(ms);
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  watchSourceFds(false);
   destroyDiscarded();
 }
 
@@ -98,6 +105,7 @@ void shutDownToolkit() {
   GraphView::stopRedraws();
   qx::clock::setToolkitHooks({});
   toolkit().notifiers.clear();
+  toolkit().watchdog.reset();
   toolkit().app.reset();
 }
 

@@ -21,23 +21,26 @@ Port::Port(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 Port::~Port() { backend_->close(); }
 
 bool Port::transfer() {
-  bool sent = sendQueued();
+  bool sent = sendQueued() > 0;
   bool received = takeArrived();
   return sent || received;
 }
 
-bool Port::sendQueued() {
-  bool any = false;
+int Port::sendQueued() {
+  int sent = 0;
   Chunk chunk;
   while (!out_.empty()) {
     int n = static_cast<int>(out_.peek(chunk.data(), chunk.size()));
     int taken = backend_->write(chunk.data(), n);
-    if (taken <= 0) break;
+    if (taken < 0) {
+      out_.clear();  // a failed line must not get stale frames when it recovers
+      return taken;
+    }
     out_.drop(static_cast<std::size_t>(std::min(taken, n)));
-    any = true;
+    sent += taken;
     if (taken < n) break;
   }
-  return any;
+  return sent;
 }
 
 bool Port::takeArrived() {
@@ -45,6 +48,7 @@ bool Port::takeArrived() {
   Chunk chunk;
   for (int i = 0; i < kMaxReadsPerPass; ++i) {
     int n = backend_->read(chunk.data(), static_cast<int>(chunk.size()));
+    readError_ = n < 0 ? n : 0;
     if (n <= 0) break;
     in_.push(chunk.data(), static_cast<std::size_t>(n));  // overflow is dropped
     any = true;
@@ -53,13 +57,14 @@ bool Port::takeArrived() {
 }
 
 int Port::write(const char* data, int count) {
-  auto accepted = out_.push(reinterpret_cast<const std::uint8_t*>(data),
-                            static_cast<std::size_t>(count));
-  sendQueued();
-  return static_cast<int>(accepted);
+  auto accepted =
+      out_.push(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(count));
+  int rc = sendQueued();
+  return rc < 0 ? rc : static_cast<int>(accepted);
 }
 
 int Port::read(char* out, int count) {
+  if (count > 0 && in_.empty() && readError_ < 0) return readError_;
   return static_cast<int>(
       in_.pop(reinterpret_cast<std::uint8_t*>(out), static_cast<std::size_t>(count)));
 }

@@ -33,9 +33,11 @@ class Port {
   bool transfer();
 
   // Queues bytes for sending and sends what the line takes at once;
-  // returns how many were accepted.
+  // returns how many were accepted, or the line's error code (the output
+  // queue is then dropped).
   int write(const char* data, int count);
-  // Takes up to count bytes from the input queue; never waits.
+  // Takes up to count bytes from the input queue; never waits.  With the
+  // queue empty, the error the line reported in the last pass, if any.
   int read(char* out, int count);
   int inLength() const { return static_cast<int>(in_.size()); }
   int outLength() const { return static_cast<int>(out_.size()); }
@@ -52,13 +54,14 @@ class Port {
   int fd() const { return backend_->fd(); }
 
  private:
-  bool sendQueued();
+  int sendQueued();  // bytes handed to the line, or its negative error code
   bool takeArrived();
 
   std::unique_ptr<Backend> backend_;
   ByteQueue<kQueueSize> in_;
   ByteQueue<kQueueSize> out_;
   double timeout_ = 0.0;
+  int readError_ = 0;  // negative while the line reports a read error
   Receiver receiver_;
 };
 

@@ -20,6 +20,7 @@ constexpr int kMaxPort = 255;
 struct Slot {
   std::unique_ptr<Port> port;
   int sourceId = 0;  // the port's event source on the clock
+  int fd = -1;       // the descriptor that source waits on
 };
 
 using Table = std::array<Slot, kMaxPort + 1>;
@@ -41,6 +42,29 @@ int checkPort(int port) {
   return openPort(port) ? 0 : kComPortNotOpen;
 }
 
+bool pollPort(int port);
+
+void addPortSource(int port) {
+  Slot& slot = table()[port];
+  qx::clock::Source source;
+  source.poll = [port] { return pollPort(port); };
+  source.nextDue = [port] {
+    Port* p = openPort(port);
+    return p ? p->nextArrival() : qx::clock::kNever;
+  };
+  source.fd = slot.fd = slot.port->fd();
+  slot.sourceId = qx::clock::addSource(std::move(source));
+}
+
+// A line that hung up stops offering its descriptor (it would signal for
+// ever); the source then waits on nothing.
+void followDescriptor(int port) {
+  Slot& slot = table()[port];
+  if (slot.port->fd() == slot.fd) return;
+  qx::clock::removeSource(slot.sourceId);
+  addPortSource(port);
+}
+
 // One event pass for one port.  The callback may close or reopen the port,
 // so the port is looked up again afterwards instead of being held.  (Closing
 // removes the port's source, so a closed port is never polled again.)
@@ -48,6 +72,7 @@ bool pollPort(int port) {
   Port* p = openPort(port);
   if (!p) return false;
   bool moved = p->transfer();
+  followDescriptor(port);
   const Port::Receiver receiver = p->receiver();
   int queued = p->inLength();
   if (!receiver.callback || queued < receiver.notifyCount) return moved;
@@ -61,8 +86,7 @@ void closePort(int port) {
   Slot& slot = table()[port];
   if (!slot.port) return;
   qx::clock::removeSource(slot.sourceId);
-  slot.sourceId = 0;
-  slot.port.reset();
+  slot = Slot{};
 }
 
 bool validFrame(int parity, int dataBits, int stopBits) {
@@ -82,16 +106,8 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
   int rc = backend->open(baudRate, parity, dataBits, stopBits);
   if (rc < 0) return rc;
 
-  Slot& slot = table()[port];
-  slot.port = std::make_unique<Port>(std::move(backend));
-  qx::clock::Source source;
-  source.poll = [port] { return pollPort(port); };
-  source.nextDue = [port] {
-    Port* p = openPort(port);
-    return p ? p->nextArrival() : qx::clock::kNever;
-  };
-  source.fd = slot.port->fd();
-  slot.sourceId = qx::clock::addSource(std::move(source));
+  table()[port].port = std::make_unique<Port>(std::move(backend));
+  addPortSource(port);
   return 0;
 }
 

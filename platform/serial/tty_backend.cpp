@@ -46,7 +46,8 @@ bool applyLineSettings(termios& tio, speed_t speed, int parity, int dataBits, in
   if (parity != 0) tio.c_cflag |= PARENB | (parity == 1 ? PARODD : 0);
   if (stopBits == 2) tio.c_cflag |= CSTOPB;
   tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-  tio.c_cc[VMIN] = 0;
+  // With O_NONBLOCK, VMIN 1 makes "no data yet" EAGAIN, so 0 means hang-up.
+  tio.c_cc[VMIN] = 1;
   tio.c_cc[VTIME] = 0;
   return cfsetispeed(&tio, speed) == 0 && cfsetospeed(&tio, speed) == 0;
 }
@@ -83,6 +84,7 @@ int TtyBackend::open(long baudRate, int parity, int dataBits, int stopBits) {
 void TtyBackend::close() {
   if (fd_ >= 0) ::close(fd_);  // also releases the flock
   fd_ = -1;
+  hungUp_ = false;
 }
 
 int TtyBackend::write(const std::uint8_t* data, int count) {
@@ -91,7 +93,7 @@ int TtyBackend::write(const std::uint8_t* data, int count) {
     ssize_t n = ::write(fd_, data, static_cast<std::size_t>(count));
     if (n >= 0) return static_cast<int>(n);
     if (errno == EINTR) continue;
-    return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+    return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : kComIoError;
   }
 }
 
@@ -99,9 +101,12 @@ int TtyBackend::read(std::uint8_t* out, int max) {
   if (fd_ < 0 || max <= 0) return 0;
   for (;;) {
     ssize_t n = ::read(fd_, out, static_cast<std::size_t>(max));
-    if (n >= 0) return static_cast<int>(n);
-    if (errno == EINTR) continue;
-    return 0;  // nothing there (EAGAIN), or a hung-up line (EIO)
+    if (n > 0) return static_cast<int>(n);
+    if (n < 0 && errno == EINTR) continue;
+    // Non-blocking: "nothing yet" is EAGAIN; end of file or EIO is a hang-up.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    hungUp_ = true;
+    return kComIoError;
   }
 }
 

@@ -22,11 +22,14 @@ class TtyBackend final : public Backend {
   void close() override;
   int write(const std::uint8_t* data, int count) override;
   int read(std::uint8_t* out, int max) override;
-  int fd() const override { return fd_; }
+  // -1 once the line has hung up (the far end of a pseudo-terminal closed):
+  // the descriptor would then signal for ever with nothing to read.
+  int fd() const override { return hungUp_ ? -1 : fd_; }
 
  private:
   std::string path_;
   int fd_ = -1;
+  bool hungUp_ = false;
 };
 
 }  // namespace qx::com

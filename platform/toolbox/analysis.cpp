@@ -48,8 +48,8 @@ int Shift(const double* in, std::size_t n, int shiftBy, double* out) {
   if (n == 0) return 0;
   if (!in || !out) return kBadArgument;
   const std::int64_t by = shiftBy;
-  const std::size_t distance = static_cast<std::size_t>(std::min<std::int64_t>(
-      by < 0 ? -by : by, static_cast<std::int64_t>(n)));
+  const std::size_t distance = static_cast<std::size_t>(
+      std::min<std::int64_t>(by < 0 ? -by : by, static_cast<std::int64_t>(n)));
   const std::size_t kept = n - distance;
   // memmove: in and out may be the same or overlapping arrays.
   if (by >= 0) {

@@ -29,8 +29,9 @@
 
 namespace {
 
-constexpr int kCannotOpen = -1;     // the file cannot be opened, read or written
-constexpr int kTooFewNumbers = -2;  // fewer than count numbers, or one that is not a number of the type
+constexpr int kCannotOpen = -1;  // the file cannot be opened, read or written
+constexpr int kTooFewNumbers =
+    -2;  // fewer than count numbers, or one that is not a number of the type
 constexpr int kBadArgument = -3;
 constexpr std::size_t kMaxToken = 400;
 
@@ -58,7 +59,9 @@ void appendReal(std::string& out, double v) {
 void appendNumber(std::string& out, const void* array, int dataType, std::size_t i) {
   switch (dataType) {
     case VAL_INTEGER: out += std::to_string(static_cast<const std::int32_t*>(array)[i]); break;
-    case VAL_SHORT_INTEGER: out += std::to_string(static_cast<const std::int16_t*>(array)[i]); break;
+    case VAL_SHORT_INTEGER:
+      out += std::to_string(static_cast<const std::int16_t*>(array)[i]);
+      break;
     case VAL_UNSIGNED_SHORT_INTEGER:
       out += std::to_string(static_cast<const std::uint16_t*>(array)[i]);
       break;

@@ -55,9 +55,8 @@ int SetFileAttrs(const char* path, int readOnly, int system, int hidden, int arc
   struct stat st {};
   if (::stat(path, &st) != 0) return kFileError;
   const mode_t mode = st.st_mode & 07777;
-  const std::array<Flag, 3> flags{{{"user.qx.system", system},
-                                   {"user.qx.hidden", hidden},
-                                   {"user.qx.archive", archive}}};
+  const std::array<Flag, 3> flags{
+      {{"user.qx.system", system}, {"user.qx.hidden", hidden}, {"user.qx.archive", archive}}};
   bool anyFlag = system >= 0 || hidden >= 0 || archive >= 0;
   // Extended attributes of the user namespace need write access to the file.
   const bool raised = anyFlag && !(mode & S_IWUSR);

@@ -28,10 +28,21 @@ int copyPath(std::string_view text, char* out) {
   return 0;
 }
 
+// Replaces the executable's directory when not empty (tests, benchmarks).
+std::string& projectDirOverride() {
+  static std::string dir;
+  return dir;
+}
+
 }  // namespace
+
+namespace qx::files {
+void setProjectDir(const std::string& directory) { projectDirOverride() = directory; }
+}  // namespace qx::files
 
 int GetProjectDir(char* directory) {
   if (!directory) return kBadArgument;
+  if (!projectDirOverride().empty()) return copyPath(projectDirOverride(), directory);
   std::array<char, 4096> exe{};
   ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
   if (n <= 0) {

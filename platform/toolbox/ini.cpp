@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kIniBadArgument = -3;    // unknown handle, null text, or a line that would not read back
+constexpr int kIniBadArgument =
+    -3;  // unknown handle, null text, or a line that would not read back
 constexpr int kIniNotAnInteger = -4;  // Ini_GetInt: the value is there but not an integer
 
 std::list<std::unique_ptr<IniFile>>& objects() {

@@ -94,7 +94,7 @@ int replaceFile(const char* path, const std::string& text) {
   struct stat old {};
   bool exists = ::stat(path, &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return kIniFileError;
-
+  if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kIniFileReadOnly;
 
   std::string tempPath;
   Fd fd(createTemp(directoryOf(target), 0666, tempPath));

@@ -11,8 +11,8 @@
 
 namespace qx::ini {
 
-constexpr int kIniFileError = -1;      // cannot open, read, write or rename
-constexpr int kIniFileReadOnly = -2;   // the target has no write permission bits
+constexpr int kIniFileError = -1;     // cannot open, read, write or rename
+constexpr int kIniFileReadOnly = -2;  // the target has no write permission bits
 
 // Fills `out` from the file; kIniFileError when it cannot be opened or read.
 int readFile(const char* path, IniFile& out);

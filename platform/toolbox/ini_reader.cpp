@@ -25,33 +25,26 @@ std::optional<RunPart> runPart(std::string_view key) {
   std::string_view base = trim(rest);
   if (base.empty()) return std::nullopt;
   unsigned long number = 0;
-  for (char c : key.substr(key.size() - digits)) number = number * 10 + static_cast<unsigned long>(c - '0');
+  for (char c : key.substr(key.size() - digits))
+    number = number * 10 + static_cast<unsigned long>(c - '0');
   return RunPart{base, number};
 }
 
 }  // namespace
 
+// CR, LF and the zero byte each end a line.  A CR LF or LF CR pair thus
+// ends a line and adds an empty one, which is skipped like any empty line.
 void Reader::feed(std::string_view bytes) {
   for (char c : bytes) {
-    if (lineEnd_ != 0) {
-      bool pair = (lineEnd_ == '\r' && c == '\n') || (lineEnd_ == '\n' && c == '\r');
-      lineEnd_ = 0;
-      if (pair) continue;
-    }
-    if (c == '\r' || c == '\n') {
+    if (c == '\r' || c == '\n' || c == '\0')
       endLine();
-      lineEnd_ = c;
-    } else if (c == '\0') {
-      endLine();
-    } else if (line_.size() < kMaxLineLength) {
+    else if (line_.size() < kMaxLineLength)
       line_.push_back(c);
-    }
   }
 }
 
 void Reader::finish() {
   if (!line_.empty()) endLine();
-  lineEnd_ = 0;
 }
 
 void Reader::endLine() {
@@ -86,7 +79,8 @@ void Reader::addItem(std::string_view key, std::string_view value) {
     runNumber_ = 1;
     return;
   }
-  if (part && joining_ && part->number == runNumber_ + 1 && sameName(part->base, items.back().key)) {
+  if (part && joining_ && part->number == runNumber_ + 1 &&
+      sameName(part->base, items.back().key)) {
     items.back().value.append(value);
     runNumber_ = part->number;
     return;

@@ -27,9 +27,8 @@ class Reader {
 
   IniFile& ini_;
   std::string line_;
-  char lineEnd_ = 0;          // the CR or LF that ended the last line
-  bool inSection_ = false;    // items before the first section are ignored
-  bool joining_ = false;      // the last item is a "key LineNNNN" run
+  bool inSection_ = false;  // items before the first section are ignored
+  bool joining_ = false;    // the last item is a "key LineNNNN" run
   unsigned long runNumber_ = 0;
 };
 

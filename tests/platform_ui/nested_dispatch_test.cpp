@@ -67,7 +67,8 @@ TEST_F(UiTest, ActionsRunInsideALoopingCallbackAtTheirTime) {
 TEST_F(UiTest, IdleEventProcessingAdvancesTheVirtualClock) {
   // Shown widgets leave paint and layout work pending; that is no callback,
   // so the clock must still move on.
-  qx::clock::runUntil(0.25);
+  // Bounded, so a pump that always claims work fails here instead of hanging.
+  for (int pass = 0; pass < 100000 && Timer() < 0.25; ++pass) ProcessSystemEvents();
   EXPECT_GE(Timer(), 0.25);
   EXPECT_TRUE(events().empty());
 }

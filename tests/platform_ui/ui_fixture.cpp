@@ -38,6 +38,7 @@ class ToolkitEnvironment : public ::testing::Environment {
  public:
   void TearDown() override { qx::ui::shutDownToolkit(); }
 };
+// gtest takes ownership of the environment.
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
 }  // namespace

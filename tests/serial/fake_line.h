@@ -22,6 +22,7 @@ struct FakeLine {
   std::vector<std::uint8_t> sent;  // everything the port handed to the line
   int takesPerWrite = INT_MAX;     // bytes the line accepts per write call
   int openResult = 0;
+  int failure = 0;  // negative: reads and writes fail with it
   int opens = 0;
   int closes = 0;
 
@@ -39,11 +40,13 @@ class FakeBackend : public qx::com::Backend {
   }
   void close() override { ++line_->closes; }
   int write(const std::uint8_t* data, int count) override {
+    if (line_->failure < 0) return line_->failure;
     int n = count < line_->takesPerWrite ? count : line_->takesPerWrite;
     line_->sent.insert(line_->sent.end(), data, data + n);
     return n;
   }
   int read(std::uint8_t* out, int max) override {
+    if (line_->failure < 0) return line_->failure;
     int n = 0;
     auto now = qx::clock::nowTicks();
     while (n < max && !line_->pending.empty() && line_->pending.front().at <= now) {

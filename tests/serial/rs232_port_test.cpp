@@ -22,10 +22,17 @@ const std::pair<const char*, std::function<int(int)>> kCalls[] = {
     {"FlushInQ", [](int p) { return FlushInQ(p); }},
     {"FlushOutQ", [](int p) { return FlushOutQ(p); }},
     {"ComWrt", [](int p) { return ComWrt(p, "abc", 3); }},
-    {"ComRd", [](int p) { char b[4]; return ComRd(p, b, 4); }},
+    {"ComRd",
+     [](int p) {
+       char b[4];
+       return ComRd(p, b, 4);
+     }},
     {"GetInQLen", [](int p) { return GetInQLen(p); }},
     {"InstallComCallback",
-     [](int p) { return InstallComCallback(p, LWRS_RECEIVE, 36, 0x55, [](int, int, void*) {}, nullptr); }},
+     [](int p) {
+       return InstallComCallback(
+           p, LWRS_RECEIVE, 36, 0x55, [](int, int, void*) {}, nullptr);
+     }},
 };
 
 TEST_F(PortCalls, PortNumbersOutside1To255AreInvalid) {
@@ -58,11 +65,20 @@ TEST_F(PortCalls, BadParametersAreRefused) {
       {"negative write count", [] { return ComWrt(kPort, "x", -1); }},
       {"null read buffer", [] { return ComRd(kPort, nullptr, 36); }},
       {"notify count 0",
-       [] { return InstallComCallback(kPort, LWRS_RECEIVE, 0, 0, [](int, int, void*) {}, nullptr); }},
+       [] {
+         return InstallComCallback(
+             kPort, LWRS_RECEIVE, 0, 0, [](int, int, void*) {}, nullptr);
+       }},
       {"notify count above the queue",
-       [] { return InstallComCallback(kPort, LWRS_RECEIVE, 4097, 0, [](int, int, void*) {}, nullptr); }},
+       [] {
+         return InstallComCallback(
+             kPort, LWRS_RECEIVE, 4097, 0, [](int, int, void*) {}, nullptr);
+       }},
       {"unsupported event",
-       [] { return InstallComCallback(kPort, 0x0001, 36, 0, [](int, int, void*) {}, nullptr); }},
+       [] {
+         return InstallComCallback(
+             kPort, 0x0001, 36, 0, [](int, int, void*) {}, nullptr);
+       }},
   };
   for (const auto& [name, call] : cases) {
     SCOPED_TRACE(name);
@@ -113,8 +129,8 @@ TEST(DevicePath, EnvironmentOverridesTheTtySRule) {
   setenv("QX_COM7", "/tmp/ttyQX", 1);
   setenv("QX_COM8", "", 1);
   const std::pair<int, const char*> cases[] = {
-      {1, "/dev/ttyS0"}, {255, "/dev/ttyS254"}, {7, "/tmp/ttyQX"},
-      {8, "/dev/ttyS7"},  // empty override: the rule applies
+      {1, "/dev/ttyS0"}, {255, "/dev/ttyS254"},
+      {7, "/tmp/ttyQX"}, {8, "/dev/ttyS7"},  // empty override: the rule applies
       {0, ""},           {256, ""},
   };
   for (const auto& [port, path] : cases) EXPECT_EQ(qx::com::devicePathFor(port), path) << port;

@@ -1,6 +1,7 @@
 // Input and output queues: reading without waiting, flushing, the 4096-byte
 // limits and the order of bytes.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "serial_fixture.h"
@@ -63,6 +64,27 @@ TEST_F(Queues, FlushOutQDropsUnsentOutput) {
   line->takesPerWrite = 1000;
   qx::clock::runUntil(0.1);
   EXPECT_TRUE(line->sent.empty());
+}
+
+TEST_F(Queues, AFailedLineReportsItsErrorAndRecovers) {
+  line->deliver(0.01, counting(10));
+  qx::clock::runUntil(0.02);
+  line->takesPerWrite = 0;
+  ComWrt(kPort, "stale", 5);  // waits in the output queue
+  line->failure = kComIoError;
+  ProcessSystemEvents();
+
+  std::array<char, 36> buf{};
+  EXPECT_EQ(ComRd(kPort, buf.data(), 36), 10);  // what was queued comes first
+  EXPECT_EQ(ComRd(kPort, buf.data(), 36), kComIoError);
+  EXPECT_EQ(ComWrt(kPort, "frame", 5), kComIoError);
+
+  line->failure = 0;
+  line->takesPerWrite = 1000;
+  ProcessSystemEvents();
+  EXPECT_EQ(ComRd(kPort, buf.data(), 36), 0);
+  EXPECT_EQ(ComWrt(kPort, "frame", 5), 5);
+  EXPECT_EQ(std::string(line->sent.begin(), line->sent.end()), "frame");  // nothing stale
 }
 
 TEST_F(Queues, OutputQueueAcceptsOnly4096Bytes) {

@@ -80,9 +80,9 @@ TEST_F(ReceiveCallback, RemovedCallbackLeavesQueuedBytesAlone) {
     int mask;
     ComCallbackPtr callback;
   };
-  for (const Case& c : {Case{"mask 0, no callback", 0, nullptr},
-                        Case{"mask 0 with a callback", 0, onReceive},
-                        Case{"no callback", LWRS_RECEIVE, nullptr}}) {
+  for (const Case& c :
+       {Case{"mask 0, no callback", 0, nullptr}, Case{"mask 0 with a callback", 0, onReceive},
+        Case{"no callback", LWRS_RECEIVE, nullptr}}) {
     SCOPED_TRACE(c.name);
     install();
     ASSERT_EQ(InstallComCallback(kPort, c.mask, 36, 0x55, c.callback, &rx), 0);
@@ -122,7 +122,9 @@ TEST_F(ReceiveCallback, CalledAgainOnLaterPassesWhileEnoughRemain) {
 }
 
 TEST_F(ReceiveCallback, ACallbackThatConsumesNothingDoesNotStopTheClock) {
-  ASSERT_EQ(InstallComCallback(kPort, LWRS_RECEIVE, 1, 0, [](int, int, void*) {}, nullptr), 0);
+  ASSERT_EQ(InstallComCallback(
+                kPort, LWRS_RECEIVE, 1, 0, [](int, int, void*) {}, nullptr),
+            0);
   line->deliver(0.01, counting(1));
   for (int pass = 0; pass < 100000 && Timer() < 2.0; ++pass) ProcessSystemEvents();
   EXPECT_GE(Timer(), 2.0);  // the clock went on while the byte stayed queued

@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "fake_line.h"
 #include "platform/clock.h"
 #include "platform/com_backend.h"
 #include "platform/rs232.h"
-#include "fake_line.h"
 
 namespace qx::test {
 
@@ -19,9 +19,8 @@ class SerialTest : public ::testing::Test {
 
   void SetUp() override {
     qx::clock::useVirtualTime(true);
-    qx::com::setBackendFactory(kPort, [line = line](int) {
-      return std::make_unique<FakeBackend>(line);
-    });
+    qx::com::setBackendFactory(kPort,
+                               [line = line](int) { return std::make_unique<FakeBackend>(line); });
     ASSERT_EQ(OpenComConfig(kPort, "", 19200, 0, 8, 1, 4096, 4096), 0);
   }
 

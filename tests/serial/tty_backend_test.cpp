@@ -1,12 +1,13 @@
 // The device backend on a real pseudo-terminal: the port opens the slave
 // through QX_COM<n>, and the test plays the sensor on the master.
+#include "platform/serial/tty_backend.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
@@ -71,7 +72,7 @@ class TtyPort : public ::testing::Test {
   std::string path_;
 };
 
-// Every byte value a cooked terminal would treat specially, and more.
+// Byte values a cooked terminal would change or act on, and more.
 std::vector<std::uint8_t> binaryFrame() {
   std::vector<std::uint8_t> f = {0x00, 0x55, 0x0D, 0x0A, 0x11, 0x13, 0x03, 0x04,
                                  0x1A, 0x7F, 0xFF, 0x0A, 0x0D, 0x1C, 0x15, 0x17};
@@ -89,8 +90,8 @@ TEST_F(TtyPort, AFrameWrittenArrivesUnchangedOnTheLine) {
 TEST_F(TtyPort, BytesFromTheLineReachTheReceiveCallback) {
   ASSERT_EQ(openPort(kPort), 0);
   int calls = 0;
-  InstallComCallback(kPort, LWRS_RECEIVE, 36, 0x55, [](int, int, void* d) { ++*static_cast<int*>(d); },
-                     &calls);
+  InstallComCallback(
+      kPort, LWRS_RECEIVE, 36, 0x55, [](int, int, void* d) { ++*static_cast<int*>(d); }, &calls);
   const auto frame = binaryFrame();
   ASSERT_EQ(write(master_, frame.data(), frame.size()), 36);
   waitQueued(36);
@@ -144,6 +145,22 @@ TEST_F(TtyPort, DevicesThatCannotServeAsALineAreRefused) {
   }
   unlink(regular.c_str());
   rmdir(dir);
+}
+
+TEST(TtyBackend, AHungUpLineStopsOfferingItsDescriptor) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  qx::com::TtyBackend line(ttyname(slave));
+  close(slave);
+  ASSERT_EQ(line.open(19200, 0, 8, 1), 0);
+  std::array<std::uint8_t, 16> buf;
+  EXPECT_EQ(line.read(buf.data(), 16), 0);  // nothing there yet
+  EXPECT_GE(line.fd(), 0);
+
+  close(master);
+  EXPECT_EQ(line.read(buf.data(), 16), kComIoError);
+  EXPECT_EQ(line.fd(), -1);
+  EXPECT_EQ(line.write(buf.data(), 16), kComIoError);
 }
 
 TEST_F(TtyPort, AnExplicitDeviceNameWins) {

@@ -1,11 +1,11 @@
 // Least-squares line and array shift.
+#include "platform/analysis.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <climits>
 #include <vector>
-
-#include "platform/analysis.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ TEST(Shift, MovesEntriesAndFillsWithZeros) {
     int by;
     std::vector<double> expected;
   } cases[] = {
-      {0, {1, 2, 3, 4, 5}},      {2, {0, 0, 1, 2, 3}},      {-2, {3, 4, 5, 0, 0}},
-      {5, {0, 0, 0, 0, 0}},      {-9, {0, 0, 0, 0, 0}},     {INT_MIN, {0, 0, 0, 0, 0}},
+      {0, {1, 2, 3, 4, 5}},       {2, {0, 0, 1, 2, 3}},  {-2, {3, 4, 5, 0, 0}},
+      {5, {0, 0, 0, 0, 0}},       {-9, {0, 0, 0, 0, 0}}, {INT_MIN, {0, 0, 0, 0, 0}},
       {INT_MAX, {0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {

@@ -41,9 +41,9 @@ TEST_F(ArrayFile, WritesColumnsSeparatorsAndCrLf) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(ArrayToFile(path.c_str(), c.array, c.type, c.count, c.columns, c.separator,
-                          VAL_TRUNCATE),
-              0);
+    ASSERT_EQ(
+        ArrayToFile(path.c_str(), c.array, c.type, c.count, c.columns, c.separator, VAL_TRUNCATE),
+        0);
     EXPECT_EQ(readBytes(path), c.expected);
   }
 }
@@ -58,8 +58,8 @@ TEST_F(ArrayFile, AppendKeepsWhatIsThereTruncateDoesNot) {
 }
 
 TEST_F(ArrayFile, RealsReadBackExactly) {
-  const double doubles[] = {0.1, 1.0 / 3, 1e-300, -2.5e20, 123456789.123, 33.25390625, 0.0, -0.0,
-                            DBL_MAX, DBL_MIN, 5e-324};
+  const double doubles[] = {0.1, 1.0 / 3, 1e-300,  -2.5e20, 123456789.123, 33.25390625,
+                            0.0, -0.0,    DBL_MAX, DBL_MIN, 5e-324};
   const float floats[] = {34052.0f / 1024, 0.1f, 1e-20f, FLT_MAX, -7.0f, FLT_MIN};
   const std::size_t nd = std::size(doubles), nf = std::size(floats);
   ASSERT_EQ(ArrayToFile(path.c_str(), doubles, VAL_DOUBLE, nd, 1, VAL_SEP_BY_TAB, VAL_TRUNCATE), 0);
@@ -81,16 +81,15 @@ TEST_F(ArrayFile, BadArgumentsWriteNothing) {
   EXPECT_LT(ArrayToFile(path.c_str(), v, VAL_INTEGER, 1, 1, 7, VAL_TRUNCATE), 0);
   EXPECT_LT(ArrayToFile(path.c_str(), v, 99, 1, 1, VAL_SEP_BY_TAB, VAL_TRUNCATE), 0);
   EXPECT_LT(ArrayToFile(path.c_str(), nullptr, VAL_INTEGER, 1, 1, VAL_SEP_BY_TAB, VAL_TRUNCATE), 0);
-  EXPECT_LT(ArrayToFile(dir.file("no/dir").c_str(), v, VAL_INTEGER, 1, 1, VAL_SEP_BY_TAB,
-                        VAL_APPEND),
-            0);
+  EXPECT_LT(
+      ArrayToFile(dir.file("no/dir").c_str(), v, VAL_INTEGER, 1, 1, VAL_SEP_BY_TAB, VAL_APPEND), 0);
   EXPECT_EQ(readBytes(path), "keep");
 }
 
 TEST_F(ArrayFile, ReadsUnsignedShortsAndRefusesWhatDoesNotFit) {
   const struct {
     const char* name;
-    const char* text;
+    std::string text;
     bool ok;
     std::array<std::uint16_t, 4> values;
   } cases[] = {
@@ -103,7 +102,7 @@ TEST_F(ArrayFile, ReadsUnsignedShortsAndRefusesWhatDoesNotFit) {
       {"too large", "1 65536 3 4", false, {}},
       {"fraction", "1 2.5 3 4", false, {}},
       {"text", "1 two 3 4", false, {}},
-      {"binary junk", std::string("\x01\xff\x00\x7f", 4).c_str(), false, {}},
+      {"zero byte", std::string("1 2\0 3 4", 8), false, {}},
       {"empty", "", false, {}},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,6 @@
 // Paths, file information, attributes, deletion, date and time texts.
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -9,7 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/files.h"
 #include "temp_dir.h"
 
 namespace qx::test {

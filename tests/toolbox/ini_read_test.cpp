@@ -18,40 +18,41 @@ class IniRead : public ::testing::Test {
 };
 
 TEST_F(IniRead, LookupRules) {
-  read("; leading comment\r\n"
-       "Orphan = 1\r\n"
-       "[ Conn ]  \t\r\n"
-       "  baudrate   =   3  \r\n"
-       "key=x ; not a comment\r\n"
-       "Dup = first\r\n"
-       "Dup = second\r\n"
-       ";Hidden = 9\r\n"
-       "  ; Indented = 9\r\n"
-       "Spaced Key = v\r\n"
-       "Empty =\r\n"
-       "url = a=b\r\n"
-       "\r\n"
-       "[CONN]\r\n"
-       "Late = 1\r\n"
-       "[Other]\r\n"
-       "k = other\r\n");
+  read(
+      "; leading comment\r\n"
+      "Orphan = 1\r\n"
+      "[ Conn ]  \t\r\n"
+      "  baudrate   =   3  \r\n"
+      "key=x ; not a comment\r\n"
+      "Dup = first\r\n"
+      "Dup = second\r\n"
+      ";Hidden = 9\r\n"
+      "  ; Indented = 9\r\n"
+      "Spaced Key = v\r\n"
+      "Empty =\r\n"
+      "url = a=b\r\n"
+      "\r\n"
+      "[CONN]\r\n"
+      "Late = 1\r\n"
+      "[Other]\r\n"
+      "k = other\r\n");
   const struct {
     const char* section;
     const char* key;
     const char* expected;
   } cases[] = {
-      {"CONN", "Baudrate", "3"},                 // case and blanks do not matter
+      {"CONN", "Baudrate", "3"},  // case and blanks do not matter
       {"  conn ", "  BAUDRATE\t", "3"},
-      {"Conn", "KEY", "x ; not a comment"},     // ';' later in a line is text
-      {"Conn", "Dup", "first"},                 // first key wins
-      {"Conn", "Late", "<missing>"},            // only the first [Conn] is searched
-      {"Conn", "Hidden", "<missing>"},          // comments
+      {"Conn", "KEY", "x ; not a comment"},  // ';' later in a line is text
+      {"Conn", "Dup", "first"},              // first key wins
+      {"Conn", "Late", "<missing>"},         // only the first [Conn] is searched
+      {"Conn", "Hidden", "<missing>"},       // comments
       {"Conn", "; Indented", "<missing>"},
-      {"Conn", "Orphan", "<missing>"},          // items before the first section
+      {"Conn", "Orphan", "<missing>"},  // items before the first section
       {"Conn", "spaced key", "v"},
-      {"Conn", "SpacedKey", "<missing>"},       // inner blanks count
+      {"Conn", "SpacedKey", "<missing>"},  // inner blanks count
       {"Conn", "Empty", ""},
-      {"Conn", "url", "a=b"},                   // the first '=' splits
+      {"Conn", "url", "a=b"},  // the first '=' splits
       {"Other", "k", "other"},
       {"Missing", "k", "<missing>"},
   };
@@ -60,15 +61,16 @@ TEST_F(IniRead, LookupRules) {
 }
 
 TEST_F(IniRead, LinesThatAreNotHeadersOrItemsAreIgnored) {
-  read("[First]\r\n"
-       "a = 1\r\n"
-       "[Bad] x\r\n"             // text after the last ']': not a header
-       "[Unclosed\r\n"
-       "b = 2\r\n"               // still in [First]
-       "= no key\r\n"
-       "no equals sign\r\n"
-       "[Brackets]inside] \r\n"  // the name runs to the last ']'
-       "c = 3\r\n");
+  read(
+      "[First]\r\n"
+      "a = 1\r\n"
+      "[Bad] x\r\n"  // text after the last ']': not a header
+      "[Unclosed\r\n"
+      "b = 2\r\n"  // still in [First]
+      "= no key\r\n"
+      "no equals sign\r\n"
+      "[Brackets]inside] \r\n"  // the name runs to the last ']'
+      "c = 3\r\n");
   EXPECT_EQ(ini.get("First", "a"), "1");
   EXPECT_EQ(ini.get("First", "b"), "2");
   EXPECT_EQ(ini.get("Bad", "b"), "<missing>");
@@ -80,8 +82,12 @@ TEST_F(IniRead, EveryKindOfLineEnd) {
   const struct {
     const char* name;
     std::string end;
-  } ends[] = {{"CR", "\r"}, {"LF", "\n"}, {"CR LF", "\r\n"}, {"LF CR", "\n\r"},
-              {"zero byte", std::string(1, '\0')}, {"CR LF CR LF", "\r\n\r\n"}};
+  } ends[] = {{"CR", "\r"},
+              {"LF", "\n"},
+              {"CR LF", "\r\n"},
+              {"LF CR", "\n\r"},
+              {"zero byte", std::string(1, '\0')},
+              {"CR LF CR LF", "\r\n\r\n"}};
   for (const auto& e : ends) {
     SCOPED_TRACE(e.name);
     Ini one;
@@ -94,7 +100,8 @@ TEST_F(IniRead, EveryKindOfLineEnd) {
 
 TEST_F(IniRead, OnlyThe255FirstCharactersOfALineCount) {
   const std::string longValue(300, 'v');
-  read("[S]\r\nk = " + longValue + "\r\nnext = 1\r\n[" + std::string(260, 'n') + "]\r\nlate = 2\r\n");
+  read("[S]\r\nk = " + longValue + "\r\nnext = 1\r\n[" + std::string(260, 'n') +
+       "]\r\nlate = 2\r\n");
   EXPECT_EQ(ini.get("S", "k"), std::string(255 - 4, 'v'));
   EXPECT_EQ(ini.get("S", "next"), "1");  // the cut-off rest is not a new line
   EXPECT_EQ(ini.get("S", "late"), "2");  // the header lost its ']' to the limit
@@ -113,13 +120,24 @@ TEST_F(IniRead, GetIntResults) {
     int result;  // sign of the result
     int value;
   } cases[] = {
-      {"300 ;c", -1, 0},       {"+300", 1, 300},      {"", 0, 0},
-      {"   ", 0, 0},           {"0x10", -1, 0},       {"  -5  ", 1, -5},
-      {"2147483647", 1, 2147483647},                  {"2147483648", -1, 0},
-      {"-2147483648", 1, -2147483647 - 1},            {"-2147483649", -1, 0},
-      {"99999999999999999999", -1, 0},                {"12.5", -1, 0},
-      {"\"5\"", -1, 0},        {"-", -1, 0},          {"+ 5", -1, 0},
-      {"1 2", -1, 0},          {"007", 1, 7},         {"five", -1, 0},
+      {"300 ;c", -1, 0},
+      {"+300", 1, 300},
+      {"", 0, 0},
+      {"   ", 0, 0},
+      {"0x10", -1, 0},
+      {"  -5  ", 1, -5},
+      {"2147483647", 1, 2147483647},
+      {"2147483648", -1, 0},
+      {"-2147483648", 1, -2147483647 - 1},
+      {"-2147483649", -1, 0},
+      {"99999999999999999999", -1, 0},
+      {"12.5", -1, 0},
+      {"\"5\"", -1, 0},
+      {"-", -1, 0},
+      {"+ 5", -1, 0},
+      {"1 2", -1, 0},
+      {"007", 1, 7},
+      {"five", -1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\"");

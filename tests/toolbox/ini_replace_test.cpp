@@ -18,7 +18,8 @@
 namespace qx::test {
 namespace {
 
-const std::string kOld = "; operator's note\r\n[PARA0]\r\nPower = 1\r\n\r\n[Extra]\r\nx = 1\r\n\r\n";
+const std::string kOld =
+    "; operator's note\r\n[PARA0]\r\nPower = 1\r\n\r\n[Extra]\r\nx = 1\r\n\r\n";
 const std::string kNew = "[PARA0]\r\nPower = 500\r\n\r\n";
 
 std::vector<std::string> entries(const TempDir& dir) {
@@ -94,10 +95,19 @@ TEST_F(IniReplace, AFailedWriteLeavesTheOldFileUntouched) {
     bool diskFull;
   } cases[] = {
       {"disk full", [&] { return target; }, true},
-      {"read-only file", [&] { chmod(target.c_str(), 0444); return target; }, false},
+      {"read-only file",
+       [&] {
+         chmod(target.c_str(), 0444);
+         return target;
+       },
+       false},
       {"directory missing", [&] { return dir.file("no/such/dir/para.ini"); }, false},
       {"target is a directory",
-       [&] { mkdir(dir.file("sub.ini").c_str(), 0700); return dir.file("sub.ini"); }, false},
+       [&] {
+         mkdir(dir.file("sub.ini").c_str(), 0700);
+         return dir.file("sub.ini");
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,16 +27,35 @@ TEST(IniWrite, DefaultParameterFileIsByteExact) {
   TempDir dir;
   Ini ini;
   putAll(ini, "PARA0",
-         {{"Power", 500}, {"Power-Mode", 1}, {"Polarity", 1}, {"Eval-Mode", 1}, {"Eval-Begin", 1},
-          {"Eval-End", 1024}, {"Teach-Value", 512}, {"Upper-Tolerance", 100},
-          {"Lower-Tolerance", 100}, {"Average", 1}, {"Ext.Trigger-Mode", 0},
-          {"Analog-Out-Mode", 0}, {"CCD-Operation-Mode", 0}, {"Hardware-Mode", 1},
+         {{"Power", 500},
+          {"Power-Mode", 1},
+          {"Polarity", 1},
+          {"Eval-Mode", 1},
+          {"Eval-Begin", 1},
+          {"Eval-End", 1024},
+          {"Teach-Value", 512},
+          {"Upper-Tolerance", 100},
+          {"Lower-Tolerance", 100},
+          {"Average", 1},
+          {"Ext.Trigger-Mode", 0},
+          {"Analog-Out-Mode", 0},
+          {"CCD-Operation-Mode", 0},
+          {"Hardware-Mode", 1},
           {"Video-Thd-Mode", 0}});
   putAll(ini, "PARA1",
-         {{"Video-Thd-Fix", 40}, {"Video-Thd-Auto", 70}, {"RS-232-Mode", 0},
-          {"RS-232-Baudrate", 1}, {"Filter-Type", 0}, {"Analog-Zoom-Mode", 0},
-          {"Int.Trigger-Mode", 0}, {"Trigger-Pixel", 0}, {"Digital-Out-Mode", 0}, {"Para10", 0},
-          {"Para11", 0}, {"um-Slope", 1024}, {"um-Offset", 32767}});
+         {{"Video-Thd-Fix", 40},
+          {"Video-Thd-Auto", 70},
+          {"RS-232-Mode", 0},
+          {"RS-232-Baudrate", 1},
+          {"Filter-Type", 0},
+          {"Analog-Zoom-Mode", 0},
+          {"Int.Trigger-Mode", 0},
+          {"Trigger-Pixel", 0},
+          {"Digital-Out-Mode", 0},
+          {"Para10", 0},
+          {"Para11", 0},
+          {"um-Slope", 1024},
+          {"um-Offset", 32767}});
   EXPECT_EQ(written(ini, dir),
             "[PARA0]\r\nPower = 500\r\nPower-Mode = 1\r\nPolarity = 1\r\nEval-Mode = 1\r\n"
             "Eval-Begin = 1\r\nEval-End = 1024\r\nTeach-Value = 512\r\nUpper-Tolerance = 100\r\n"
@@ -54,7 +73,10 @@ TEST(IniWrite, SettingsFileKeepsTheTrailingBlankOfAKey) {
   Ini ini;
   putAll(ini, "CONNECTION", {{"COM Port", 1}, {"BAUDRATE", 1}});
   putAll(ini, "APPLICATION",
-         {{"Panel max", 0}, {"Panel pos. x", 12}, {"Panel pos. y", 34}, {"Panel width ", 780},
+         {{"Panel max", 0},
+          {"Panel pos. x", 12},
+          {"Panel pos. y", 34},
+          {"Panel width ", 780},
           {"Panel height", 548}});
   putAll(ini, "HARDWAREINFO", {{"Hardware-Type", 1}});
   const std::string text = written(ini, dir);
@@ -89,7 +111,8 @@ TEST(IniWrite, SignedValuesRoundTripThrough32Bits) {
   putAll(ini, "S", {{"min", -2147483648L}, {"max", 2147483647L}, {"minus one", -1}});
   Ini back;
   ASSERT_EQ(readText(dir, back, written(ini, dir)), 0);
-  for (const auto& [key, expected] : Items{{"min", -2147483648L}, {"max", 2147483647L}, {"minus one", -1}}) {
+  for (const auto& [key, expected] :
+       Items{{"min", -2147483648L}, {"max", 2147483647L}, {"minus one", -1}}) {
     int value = 0;
     EXPECT_GT(Ini_GetInt(back, "S", key, &value), 0) << key;
     EXPECT_EQ(value, expected) << key;
@@ -106,8 +129,8 @@ TEST(IniWrite, LongValuesAreSplitInto80CharacterItemsAndJoinedOnReading) {
   ASSERT_EQ(Ini_PutString(ini, "S", "after", "1"), 0);
   const std::string text = written(ini, dir);
   EXPECT_EQ(text, "[S]\r\nexact = " + x80 + "\r\nlong Line0001 = " + std::string(80, 'a') +
-                      "\r\nlong Line0002 = " + std::string(80, 'b') + "\r\nlong Line0003 = " +
-                      std::string(40, 'c') + "\r\nafter = 1\r\n\r\n");
+                      "\r\nlong Line0002 = " + std::string(80, 'b') +
+                      "\r\nlong Line0003 = " + std::string(40, 'c') + "\r\nafter = 1\r\n\r\n");
 
   Ini back;
   ASSERT_EQ(readText(dir, back, text), 0);
@@ -121,7 +144,7 @@ TEST(IniWrite, BlanksInsideALongValueSurviveTheSplit) {
   std::vector<std::string> values;
   std::string words;
   while (words.size() < 300) words += "word ";
-  values.push_back(words.substr(0, 299));                          // blanks at many cut points
+  values.push_back(words.substr(0, 299));  // blanks at many cut points
   values.push_back(std::string(80, 'a') + "  " + std::string(80, 'b'));  // blanks right at 80
   values.push_back(std::string(79, 'a') + " " + std::string(100, 'b'));
   for (const auto& value : values) {
@@ -136,8 +159,8 @@ TEST(IniWrite, BlanksInsideALongValueSurviveTheSplit) {
 TEST(IniWrite, RewritingAJoinedValueLeavesNoStaleParts) {
   TempDir dir;
   Ini ini;
-  ASSERT_EQ(readText(dir, ini, "[S]\r\nk Line0001 = " + std::string(80, 'a') +
-                                   "\r\nk Line0002 = tail\r\n"),
+  ASSERT_EQ(readText(dir, ini,
+                     "[S]\r\nk Line0001 = " + std::string(80, 'a') + "\r\nk Line0002 = tail\r\n"),
             0);
   ASSERT_EQ(Ini_PutString(ini, "S", "k", "short"), 0);
   EXPECT_EQ(written(ini, dir), "[S]\r\nk = short\r\n\r\n");

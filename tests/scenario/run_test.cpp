@@ -1,0 +1,207 @@
+// RUN mode, STOP, RESET and the roll graph against the virtual sensor.
+#include "app/panels.h"
+#include "com232/frames.h"
+#include "com232/hardware.h"
+#include "com232/measured_values.h"
+#include "display/displays.h"
+#include "display/loop_state.h"
+#include "display/run.h"
+#include "params/parameter.h"
+#include "platform/ui.h"
+#include "platform/ui_automation.h"
+#include "resources/qx_uir.h"
+#include "sim/core/faults.h"
+#include "tests/scenario/scenario.h"
+
+namespace {
+
+void ExpectButtonsBack(const Scenario& s) {
+  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) {
+    int dimmed = 1;
+    GetCtrlAttribute(pPA, control, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0) << control;
+  }
+  (void)s;
+}
+
+TEST_F(Scenario, RunShowsEveryFrameUntilStop) {
+  Boot();
+  At(1.0, "press main 4");
+  At(4.0, "press main 3");
+  RunUntil(2.0);
+  EXPECT_EQ(stop_flag, 0);
+  EXPECT_TRUE(Dimmed(pPA, MAIN_RUN));
+  EXPECT_TRUE(Visible(pPA, MAIN_GRAPH_ROLL));
+  EXPECT_FALSE(Visible(pPA, MAIN_GRAPH_VIDEO));
+  RunUntil(5.0);
+  EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+  EXPECT_EQ(stop_flag, 1);
+  ExpectButtonsBack(*this);
+  // Two 36-byte frames per sample at 19200 baud: about 3.75 ms each way.
+  auto requests = Frames(8);
+  EXPECT_GT(requests.size(), 60u);
+  for (std::size_t i = 1; i < requests.size(); ++i)
+    ASSERT_LT(requests[i].time - requests[i - 1].time, 0.05) << i;
+  // Every request after the first carries the current PARA0.
+  CopyVarsToPP(0);
+  for (std::size_t w = 0; w < 15; ++w) EXPECT_EQ(requests.back().payload[w], pp[w]) << w;
+  // The displays show the last frame; the roll graph its history.
+  EXPECT_EQ(Number(pPA, MAIN_MVALUE), Mvalue);
+  EXPECT_EQ(arrayNORM[597], Mvalue);
+  auto roll = qx::ui::graphInfo(pPA, MAIN_GRAPH_ROLL);
+  ASSERT_FALSE(roll.plots.empty());
+  EXPECT_EQ(roll.traceColors, (std::vector<int>{0x008000, 0x008000, 0, 0xFF0000, 0xFF0000, 0xFF0000}));
+}
+
+TEST_F(Scenario, RunWithoutSensorTimesOut) {
+  withSensor = false;
+  Boot();
+  At(1.0, "press main 4");
+  RunUntil(1.5);
+  EXPECT_EQ(stop_flag, 0);
+  RunUntil(3.0);
+  EXPECT_EQ(stop_flag, -1);
+  EXPECT_EQ(Status(), "Timeout RS232 Line!");
+  ExpectButtonsBack(*this);
+}
+
+TEST_F(Scenario, RunEndsWhenFramesStop) {
+  Boot();
+  At(1.0, "press main 4");
+  RunUntil(2.0);
+  sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer));
+  double silentFrom = Now();
+  RunUntil(5.0);
+  EXPECT_EQ(stop_flag, -1);
+  EXPECT_EQ(Status(), "Timeout RS232 Line!");
+  // The loop notices about 1.5 s after the last request.
+  double lastRequest = Frames(8).back().time;
+  EXPECT_LT(lastRequest, silentFrom + 0.01);
+}
+
+TEST_F(Scenario, ResetDuringRunKeepsItRunning) {
+  Boot();
+  At(1.0, "press main 4");
+  At(2.0, "press main 23");
+  RunUntil(4.0);
+  EXPECT_EQ(stop_flag, 0);
+  ASSERT_EQ(Frames(11).size(), 1u);
+  double reset = Frames(11)[0].time;
+  std::size_t after = 0;
+  for (const auto& f : Frames(8)) after += f.time > reset;
+  EXPECT_GT(after, 20u);
+  At(4.5, "press main 3");
+  RunUntil(5.0);
+}
+
+TEST_F(Scenario, ResetWithSilentSensorStopsRun) {
+  Boot();
+  At(1.0, "press main 4");
+  RunUntil(2.0);
+  sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer, 11));
+  At(2.0, "press main 23");
+  RunUntil(6.0);
+  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+}
+
+TEST_F(Scenario, StopKeyPressEndsRun) {
+  Boot();
+  At(1.0, "press main 4");
+  At(2.0, "key main 3");
+  RunUntil(3.0);
+  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+}
+
+TEST_F(Scenario, RollHistoryContinuesAcrossRuns) {
+  Boot();
+  At(1.0, "press main 4");
+  At(1.3, "press main 3");
+  RunUntil(2.0);
+  // A short first RUN leaves zeros in the older part of the window.
+  EXPECT_EQ(arrayNORM[0], 0);
+  std::array<double, 600> first = arrayNORM;
+  At(3.0, "press main 4");
+  At(3.2, "press main 3");
+  RunUntil(4.0);
+  // The newest sample of the first RUN moved towards the old end.
+  bool found = false;
+  for (std::size_t k = 0; k + 6 <= 594 && !found; k += 6)
+    found = std::equal(first.begin() + 594, first.end(), arrayNORM.begin() + static_cast<long>(k));
+  EXPECT_TRUE(found);
+}
+
+TEST_F(Scenario, AnalogModeTwoDrawsTheMinimumAtOneWhenAtTheEnd) {
+  withSensor = false;
+  Boot();
+  parameter.Analog_Out_Mode = 2;
+  anaMin = static_cast<std::uint16_t>(ccdvirtpixel - 1);
+  Mvalue = 700;
+  PlotRAWGraph();
+  EXPECT_EQ(arrayNORM[598], 1);
+  EXPECT_EQ(arrayNORM[599], 700);
+  anaMin = 300;
+  PlotRAWGraph();
+  EXPECT_EQ(arrayNORM[598], 300);
+}
+
+TEST_F(Scenario, DisplaysColourByTheToleranceBand) {
+  withSensor = false;
+  Boot();
+  parameter.Teach_Value = 512;
+  parameter.Upper_Tolerance = parameter.Lower_Tolerance = 100;
+  parameter.Hardware_Mode = 0;
+  for (auto [value, colour] : {std::pair{612, 0x008000}, std::pair{613, 0xFF0000}, std::pair{412, 0x008000},
+                               std::pair{411, 0xFF0000}}) {
+    Mvalue = static_cast<std::uint16_t>(value);
+    umValue = 750;
+    PlotVIDEOBarGraph();
+    EXPECT_EQ(Attribute(pPA, MAIN_MVALUE, ATTR_TEXT_BGCOLOR), colour) << value;
+    EXPECT_EQ(Attribute(pPA, MAIN_LENGTH, ATTR_TEXT_BGCOLOR), colour) << value;
+  }
+  EXPECT_DOUBLE_EQ(Number(pPA, MAIN_LENGTH), 0.75);
+}
+
+TEST_F(Scenario, BarGraphShowsShadowMarkerAndWindows) {
+  withSensor = false;
+  Boot();
+  struct Case {
+    std::uint16_t edges, ledge, redge, mvstart, mvend, evalMode;
+    std::vector<double> shadow;  // empty: none
+    std::size_t windows;
+  };
+  const Case cases[] = {
+      {0, 100, 200, 0, 0, 1, {}, 1},
+      {1, 300, 0, 10, 200, 1, {300, 1024}, 1},
+      {1, 300, 0, 200, 10, 1, {1, 300}, 1},
+      {2, 300, 700, 0, 0, 1, {300, 700}, 1},
+      {2, 300, 700, 0, 0, 2, {300, 700}, 2},
+      {0, 300, 700, 0, 0, 2, {}, 0},
+  };
+  for (const Case& c : cases) {
+    edcnt = c.edges;
+    Ledge = c.ledge;
+    Redge = c.redge;
+    mvstart = c.mvstart;
+    mvend = c.mvend;
+    parameter.Eval_Mode = c.evalMode;
+    PlotVIDEOBarGraph();
+    auto bar = qx::ui::graphInfo(pPA, MAIN_GRAPH_BAR);
+    std::vector<double> shadow;
+    std::size_t windows = 0;
+    for (const auto& p : bar.plots) {
+      if (p.kind != "rect") continue;
+      if (p.color == 0xFF0000) shadow = p.x;
+      if (p.color == 0x00FF00) ++windows;
+    }
+    EXPECT_EQ(shadow, c.shadow) << c.edges << "/" << c.mvstart;
+    EXPECT_EQ(windows, c.windows) << c.edges << "/" << c.evalMode;
+  }
+  // Eval-Mode 2 with the left edge at 0 puts the marker at 1.
+  Ledge = 0;
+  PlotVIDEOBarGraph();
+  EXPECT_EQ(qx::ui::graphInfo(pPA, MAIN_GRAPH_BAR).cursors[0][0], 1);
+}
+
+}  // namespace

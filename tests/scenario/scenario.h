@@ -1,0 +1,59 @@
+// Scenario tests: the whole application booted headless on the virtual
+// clock, with COM 1 attached to an in-process virtual sensor, and an
+// operator timeline delivered through event processing.
+//
+//   TEST_F(Scenario, RunThenStop) {
+//     Boot();
+//     At(1.0, "press main 4");
+//     At(3.0, "press main 3");
+//     RunUntil(4.0);
+//     EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+//   }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/core/sensor.h"
+
+class Scenario : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Sensor set-up before Boot (default: QX-25, firmware 3.16, object still).
+  qxsim::Config config;
+  bool withSensor = true;
+
+  // Start-up as the program does it; the sensor answers on COM 1.
+  void Boot();
+  qxsim::Sensor& sensor() { return *sensor_; }
+
+  // One script line ("press main 4") run at virtual time t.
+  void At(double t, const std::string& action);
+  void RunUntil(double t);
+  void RunFor(double seconds);
+  double Now() const;
+
+  // What the operator sees.
+  std::string Status() const;  // the main status field
+  std::string Text(int panel, int control) const;
+  double Number(int panel, int control) const;
+  int Attribute(int panel, int control, int attribute) const;
+  bool Dimmed(int panel, int control) const;
+  bool Visible(int panel, int control) const;
+
+  // Frames the sensor received with a command code.
+  std::vector<qxsim::ReceivedFrame> Frames(int command) const;
+  // The program's directory for this test (settings and record files).
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::shared_ptr<qxsim::Sensor> sensor_;
+  std::filesystem::path dir_;
+  bool booted_ = false;
+};

@@ -41,7 +41,7 @@ bool pump() {
   const auto before = dispatchCount();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   destroyDiscarded();
-  return true; //MUT dispatchCount() != before;
+  return dispatchCount() != before;
 }
 
 // One notifier per fd of the clock's sources; rebuilt only when the set of

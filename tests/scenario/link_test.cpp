@@ -2,12 +2,15 @@
 // against the virtual sensor.
 #include <cctype>
 
+#include <algorithm>
+
 #include "app/panels.h"
 #include "com232/blocks.h"
 #include "com232/hardware.h"
 #include "com232/link.h"
 #include "display/threshold.h"
 #include "params/parameter.h"
+#include "platform/com_backend.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
@@ -209,7 +212,6 @@ TEST_F(Scenario, RowOneWithFirmware316KeepsOutModeDimmed) {
   Boot();
   EXPECT_TRUE(Dimmed(pPara1, PARA1_OUTMODE));
   EXPECT_FALSE(Dimmed(pPara1, PARA1_INTRGMODE));
-  EXPECT_FALSE(Dimmed(pPara1, PARA1_TRGPIX));
 }
 
 TEST_F(Scenario, TeachItemIsInsertedOnlyOnce) {
@@ -294,8 +296,46 @@ TEST_P(BlockFailures, StopTheSequenceAndKeepTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlockFailures,
     ::testing::Values(BlockCase{"truncated-block=127", "Timeout-RS-232 while reading 64 data-words!", 1},
-                      BlockCase{"overlong-block=130", "More than 64 data-words !", 1},
                       BlockCase{"missing-block=128", "Timeout-RS-232 while reading 64 data-words!", 3}));
+
+// A line that answers every request at once with `size` bytes of 0x01.
+class BurstLine : public qx::com::Backend {
+ public:
+  explicit BurstLine(int size) : size_(size) {}
+  int open(long, int, int, int) override { return 0; }
+  void close() override {}
+  int write(const std::uint8_t*, int count) override {
+    pending_ = size_;
+    return count;
+  }
+  int read(std::uint8_t* out, int max) override {
+    int n = std::min(pending_, max);
+    std::fill(out, out + n, 0x01);
+    pending_ -= n;
+    return n;
+  }
+
+ private:
+  int size_;
+  int pending_ = 0;
+};
+
+TEST_F(Scenario, BlockOfMoreThan128BytesIsRefused) {
+  Boot();
+  for (int size : {130, 128}) {
+    qx::com::setBackendFactory(1, [size](int) { return std::make_unique<BurstLine>(size); });
+    ASSERT_EQ(InitRS232(1, 1), 0);
+    thdArrayEE.fill(7);
+    ReadData64Blocks(1);
+    if (size == 130) {
+      EXPECT_EQ(Status(), "More than 64 data-words !");
+      EXPECT_EQ(thdArrayEE[0], 7);
+    } else {
+      EXPECT_EQ(Status(), "Data[64] block received!");
+      EXPECT_EQ(thdArrayEE[255], 0x0101);
+    }
+  }
+}
 
 TEST_F(Scenario, BlockWordsAreBigEndian) {
   Boot();

@@ -27,12 +27,15 @@ void ExpectButtonsBack(const Scenario& s) {
 TEST_F(Scenario, RunShowsEveryFrameUntilStop) {
   Boot();
   At(1.0, "press main 4");
+  AtTime(2.0, [this] {
+    EXPECT_EQ(stop_flag, 0);
+    EXPECT_TRUE(Dimmed(pPA, MAIN_RUN));
+    EXPECT_TRUE(Dimmed(pPA, MAIN_GET));
+    EXPECT_TRUE(Visible(pPA, MAIN_GRAPH_ROLL));
+    EXPECT_TRUE(Visible(pPA, MAIN_ZOOM));
+    EXPECT_FALSE(Visible(pPA, MAIN_GRAPH_VIDEO));
+  });
   At(4.0, "press main 3");
-  RunUntil(2.0);
-  EXPECT_EQ(stop_flag, 0);
-  EXPECT_TRUE(Dimmed(pPA, MAIN_RUN));
-  EXPECT_TRUE(Visible(pPA, MAIN_GRAPH_ROLL));
-  EXPECT_FALSE(Visible(pPA, MAIN_GRAPH_VIDEO));
   RunUntil(5.0);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
   EXPECT_EQ(stop_flag, 1);
@@ -57,8 +60,9 @@ TEST_F(Scenario, RunWithoutSensorTimesOut) {
   withSensor = false;
   Boot();
   At(1.0, "press main 4");
-  RunUntil(1.5);
-  EXPECT_EQ(stop_flag, 0);
+  // The commit comes at 1.05; the first request times out 1.5 s later.
+  AtTime(2.5, [] { EXPECT_EQ(stop_flag, 0); });
+  AtTime(2.6, [] { EXPECT_EQ(stop_flag, -1); });
   RunUntil(3.0);
   EXPECT_EQ(stop_flag, -1);
   EXPECT_EQ(Status(), "Timeout RS232 Line!");
@@ -68,37 +72,36 @@ TEST_F(Scenario, RunWithoutSensorTimesOut) {
 TEST_F(Scenario, RunEndsWhenFramesStop) {
   Boot();
   At(1.0, "press main 4");
-  RunUntil(2.0);
-  sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer));
-  double silentFrom = Now();
+  AtTime(2.0, [this] { sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer)); });
+  // The loop notices 1.5 s after the last request.
+  AtTime(3.45, [] { EXPECT_EQ(stop_flag, 0); });
+  AtTime(3.6, [] { EXPECT_EQ(stop_flag, -1); });
   RunUntil(5.0);
-  EXPECT_EQ(stop_flag, -1);
   EXPECT_EQ(Status(), "Timeout RS232 Line!");
-  // The loop notices about 1.5 s after the last request.
-  double lastRequest = Frames(8).back().time;
-  EXPECT_LT(lastRequest, silentFrom + 0.01);
+  EXPECT_LT(Frames(8).back().time, 2.05);
 }
 
 TEST_F(Scenario, ResetDuringRunKeepsItRunning) {
   Boot();
+  At(0.5, "set para1 \"ANALOG-OUT ring\" 1");  // shows RESET
   At(1.0, "press main 4");
   At(2.0, "press main 23");
-  RunUntil(4.0);
-  EXPECT_EQ(stop_flag, 0);
+  AtTime(4.0, [] { EXPECT_EQ(stop_flag, 0); });
+  At(4.5, "press main 3");
+  RunUntil(5.0);
   ASSERT_EQ(Frames(11).size(), 1u);
   double reset = Frames(11)[0].time;
   std::size_t after = 0;
   for (const auto& f : Frames(8)) after += f.time > reset;
   EXPECT_GT(after, 20u);
-  At(4.5, "press main 3");
-  RunUntil(5.0);
+  EXPECT_EQ(Status(), "Data-Transfer Stopped!");
 }
 
 TEST_F(Scenario, ResetWithSilentSensorStopsRun) {
   Boot();
+  At(0.5, "set para1 \"ANALOG-OUT ring\" 1");
   At(1.0, "press main 4");
-  RunUntil(2.0);
-  sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer, 11));
+  AtTime(2.0, [this] { sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer, 11)); });
   At(2.0, "press main 23");
   RunUntil(6.0);
   EXPECT_EQ(stop_flag, 1);

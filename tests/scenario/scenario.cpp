@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "app/startup.h"
+#include "display/loop_state.h"
 #include "platform/clock.h"
 #include "platform/com_backend.h"
 #include "platform/files.h"
@@ -68,7 +69,19 @@ void Scenario::At(double t, const std::string& action) {
     });
 }
 
-void Scenario::RunUntil(double t) { qx::clock::runUntil(t); }
+void Scenario::AtTime(double t, std::function<void()> step) { qx::clock::post(t, std::move(step)); }
+
+void Scenario::RunUntil(double t) {
+  auto returned = std::make_shared<bool>(false);
+  // A loop that runs past t would never give control back: end it, and say so.
+  qx::clock::post(t + 1e-6, [returned] {
+    if (*returned) return;
+    ADD_FAILURE() << "a loop was still running at the end of RunUntil";
+    stop_flag = 1;
+  });
+  qx::clock::runUntil(t);
+  *returned = true;
+}
 void Scenario::RunFor(double seconds) { qx::clock::runUntil(Now() + seconds); }
 double Scenario::Now() const { return Timer(); }
 

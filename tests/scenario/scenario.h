@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ class Scenario : public ::testing::Test {
 
   // One script line ("press main 4") run at virtual time t.
   void At(double t, const std::string& action);
+  // A check (or any step) at virtual time t, run inside event processing,
+  // so it sees the state in the middle of a running loop.
+  void AtTime(double t, std::function<void()> step);
+  // Runs event processing until t.  A loop still running at t (RUN that
+  // nobody stops) is ended there and the test fails.
   void RunUntil(double t);
   void RunFor(double seconds);
   double Now() const;

@@ -16,8 +16,11 @@ using qxsim::Store;
 
 TEST_F(Scenario, SendToEepromWritesThePanelValues) {
   Boot();
+  At(0.5, "press main 13");                      // parameter set II panel
+  At(0.8, "set para2 \"HARDWARE OPERATION-MODE ring\" 0");  // tolerance fields usable
   At(1.0, "press main 9");                       // EEPROM switch
   At(1.5, "set para2 \"TEACH-VALUE field\" 777");
+  At(1.8, "press main 11");                      // parameter set I panel
   At(2.0, "set para1 \"TOLERANCE-HIGH field\" 33");
   At(3.0, "press main 6");                       // SEND
   RunUntil(5.0);
@@ -37,15 +40,14 @@ TEST_F(Scenario, SendDuringRunKeepsRunGoing) {
   Boot();
   At(1.0, "press main 4");
   At(2.0, "press main 6");
-  RunUntil(4.0);
+  AtTime(4.0, [] { EXPECT_EQ(stop_flag, 0); });
+  At(4.5, "press main 3");
+  RunUntil(5.0);
   EXPECT_EQ(Frames(1).size(), 2u);
-  EXPECT_EQ(stop_flag, 0);
   double sent = Frames(1).back().time;
   std::size_t after = 0;
   for (const auto& f : Frames(8)) after += f.time > sent;
   EXPECT_GT(after, 20u);
-  At(4.5, "press main 3");
-  RunUntil(5.0);
 }
 
 TEST_F(Scenario, SendWhileIdleLeavesTheReplyFlag) {
@@ -58,7 +60,13 @@ TEST_F(Scenario, SendWhileIdleLeavesTheReplyFlag) {
 TEST_F(Scenario, GetStopsRunFirst) {
   Boot();
   At(1.0, "press main 4");
-  At(2.0, "press main 7");
+  // GET is dimmed while RUN runs; its callback still ends the loop with the
+  // left click before the commit reads the sets.
+  AtTime(2.0, [this] {
+    EXPECT_TRUE(Dimmed(pPA, MAIN_GET));
+    CC_BTNGet(pPA, MAIN_GET, EVENT_LEFT_CLICK, nullptr, 0, 0);
+  });
+  AtTime(2.1, [] { CC_BTNGet(pPA, MAIN_GET, EVENT_COMMIT, nullptr, 0, 0); });
   RunUntil(4.0);
   EXPECT_EQ(stop_flag, 1);
   ASSERT_EQ(Frames(2).size(), 4u);  // two at start-up, two for GET
@@ -168,12 +176,17 @@ TEST_F(Scenario, InternalTriggerModeDrivesOutMode) {
 TEST_F(Scenario, HardwareAndAnalogRingsDimAndHide) {
   withSensor = false;
   Boot();
+  At(0.5, "press main 13");
   At(1.0, "set para2 \"HARDWARE OPERATION-MODE ring\" 2");
+  At(1.2, "press main 11");
   At(1.5, "set para1 \"ANALOG-OUT ring\" 3");
   RunUntil(2.0);
   EXPECT_FALSE(Dimmed(pPara1, PARA1_TOL_HIGH));
   EXPECT_TRUE(Visible(pPA, MAIN_ANA_VALUE));
+  EXPECT_TRUE(Visible(pPA, MAIN_RESET));
+  At(2.2, "press main 13");
   At(2.5, "set para2 \"HARDWARE OPERATION-MODE ring\" 3");
+  At(2.7, "press main 11");
   At(3.0, "set para1 \"ANALOG-OUT ring\" 0");
   RunUntil(3.5);
   EXPECT_TRUE(Dimmed(pPara1, PARA1_TOL_LOW));

@@ -15,6 +15,7 @@ std::array<char, kBufSize> szReadBuf{};
 std::array<std::uint16_t, 16> pp{};
 std::int32_t rx_flag = 0;
 std::int32_t graph_flag = 0;
+std::int32_t last_reply_kind = 0;
 const double TIMEOUT = 1.5;
 const std::int32_t eventMask = LWRS_RECEIVE;
 
@@ -54,6 +55,7 @@ void RX_Receive_Function(int port, int eventBits, void* /*callbackData*/) {
   if ((eventBits & eventMask) == 0) return;
   ComRd(port, szReadBuf.data(), static_cast<int>(kFrameSize));
   rx_flag = GetRxBuf36();
+  last_reply_kind = rx_flag;
   graph_flag = 1;
   FlushInQ(port);
 }

@@ -25,6 +25,9 @@ extern std::array<std::uint16_t, 16> pp;
 extern std::int32_t rx_flag;
 // Set by every decoded reply; the continuous loops clear it after use.
 extern std::int32_t graph_flag;
+// Kind of the last decoded reply (1, 8 or 18), whatever rx_flag says now:
+// a loop re-armed by another operation can tell a data frame from a command reply.
+extern std::int32_t last_reply_kind;
 extern const double TIMEOUT;        // 1.5 s; equal is not yet a time-out
 extern const std::int32_t eventMask;  // receive-count event of the serial layer
 

@@ -123,7 +123,9 @@ void PushRUN() {
   PushGETRAW();
   do {
     if (graph_flag == 1) {
-      CopyPPtoRAW36();
+      // Only a measured-value frame carries measured values; a command reply
+      // of an operation run in between refreshes the displays unchanged.
+      if (last_reply_kind == 8) CopyPPtoRAW36();
       PlotVIDEOBarGraph();
       PlotRAWGraph();
       graph_flag = 0;
@@ -144,6 +146,12 @@ void PushRUN() {
   rx_flag = 0;
   graph_flag = 0;
   FlushBoth();
+}
+
+void AwaitRunReply() {
+  if (stop_flag != 0 || rx_flag != 0) return;
+  double t0 = Timer();
+  while (rx_flag == 0 && !(Timer() - t0 > TIMEOUT)) ProcessSystemEvents();
 }
 
 void PushSTOP() {
@@ -183,6 +191,7 @@ int CC_BTNStop(int panel, int control, int event, void*, int, int) {
 int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
+  AwaitRunReply();
   FlushBoth();
   rx_flag = 0;
   parameter.cmd = 11;

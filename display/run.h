@@ -10,6 +10,11 @@
 extern std::array<double, 600> arrayNORM;
 
 void PushRUN();
+// Lets the reply to a RUN request already on its way arrive before another
+// operation takes the line in the middle of RUN.  Flushing it half-received
+// would leave its tail in front of the operation's own reply and put the line
+// out of step, so that RUN ends by time-out.
+void AwaitRunReply();
 void PushSTOP();
 void PlotRAWGraph();
 

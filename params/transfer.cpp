@@ -9,6 +9,7 @@
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "display/loop_state.h"
+#include "display/run.h"
 #include "display/threshold.h"
 #include "params/panels.h"
 #include "params/para_file.h"
@@ -143,6 +144,7 @@ int CC_BTNSend(int panel, int control, int event, void*, int, int) {
     SendToFile();
     return 0;
   }
+  AwaitRunReply();
   PushSEND(static_cast<std::uint16_t>(target), 0);
   Delay(kSetPause);
   PushSEND(static_cast<std::uint16_t>(target), 1);

@@ -103,6 +103,8 @@ void defaultRealWait(double seconds) {
     ::poll(fds.data(), fds.size(), ms);
 }
 
+constexpr double kRealIdleCap = 0.01;
+
 void idle() {
   State& s = state();
   double due = nextDue();
@@ -112,7 +114,10 @@ void idle() {
     s.virtualNow = target;
     return;
   }
-  double wait = 0.001;
+  // Every source of activity wakes the wait early (toolkit events, serial fds,
+  // the next due byte or task), so the cap only bounds how late a loop sees
+  // its own time-out.
+  double wait = kRealIdleCap;
   if (due < kNever) wait = std::clamp(due - now(), 0.0, wait);
   if (s.hooks.wait)
     s.hooks.wait(wait);

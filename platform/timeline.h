@@ -41,8 +41,9 @@ bool parseFile(const std::string& path, std::vector<Action>* actions, std::strin
 // loop.  Answers at second 0 are queued at once, so they serve start-up popups.
 void schedule(const std::vector<Action>& actions);
 
-// Runs one action now (used by schedule and by tests).  Returns false with a
-// message for an unknown panel, control or verb.
+// Runs one action now (used by schedule and by tests); a press's release
+// follows kPressDuration later on the clock.  Returns false with a message
+// for an unknown panel, control or verb.
 bool perform(const Action& action, std::string* error);
 
 }  // namespace qx::timeline

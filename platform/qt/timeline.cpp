@@ -157,11 +157,6 @@ bool performOnControl(const Action& a, const std::string& verb, std::string* err
   using namespace qx::ui;
   int panel = 0, control = 0;
   if (!target(a, &panel, &control, error)) return false;
-  if (verb == "press") {  // down and up at once; up only if the press reached it
-    Outcome down = Outcome::NotFound;
-    if (!performOnControl(a, "leftclick", error, &down)) return false;
-    return down != Outcome::Done || performOnControl(a, "release", error, outcome);
-  }
   if (verb == "release") return report(a, releaseControl(panel, control), error, outcome);
   if (verb == "leftclick") return report(a, leftClickControl(panel, control), error, outcome);
   if (verb == "rightclick") return report(a, rightClickControl(panel, control), error);
@@ -176,19 +171,18 @@ void performScheduled(const Action& a) {
   if (!perform(a, &error)) std::cerr << "timeline " << describe(a) << ": " << error << '\n';
 }
 
-// A scheduled press: the button goes down now and comes up kPressDuration
-// later, unless the press did not reach it (as with a mouse).
-void performPress(const Action& a, double upAt) {
-  std::string error;
+// A press: the button goes down now and comes up kPressDuration later, as
+// a mouse does, unless the press did not reach it.
+bool press(const Action& a, std::string* error) {
   qx::ui::Outcome down = qx::ui::Outcome::NotFound;
-  if (!performOnControl(a, "leftclick", &error, &down))
-    std::cerr << "timeline " << describe(a) << ": " << error << '\n';
-  if (down != qx::ui::Outcome::Done) return;
-  qx::clock::post(upAt, [a] {
+  if (!performOnControl(a, "leftclick", error, &down)) return false;
+  if (down != qx::ui::Outcome::Done) return true;
+  qx::clock::post(qx::clock::now() + kPressDuration, [a] {
     std::string upError;
     if (!performOnControl(a, "release", &upError))
       std::cerr << "timeline " << describe(a) << ": " << upError << '\n';
   });
+  return true;
 }
 
 }  // namespace
@@ -232,14 +226,7 @@ void schedule(const std::vector<Action>& actions) {
   }
   qx::clock::atEventLoopStart([later] {
     const double start = qx::clock::now();
-    for (const auto& a : later) {
-      if (a.verb != "press") {
-        qx::clock::post(start + a.at, [a] { performScheduled(a); });
-        continue;
-      }
-      const double upAt = start + a.at + kPressDuration;
-      qx::clock::post(start + a.at, [a, upAt] { performPress(a, upAt); });
-    }
+    for (const auto& a : later) qx::clock::post(start + a.at, [a] { performScheduled(a); });
   });
 }
 
@@ -264,6 +251,7 @@ bool perform(const Action& a, std::string* error) {
     qx::ui::closePanel(main);
     return true;
   }
+  if (a.verb == "press") return press(a, error);
   if (verbs().count(a.verb) && a.args.size() >= 2) return performOnControl(a, a.verb, error);
   *error = "unknown action '" + a.verb + "'";
   return false;

@@ -18,6 +18,7 @@ void perform(const std::string& line) {
   ASSERT_TRUE(qx::timeline::parse(line, &actions, &error)) << error;
   ASSERT_EQ(actions.size(), 1u);
   ASSERT_TRUE(qx::timeline::perform(actions[0], &error)) << error;
+  qx::clock::runUntil(Timer() + 2 * qx::timeline::kPressDuration);  // a press's release
 }
 
 struct PressCase {
@@ -42,6 +43,7 @@ TEST_F(UiTest, PressSendsLeftClickThenValueChangeThenCommit) {
     perform("0 press main " + std::to_string(c.control));
     EXPECT_EQ(eventsOf(c.control), c.events);
     for (const auto& e : events()) EXPECT_EQ(e.panel, main);
+    EXPECT_NEAR(events().back().at - events().front().at, qx::timeline::kPressDuration, 1e-6);
     if (!std::isnan(c.valueAfter)) {
       double v = -1;
       GetCtrlVal(main, c.control, &v);

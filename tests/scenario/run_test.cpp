@@ -83,8 +83,8 @@ TEST_F(Scenario, RunEndsWhenFramesStop) {
 
 TEST_F(Scenario, ResetDuringRunKeepsItRunning) {
   Boot();
-  At(0.5, "set para1 \"ANALOG-OUT ring\" 1");  // shows RESET
-  At(1.0, "press main 4");
+  At(1.0, "set para1 \"ANALOG-OUT ring\" 1");  // shows RESET
+  At(1.2, "press main 4");
   At(2.0, "press main 23");
   AtTime(4.0, [] { EXPECT_EQ(stop_flag, 0); });
   At(4.5, "press main 3");
@@ -99,8 +99,8 @@ TEST_F(Scenario, ResetDuringRunKeepsItRunning) {
 
 TEST_F(Scenario, ResetWithSilentSensorStopsRun) {
   Boot();
-  At(0.5, "set para1 \"ANALOG-OUT ring\" 1");
-  At(1.0, "press main 4");
+  At(1.0, "set para1 \"ANALOG-OUT ring\" 1");
+  At(1.2, "press main 4");
   AtTime(2.0, [this] { sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer, 11)); });
   At(2.0, "press main 23");
   RunUntil(6.0);

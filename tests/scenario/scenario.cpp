@@ -56,6 +56,9 @@ void Scenario::Boot() {
   if (withSensor) sensor_ = qxsim::attachVirtualSensor(1, config);
   ASSERT_EQ(AppStart(), 0);
   booted_ = true;
+  // Start-up ends well before 1 s; the timelines of the tests begin there.
+  ASSERT_LT(Now(), kBootEnd);
+  qx::clock::runUntil(kBootEnd);
 }
 
 void Scenario::At(double t, const std::string& action) {

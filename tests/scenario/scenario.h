@@ -23,6 +23,8 @@
 
 class Scenario : public ::testing::Test {
  protected:
+  static constexpr double kBootEnd = 1.0;
+
   void SetUp() override;
   void TearDown() override;
 
@@ -30,7 +32,8 @@ class Scenario : public ::testing::Test {
   qxsim::Config config;
   bool withSensor = true;
 
-  // Start-up as the program does it; the sensor answers on COM 1.
+  // Start-up as the program does it; the sensor answers on COM 1.  Returns
+  // at virtual time kBootEnd, where the test's timeline begins.
   void Boot();
   qxsim::Sensor& sensor() { return *sensor_; }
 

@@ -16,10 +16,10 @@ using qxsim::Store;
 
 TEST_F(Scenario, SendToEepromWritesThePanelValues) {
   Boot();
-  At(0.5, "press main 13");                      // parameter set II panel
-  At(0.8, "set para2 \"HARDWARE OPERATION-MODE ring\" 0");  // tolerance fields usable
-  At(1.0, "press main 9");                       // EEPROM switch
-  At(1.5, "set para2 \"TEACH-VALUE field\" 777");
+  At(1.0, "press main 13");                      // parameter set II panel
+  At(1.2, "set para2 \"HARDWARE OPERATION-MODE ring\" 0");  // tolerance fields usable
+  At(1.4, "press main 9");                       // EEPROM switch
+  At(1.6, "set para2 \"TEACH-VALUE field\" 777");
   At(1.8, "press main 11");                      // parameter set I panel
   At(2.0, "set para1 \"TOLERANCE-HIGH field\" 33");
   At(3.0, "press main 6");                       // SEND
@@ -40,6 +40,8 @@ TEST_F(Scenario, SendDuringRunKeepsRunGoing) {
   Boot();
   At(1.0, "press main 4");
   At(2.0, "press main 6");
+  // The replies to the writes are no measured values: the set point stays.
+  AtTime(2.5, [this] { EXPECT_EQ(parameter.Teach_Value, sensor().memory().para(Store::Ram, 0)[6]); });
   AtTime(4.0, [] { EXPECT_EQ(stop_flag, 0); });
   At(4.5, "press main 3");
   RunUntil(5.0);
@@ -176,8 +178,8 @@ TEST_F(Scenario, InternalTriggerModeDrivesOutMode) {
 TEST_F(Scenario, HardwareAndAnalogRingsDimAndHide) {
   withSensor = false;
   Boot();
-  At(0.5, "press main 13");
-  At(1.0, "set para2 \"HARDWARE OPERATION-MODE ring\" 2");
+  At(1.0, "press main 13");
+  At(1.2, "set para2 \"HARDWARE OPERATION-MODE ring\" 2");
   At(1.2, "press main 11");
   At(1.5, "set para1 \"ANALOG-OUT ring\" 3");
   RunUntil(2.0);

@@ -13,6 +13,7 @@
 #include "com232/hardware.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
+#include "display/displays.h"
 #include "display/loop_state.h"
 #include "display/run.h"
 #include "display/threshold.h"
@@ -197,8 +198,7 @@ void InitGUI() {
     ApplyReceiverMode(opMode, parameter.Video_Thd_Mode);
   }
   ApplyRecorderMode();
-  SetCtrlVal(pPA, MAIN_TOL_UP, static_cast<double>(parameter.um_Slope) * parameter.Upper_Tolerance / 1024000.0);
-  SetCtrlVal(pPA, MAIN_TOL_LO, static_cast<double>(parameter.um_Slope) * parameter.Lower_Tolerance / 1024000.0);
+  ShowRecordTolerances();
   ParkHelpBoxes();
 }
 

@@ -51,30 +51,21 @@ std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
   ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
   ShowStatusText(WaitingText(start));
   double t0 = Timer();
-  bool timedOut = false;
   for (;;) {
     ProcessSystemEvents();
-    if (Timer() - t0 > TIMEOUT) {
-      timedOut = true;
-      break;
-    }
-    if (GetInQLen(rs232port) >= kBlockBytes) break;
+    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= kBlockBytes) break;
   }
+  // Whatever arrived is read; only exactly one block is stored.
   int queued = std::min(GetInQLen(rs232port), static_cast<int>(kBufSize));
   int got = ComRd(rs232port, szReadBuf.data(), queued);
-  const char* text = "Timeout-RS-232 while reading 64 data-words!";
-  std::int32_t result = 0;
   if (got == kBlockBytes) {
     StoreBlock(start, source);
-    text = "Data[64] block received!";
-    result = 1;
-  } else if (got > kBlockBytes) {
-    text = "More than 64 data-words !";
-  } else if (!timedOut) {
-    text = "Timeout-RS-232 while reading 64 data-words!";
+    ShowStatusText("Data[64] block received!");
+    return 1;
   }
-  ShowStatusText(text);
-  return result;
+  ShowStatusText(got > kBlockBytes ? "More than 64 data-words !"
+                                   : "Timeout-RS-232 while reading 64 data-words!");
+  return 0;
 }
 
 std::int32_t ReadData64Blocks(std::uint16_t source) {

@@ -146,6 +146,11 @@ void ShowToleranceDisplays(const ToleranceBand& band) {
   SetCtrlVal(pPA, MAIN_TOL_LO, ToleranceMillimetres(band.lowerSize));
 }
 
+void ShowRecordTolerances() {
+  SetCtrlVal(pPA, MAIN_TOL_UP, ToleranceMillimetres(parameter.Upper_Tolerance));
+  SetCtrlVal(pPA, MAIN_TOL_LO, ToleranceMillimetres(parameter.Lower_Tolerance));
+}
+
 void PlotVIDEOBarGraph() {
   ShowNumbers();
   ShowInputs();

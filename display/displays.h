@@ -23,6 +23,8 @@ std::int32_t PositionMarker();
 void ColourByTolerance(const ToleranceBand& band);
 // Shows both tolerance sizes in mm.
 void ShowToleranceDisplays(const ToleranceBand& band);
+// Shows the record's Upper- and Lower-Tolerance in mm.
+void ShowRecordTolerances();
 
 // Refreshes every measured-value display and redraws the bar graph.
 void PlotVIDEOBarGraph();

@@ -6,6 +6,7 @@
 #include "app/help.h"
 #include "app/panels.h"
 #include "com232/hardware.h"
+#include "display/displays.h"
 #include "display/threshold.h"
 #include "params/parameter.h"
 #include "platform/ui.h"
@@ -77,10 +78,7 @@ void ApplyThresholdBranch() {
 
 void RefreshBarGraphFrame() {
   SetAxisScalingMode(pPA, MAIN_GRAPH_BAR, VAL_XAXIS, VAL_MANUAL, 1.0, ccdvirtpixel);
-  SetCtrlVal(pPA, MAIN_TOL_UP,
-             static_cast<double>(parameter.um_Slope) * parameter.Upper_Tolerance / 1024000.0);
-  SetCtrlVal(pPA, MAIN_TOL_LO,
-             static_cast<double>(parameter.um_Slope) * parameter.Lower_Tolerance / 1024000.0);
+  ShowRecordTolerances();
   SetGraphCursor(pPA, MAIN_GRAPH_BAR, 2, parameter.Eval_Begin, 0.75);
   SetGraphCursor(pPA, MAIN_GRAPH_BAR, 3, parameter.Eval_End, 0.75);
   PlotRectangle(pPA, MAIN_GRAPH_BAR, 0.0, 0.0, ccdvirtpixel, 1.0, kBarGrey, kBarGrey);

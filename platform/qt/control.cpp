@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -53,28 +54,28 @@ int keyCode(int qtKey, const QString& text) {
   return 0x10000 + (qtKey & 0xFFFF);
 }
 
-Control::Control(int panel, const ControlSpec& spec, QWidget* panelWidget)
+Control::Control(int panel, const ControlDef& def, QWidget* panelWidget)
     : panel_(panel),
-      number_(spec.number),
-      kind_(spec.kind),
-      name_(spec.name),
-      callback_(spec.callback),
-      tooltip_(spec.tooltip),
-      labelLeft_(intKey(spec.json, "labelLeft", 0)),
-      dimmed_(spec.dimmed),
+      number_(def.number),
+      kind_(def.kind),
+      name_(def.name),
+      callback_(def.callback),
+      tooltip_(def.tooltip),
+      labelLeft_(intKey(def.json, "labelLeft", 0)),
+      dimmed_(def.dimmed),
       hub_(std::make_unique<ControlHub>(*this)),
       box_(child<QWidget>(panelWidget)) {
-  label_ = spec.label;
-  textColor_ = parseColor(spec.json.value("textColor"), textColor_);
-  textBgSet_ = spec.json.contains("bgColor");
-  textBg_ = parseColor(spec.json.value("bgColor"), textBg_);
-  bold_ = spec.json.value("bold").toBool(false);
-  pointSize_ = intKey(spec.json, "pointSize", 0);
-  fontName_ = textKey(spec.json, "font");
+  label_ = def.label;
+  textColor_ = parseColor(def.json.value("textColor"), textColor_);
+  textBgSet_ = def.json.contains("bgColor");
+  textBg_ = parseColor(def.json.value("bgColor"), textBg_);
+  bold_ = def.json.value("bold").toBool(false);
+  pixelSize_ = intKey(def.json, "pointSize", 0);
+  fontName_ = textKey(def.json, "font");
   box_->setObjectName(QStringLiteral("control %1").arg(number_));
-  box_->setGeometry(spec.geometry);
+  box_->setGeometry(def.geometry);
   box_->setEnabled(!dimmed_);
-  box_->setVisible(spec.visible);
+  box_->setVisible(def.visible);
 }
 
 Control::~Control() = default;
@@ -123,12 +124,30 @@ bool Control::onInput(QEvent* event) {
   }
 }
 
+// The size is in pixels, so texts placed at fixed positions keep their
+// widths whatever the screen's resolution.
 QFont Control::textFont() const {
   QFont f = QApplication::font();
   if (!fontName_.isEmpty() && knownFamily(fontName_)) f.setFamily(fontName_);
-  if (pointSize_ > 0) f.setPointSize(pointSize_);
+  if (pixelSize_ > 0) f.setPixelSize(pixelSize_);
   f.setBold(bold_);
   return f;
+}
+
+void Control::changed() {
+  if (paced())
+    requestRefresh();
+  else
+    refresh();
+}
+
+void Control::refresh() {
+  if (!body_) return;
+  if (styleChanged_) {
+    styleChanged_ = false;
+    applyTextStyle();
+  }
+  refreshBody();
 }
 
 void Control::applyTextStyle() {
@@ -203,35 +222,42 @@ int Control::setAttribute(int attribute, int value) {
     case ATTR_HEIGHT:
       return setGeometryPart(attribute, value);
     case ATTR_TEXT_COLOR:
-    case ATTR_TEXT_BGCOLOR: {
-      int& slot = attribute == ATTR_TEXT_COLOR ? textColor_ : textBg_;
-      if (attribute == ATTR_TEXT_BGCOLOR) textBgSet_ = true;
-      value &= 0xFFFFFF;
-      if (slot == value) return 0;  // displays set their colour on every frame
-      slot = value;
-      applyTextStyle();
-      return 0;
-    }
+    case ATTR_TEXT_BGCOLOR:
     case ATTR_TEXT_POINT_SIZE:
-      if (value <= 0) return kErrBadValue;
-      pointSize_ = value;
-      applyTextStyle();
-      return 0;
     case ATTR_TEXT_BOLD:
-      bold_ = value != 0;
-      applyTextStyle();
-      return 0;
+      return setStylePart(attribute, value);
     default:
       return kErrBadAttribute;
+  }
+}
+
+template <class T>
+int Control::restyle(T& slot, T value) {
+  if (slot != value) {
+    slot = value;
+    styleChanged_ = true;
+  }
+  if (styleChanged_) changed();
+  return 0;
+}
+
+// Displays set their colours on every frame: only a real change costs
+// widget work.
+int Control::setStylePart(int attribute, int value) {
+  switch (attribute) {
+    case ATTR_TEXT_COLOR: return restyle(textColor_, value & 0xFFFFFF);
+    case ATTR_TEXT_BGCOLOR:
+      if (!textBgSet_) textBgSet_ = styleChanged_ = true;  // shown from now on
+      return restyle(textBg_, value & 0xFFFFFF);
+    case ATTR_TEXT_POINT_SIZE: return value > 0 ? restyle(pixelSize_, value) : kErrBadValue;
+    default: return restyle(bold_, value != 0);
   }
 }
 
 int Control::setAttribute(int attribute, const QString& value) {
   switch (attribute) {
     case ATTR_TEXT_FONT:
-      fontName_ = value;
-      applyTextStyle();
-      return 0;
+      return restyle(fontName_, value);
     case ATTR_LABEL_TEXT:
       setLabel(value);
       return 0;
@@ -255,7 +281,7 @@ int Control::attribute(int attribute, int* value) const {
     case ATTR_HEIGHT: *value = box_->height(); return 0;
     case ATTR_TEXT_COLOR: *value = textColor_; return 0;
     case ATTR_TEXT_BGCOLOR: *value = textBg_; return 0;
-    case ATTR_TEXT_POINT_SIZE: *value = textFont().pointSize(); return 0;
+    case ATTR_TEXT_POINT_SIZE: *value = QFontInfo(textFont()).pixelSize(); return 0;
     case ATTR_TEXT_BOLD: *value = bold_ ? 1 : 0; return 0;
     default: return kErrBadAttribute;
   }

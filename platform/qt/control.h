@@ -10,7 +10,13 @@
 // Operator input reaches the application through one path whether it comes
 // from the mouse or from automation: onLeftPress, flip, operatorValue and
 // emitEvent.  Programmatic changes (SetCtrlVal) send nothing.
+//
+// Values and text styles live in the control (the model): they are read back
+// at once, and the widgets follow at screen pace (screen_pace.h).  Dimming,
+// visibility, geometry and labels reach the widgets at once.
 #pragma once
+
+#include "platform/qt/screen_pace.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,13 +30,13 @@ class QLabel;
 
 namespace qx::ui {
 
-struct ControlSpec;
+struct ControlDef;
 
-class Control {
+class Control : public Refreshable {
  public:
   enum class ValueType { None, Number, Text };
 
-  Control(int panel, const ControlSpec& spec, QWidget* panelWidget);
+  Control(int panel, const ControlDef& def, QWidget* panelWidget);
   virtual ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -71,6 +77,9 @@ class Control {
   virtual int attribute(int attribute, int* value) const;
   virtual int attribute(int attribute, QString* value) const;
 
+  // Refreshable: the text style, then the kind's own widgets.
+  void refresh() final;
+
   int textColor() const { return textColor_; }
   int textBgColor() const { return textBg_; }
   bool bold() const { return bold_; }
@@ -84,6 +93,12 @@ class Control {
   virtual void showCaption(const QString&) {}
   // Puts text colour, background and font on the body.
   virtual void applyTextStyle();
+  // The model changed: the widgets follow at screen pace, or at once for
+  // kinds that are not paced.
+  void changed();
+  virtual bool paced() const { return true; }
+  // Brings the kind's widgets up to date with its model.
+  virtual void refreshBody() {}
   void setDefaultTextBg(int rgb) { textBg_ = rgb; }
   bool textBgSet() const { return textBgSet_; }
   QFont textFont() const;
@@ -110,15 +125,18 @@ class Control {
   bool onInput(QEvent* event);
   void setLabel(const QString& label);
   int setGeometryPart(int attribute, int value);
+  int setStylePart(int attribute, int value);
+  template <class T>
+  int restyle(T& slot, T value);
 
   int panel_, number_;
   QString kind_, name_, callback_, label_, tooltip_;
   int labelLeft_ = 0;
   bool dimmed_ = false;
   int textColor_ = 0x000000, textBg_ = 0xFFFFFF;
-  bool textBgSet_ = false, bold_ = false;
+  bool textBgSet_ = false, bold_ = false, styleChanged_ = false;
   QString fontName_;
-  int pointSize_ = 0;
+  int pixelSize_ = 0;  // ATTR_TEXT_POINT_SIZE, in pixels; 0: the default font
   int quiet_ = 0;
   std::unique_ptr<QObject> hub_;
   QPointer<QWidget> box_;

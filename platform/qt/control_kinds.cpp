@@ -10,17 +10,17 @@
 
 namespace qx::ui {
 
-std::unique_ptr<Control> makeControl(int panel, const ControlSpec& spec, QWidget* panelWidget) {
+std::unique_ptr<Control> makeControl(int panel, const ControlDef& def, QWidget* panelWidget) {
   static const std::set<QString> buttons{"command", "toggle", "radio", "checkbox", "binswitch",
                                          "picturebutton"};
   static const std::set<QString> values{"ring", "numeric", "slider", "string"};
   static const std::set<QString> texts{"textmsg", "textbox"};
   static const std::set<QString> graphs{"graph", "stripchart"};
-  if (buttons.count(spec.kind)) return makeButtonControl(panel, spec, panelWidget);
-  if (values.count(spec.kind)) return makeValueControl(panel, spec, panelWidget);
-  if (texts.count(spec.kind)) return makeTextControl(panel, spec, panelWidget);
-  if (graphs.count(spec.kind)) return makeGraphControl(panel, spec, panelWidget);
-  return makeStaticControl(panel, spec, panelWidget);
+  if (buttons.count(def.kind)) return makeButtonControl(panel, def, panelWidget);
+  if (values.count(def.kind)) return makeValueControl(panel, def, panelWidget);
+  if (texts.count(def.kind)) return makeTextControl(panel, def, panelWidget);
+  if (graphs.count(def.kind)) return makeGraphControl(panel, def, panelWidget);
+  return makeStaticControl(panel, def, panelWidget);
 }
 
 QString appFilePath(const QString& name) {

@@ -10,8 +10,8 @@
 
 namespace qx::ui {
 
-// The control for spec.kind (kinds are checked when the file is read).
-std::unique_ptr<Control> makeControl(int panel, const ControlSpec& spec, QWidget* panelWidget);
+// The control for def.kind (kinds are checked when the file is read).
+std::unique_ptr<Control> makeControl(int panel, const ControlDef& def, QWidget* panelWidget);
 
 // A text message created at run time: sized to its text.
 std::unique_ptr<Control> makeTextMessage(int panel, int number, const QString& text, int top,
@@ -38,11 +38,11 @@ class ImageHolder {
 };
 
 // makeControl's helpers, one per group of kinds.
-std::unique_ptr<Control> makeButtonControl(int panel, const ControlSpec& spec, QWidget* parent);
-std::unique_ptr<Control> makeValueControl(int panel, const ControlSpec& spec, QWidget* parent);
-std::unique_ptr<Control> makeTextControl(int panel, const ControlSpec& spec, QWidget* parent);
-std::unique_ptr<Control> makeStaticControl(int panel, const ControlSpec& spec, QWidget* parent);
-std::unique_ptr<Control> makeGraphControl(int panel, const ControlSpec& spec, QWidget* parent);
+std::unique_ptr<Control> makeButtonControl(int panel, const ControlDef& def, QWidget* parent);
+std::unique_ptr<Control> makeValueControl(int panel, const ControlDef& def, QWidget* parent);
+std::unique_ptr<Control> makeTextControl(int panel, const ControlDef& def, QWidget* parent);
+std::unique_ptr<Control> makeStaticControl(int panel, const ControlDef& def, QWidget* parent);
+std::unique_ptr<Control> makeGraphControl(int panel, const ControlDef& def, QWidget* parent);
 
 // A file the application names without a directory: as given when it exists
 // there, else beside the program.

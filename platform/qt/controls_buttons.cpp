@@ -19,12 +19,12 @@ namespace {
 // Command buttons and picture buttons: EVENT_COMMIT when clicked.
 class CommandControl : public Control, public ImageHolder {
  public:
-  CommandControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
-    if (spec.kind == QLatin1String("picturebutton")) {
+  CommandControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
+    if (def.kind == QLatin1String("picturebutton")) {
       auto* b = child<QToolButton>(box());
       b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
       button_ = b;
-      showImage(textKey(spec.json, "image"));
+      showImage(textKey(def.json, "image"));
     } else {
       button_ = child<QPushButton>(box());
     }
@@ -56,13 +56,13 @@ class CommandControl : public Control, public ImageHolder {
 // Two-state controls.  A switch reads its on or off value; the others 1 or 0.
 class ToggleControl : public Control {
  public:
-  ToggleControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
-    const QString& k = spec.kind;
+  ToggleControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
+    const QString& k = def.kind;
     if (k == QLatin1String("binswitch")) {
       switch_ = child<BinarySwitch>(box());
-      switch_->setTexts(textKey(spec.json, "offText", "OFF"), textKey(spec.json, "onText", "ON"));
-      onValue_ = realKey(spec.json, "onValue", 1);
-      offValue_ = realKey(spec.json, "offValue", 0);
+      switch_->setTexts(textKey(def.json, "offText", "OFF"), textKey(def.json, "onText", "ON"));
+      onValue_ = realKey(def.json, "onValue", 1);
+      offValue_ = realKey(def.json, "offValue", 0);
       button_ = switch_;
     } else if (k == QLatin1String("checkbox")) {
       button_ = child<QCheckBox>(box());
@@ -75,7 +75,7 @@ class ToggleControl : public Control {
       b->setCheckable(true);
       button_ = b;
     }
-    const double initial = spec.value.toDouble(offValue_);
+    const double initial = def.value.toDouble(offValue_);
     button_->setChecked(switch_ ? initial == onValue_ : initial != 0);
     QObject::connect(button_, &QAbstractButton::toggled, hub(), [this] {
       if (!quiet()) emitEvent(EVENT_VAL_CHANGED);
@@ -136,10 +136,10 @@ class ToggleControl : public Control {
 
 }  // namespace
 
-std::unique_ptr<Control> makeButtonControl(int panel, const ControlSpec& spec, QWidget* parent) {
-  if (spec.kind == QLatin1String("command") || spec.kind == QLatin1String("picturebutton"))
-    return std::make_unique<CommandControl>(panel, spec, parent);
-  return std::make_unique<ToggleControl>(panel, spec, parent);
+std::unique_ptr<Control> makeButtonControl(int panel, const ControlDef& def, QWidget* parent) {
+  if (def.kind == QLatin1String("command") || def.kind == QLatin1String("picturebutton"))
+    return std::make_unique<CommandControl>(panel, def, parent);
+  return std::make_unique<ToggleControl>(panel, def, parent);
 }
 
 }  // namespace qx::ui

@@ -16,28 +16,37 @@ namespace {
 
 class LedControl : public Control {
  public:
-  LedControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+  LedControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
     lamp_ = child<LedLamp>(box());
-    lamp_->setOnColor(toQColor(parseColor(spec.json.value("onColor"), 0xFF0000)));
-    lamp_->setLit(spec.value.toDouble(0) != 0);
+    lamp_->setOnColor(toQColor(parseColor(def.json.value("onColor"), 0xFF0000)));
+    lit_ = def.value.toDouble(0) != 0;
+    lamp_->setLit(lit_);
     setBody(lamp_);
   }
   ValueType valueType() const override { return ValueType::Number; }
-  double value() const override { return lamp_->lit() ? 1 : 0; }
-  void setValue(double v) override { lamp_->setLit(v != 0); }
+  double value() const override { return lit_ ? 1 : 0; }
+  void setValue(double v) override {
+    if ((v != 0) == lit_) return;
+    lit_ = v != 0;
+    changed();
+  }
+
+ protected:
+  void refreshBody() override { lamp_->setLit(lit_); }
 
  private:
   LedLamp* lamp_ = nullptr;
+  bool lit_ = false;
 };
 
 // A filled rectangle with a thin sunken edge; ATTR_FRAME_COLOR is the fill.
 class DecorationControl : public Control {
  public:
-  DecorationControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+  DecorationControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
     frame_ = child<QFrame>(box());
     frame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     frame_->setAutoFillBackground(true);
-    fill_ = parseColor(spec.json.value("frameColor"), toRgb(parent->palette().color(QPalette::Window)));
+    fill_ = parseColor(def.json.value("frameColor"), toRgb(parent->palette().color(QPalette::Window)));
     setBody(frame_);
     paintFill();
   }
@@ -71,11 +80,11 @@ class DecorationControl : public Control {
 // A bitmap scaled into the box, keeping its proportions.
 class PictureControl : public Control, public ImageHolder {
  public:
-  PictureControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+  PictureControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
     picture_ = child<QLabel>(box());
     picture_->setAlignment(Qt::AlignCenter);
     setBody(picture_);
-    QString image = textKey(spec.json, "image");
+    QString image = textKey(def.json, "image");
     if (!image.isEmpty()) showImage(image);
   }
   bool showImage(const QString& file) override {
@@ -97,11 +106,11 @@ class PictureControl : public Control, public ImageHolder {
 
 }  // namespace
 
-std::unique_ptr<Control> makeStaticControl(int panel, const ControlSpec& spec, QWidget* parent) {
-  if (spec.kind == QLatin1String("led")) return std::make_unique<LedControl>(panel, spec, parent);
-  if (spec.kind == QLatin1String("decoration"))
-    return std::make_unique<DecorationControl>(panel, spec, parent);
-  return std::make_unique<PictureControl>(panel, spec, parent);
+std::unique_ptr<Control> makeStaticControl(int panel, const ControlDef& def, QWidget* parent) {
+  if (def.kind == QLatin1String("led")) return std::make_unique<LedControl>(panel, def, parent);
+  if (def.kind == QLatin1String("decoration"))
+    return std::make_unique<DecorationControl>(panel, def, parent);
+  return std::make_unique<PictureControl>(panel, def, parent);
 }
 
 }  // namespace qx::ui

@@ -22,12 +22,12 @@ Qt::Alignment alignmentOf(const QString& align) {
 // with `autoSize` (all made by NewCtrl) grows and shrinks with its text.
 class TextMsgControl : public Control {
  public:
-  TextMsgControl(int panel, const ControlSpec& spec, QWidget* parent, bool autoSize)
-      : Control(panel, spec, parent), autoSize_(autoSize || spec.json.value("autoSize").toBool()) {
+  TextMsgControl(int panel, const ControlDef& def, QWidget* parent, bool autoSize)
+      : Control(panel, def, parent), autoSize_(autoSize || def.json.value("autoSize").toBool()) {
     if (!textBgSet()) setDefaultTextBg(toRgb(parent->palette().color(QPalette::Window)));
     label_ = child<QLabel>(box());
-    label_->setAlignment(alignmentOf(textKey(spec.json, "align")));
-    label_->setText(spec.value.isString() ? spec.value.toString() : spec.label);
+    label_->setAlignment(alignmentOf(textKey(def.json, "align")));
+    label_->setText(def.value.isString() ? def.value.toString() : def.label);
     setBody(label_);
   }
 
@@ -40,6 +40,8 @@ class TextMsgControl : public Control {
   }
 
  protected:
+  // A message that sizes itself must have its size right at once.
+  bool paced() const override { return false; }
   bool hasSeparateLabel() const override { return false; }
   void applyTextStyle() override {
     QPalette p = label_->palette();
@@ -65,10 +67,10 @@ class TextMsgControl : public Control {
 // Multi-line text, replaced whole or one line at a time.
 class TextBoxControl : public Control, public TextLines {
  public:
-  TextBoxControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+  TextBoxControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
     edit_ = child<QPlainTextEdit>(box());
-    edit_->setReadOnly(spec.json.value("indicator").toBool(false));
-    edit_->setPlainText(spec.value.toString());
+    edit_->setReadOnly(def.json.value("indicator").toBool(false));
+    edit_->setPlainText(def.value.toString());
     edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // long lines wrap
     edit_->document()->setDocumentMargin(2);
     setBody(edit_, {edit_, edit_->viewport()});
@@ -106,20 +108,20 @@ class TextBoxControl : public Control, public TextLines {
 
 }  // namespace
 
-std::unique_ptr<Control> makeTextControl(int panel, const ControlSpec& spec, QWidget* parent) {
-  if (spec.kind == QLatin1String("textmsg"))
-    return std::make_unique<TextMsgControl>(panel, spec, parent, false);
-  return std::make_unique<TextBoxControl>(panel, spec, parent);
+std::unique_ptr<Control> makeTextControl(int panel, const ControlDef& def, QWidget* parent) {
+  if (def.kind == QLatin1String("textmsg"))
+    return std::make_unique<TextMsgControl>(panel, def, parent, false);
+  return std::make_unique<TextBoxControl>(panel, def, parent);
 }
 
 std::unique_ptr<Control> makeTextMessage(int panel, int number, const QString& text, int top,
                                          int left, QWidget* panelWidget) {
-  ControlSpec spec;
-  spec.number = number;
-  spec.kind = QStringLiteral("textmsg");
-  spec.value = text;
-  spec.geometry = QRect(left, top, 10, 10);
-  return std::make_unique<TextMsgControl>(panel, spec, panelWidget, true);
+  ControlDef def;
+  def.number = number;
+  def.kind = QStringLiteral("textmsg");
+  def.value = text;
+  def.geometry = QRect(left, top, 10, 10);
+  return std::make_unique<TextMsgControl>(panel, def, panelWidget, true);
 }
 
 }  // namespace qx::ui

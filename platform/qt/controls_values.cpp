@@ -45,27 +45,28 @@ class NumberEdit : public QLineEdit {
 // it with `precision` decimals.  The operator's input stays within min..max.
 class NumericControl : public Control {
  public:
-  NumericControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
-    precision_ = std::clamp(intKey(spec.json, "precision", 0), 0, 15);
-    min_ = realKey(spec.json, "min", -1e15);
-    max_ = realKey(spec.json, "max", 1e15);
-    step_ = realKey(spec.json, "step", 1);
-    value_ = spec.value.toDouble(0);
+  NumericControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
+    precision_ = std::clamp(intKey(def.json, "precision", 0), 0, 15);
+    min_ = realKey(def.json, "min", -1e15);
+    max_ = realKey(def.json, "max", 1e15);
+    step_ = realKey(def.json, "step", 1);
+    value_ = def.value.toDouble(0);
     edit_ = child<NumberEdit>(box());
     edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edit_->setReadOnly(spec.json.value("indicator").toBool(false));
+    edit_->setReadOnly(def.json.value("indicator").toBool(false));
     if (edit_->isReadOnly()) edit_->setFocusPolicy(Qt::NoFocus);
     edit_->onStep = [this](int dir) { typed(value_ + dir * step_); };
     QObject::connect(edit_, &QLineEdit::editingFinished, hub(), [this] { typedText(); });
     setBody(edit_);
-    display();
+    showValue();
   }
 
   ValueType valueType() const override { return ValueType::Number; }
   double value() const override { return value_; }
   void setValue(double v) override {
+    if (v == value_) return;  // displays are set on every frame
     value_ = v;
-    display();
+    changed();
   }
   bool operatorValue(const QString& text) override {
     bool ok = false;
@@ -79,7 +80,7 @@ class NumericControl : public Control {
     if (attribute != ATTR_PRECISION) return Control::setAttribute(attribute, value);
     if (value < 0 || value > 15) return kErrBadValue;
     precision_ = value;
-    display();
+    changed();
     return 0;
   }
   int attribute(int attribute, int* value) const override {
@@ -90,31 +91,44 @@ class NumericControl : public Control {
   using Control::attribute;
   using Control::setAttribute;
 
- private:
-  void display() {
+ protected:
+  // Only a text that differs from the one shown last is put on the widget,
+  // so an operator's unfinished input survives a value set again unchanged.
+  void refreshBody() override {
     QString t = QString::number(value_, 'f', precision_);
-    if (edit_->text() != t) edit_->setText(t);  // displays change many times a second
+    if (t == shown_) return;
+    shown_ = t;
+    edit_->setText(t);
+  }
+
+ private:
+  // The model's text on the widget now, whatever it shows.
+  void showValue() {
+    shown_.clear();
+    refreshBody();
   }
   void typedText() {
     bool ok = false;
     double v = edit_->text().trimmed().toDouble(&ok);
-    if (!ok) {
-      display();
-      return;
-    }
-    typed(v);
+    if (ok)
+      typed(v);
+    else
+      showValue();
   }
-  // Operator input: VAL_CHANGED and COMMIT when the value really changed.
+  // Operator input: the model at once, shown at once; VAL_CHANGED and COMMIT
+  // when the value really changed.
   void typed(double v) {
     v = roundTo(std::clamp(v, min_, max_), precision_);
-    const bool changed = v != value_;
+    const bool differs = v != value_;
     setValue(v);
-    if (!changed) return;
+    showValue();
+    if (!differs) return;
     emitEvent(EVENT_VAL_CHANGED);
     emitEvent(EVENT_COMMIT);
   }
 
   NumberEdit* edit_ = nullptr;
+  QString shown_;  // the text last put on the widget
   double value_ = 0, min_ = 0, max_ = 0, step_ = 1;
   int precision_ = 0;
 };
@@ -123,11 +137,11 @@ class NumericControl : public Control {
 // moves, COMMIT when it is released (or moved by keyboard or a page click).
 class SliderControl : public Control {
  public:
-  SliderControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
-    min_ = realKey(spec.json, "min", 0);
-    max_ = realKey(spec.json, "max", 100);
-    precision_ = std::clamp(intKey(spec.json, "precision", 0), 0, 15);
-    value_ = spec.value.toDouble(min_);
+  SliderControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
+    min_ = realKey(def.json, "min", 0);
+    max_ = realKey(def.json, "max", 100);
+    precision_ = std::clamp(intKey(def.json, "precision", 0), 0, 15);
+    value_ = def.value.toDouble(min_);
     auto* body = child<QWidget>(box());
     auto* row = child<QHBoxLayout>(body);
     row->setContentsMargins(0, 0, 0, 0);
@@ -187,14 +201,14 @@ class SliderControl : public Control {
 // that no item has is kept and shown as a number.
 class RingControl : public Control, public ItemList {
  public:
-  RingControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+  RingControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
     combo_ = child<QComboBox>(box());
-    for (const auto& item : spec.json.value("items").toArray()) {
+    for (const auto& item : def.json.value("items").toArray()) {
       QJsonObject o = item.toObject();
       items_.emplace_back(textKey(o, "label"), realKey(o, "value", 0));
       combo_->addItem(items_.back().first);
     }
-    value_ = spec.value.toDouble(items_.empty() ? 0 : items_.front().second);
+    value_ = def.value.toDouble(items_.empty() ? 0 : items_.front().second);
     QObject::connect(combo_, &QComboBox::activated, hub(), [this](int index) { picked(index); });
     setBody(combo_);
     display();
@@ -277,10 +291,10 @@ class RingControl : public Control, public ItemList {
 // One-line text field (or display).
 class StringControl : public Control {
  public:
-  StringControl(int panel, const ControlSpec& spec, QWidget* parent) : Control(panel, spec, parent) {
+  StringControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
     edit_ = child<QLineEdit>(box());
-    edit_->setReadOnly(spec.json.value("indicator").toBool(false));
-    edit_->setText(spec.value.toString());
+    edit_->setReadOnly(def.json.value("indicator").toBool(false));
+    edit_->setText(def.value.toString());
     text_ = edit_->text();
     QObject::connect(edit_, &QLineEdit::editingFinished, hub(), [this] {
       if (edit_->text() == text_) return;
@@ -310,11 +324,11 @@ class StringControl : public Control {
 
 }  // namespace
 
-std::unique_ptr<Control> makeValueControl(int panel, const ControlSpec& spec, QWidget* parent) {
-  if (spec.kind == QLatin1String("numeric")) return std::make_unique<NumericControl>(panel, spec, parent);
-  if (spec.kind == QLatin1String("slider")) return std::make_unique<SliderControl>(panel, spec, parent);
-  if (spec.kind == QLatin1String("ring")) return std::make_unique<RingControl>(panel, spec, parent);
-  return std::make_unique<StringControl>(panel, spec, parent);
+std::unique_ptr<Control> makeValueControl(int panel, const ControlDef& def, QWidget* parent) {
+  if (def.kind == QLatin1String("numeric")) return std::make_unique<NumericControl>(panel, def, parent);
+  if (def.kind == QLatin1String("slider")) return std::make_unique<SliderControl>(panel, def, parent);
+  if (def.kind == QLatin1String("ring")) return std::make_unique<RingControl>(panel, def, parent);
+  return std::make_unique<StringControl>(panel, def, parent);
 }
 
 }  // namespace qx::ui

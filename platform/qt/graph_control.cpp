@@ -18,10 +18,10 @@ std::vector<int> colorList(const QJsonValue& v) {
 
 }  // namespace
 
-GraphControl::GraphControl(int panel, const ControlSpec& spec, QWidget* parent)
-    : Control(panel, spec, parent) {
-  const QJsonObject& o = spec.json;
-  if (spec.kind == QLatin1String("stripchart")) {
+GraphControl::GraphControl(int panel, const ControlDef& def, QWidget* parent)
+    : Control(panel, def, parent) {
+  const QJsonObject& o = def.json;
+  if (def.kind == QLatin1String("stripchart")) {
     model_.setupStrip(intKey(o, "traces", 1), intKey(o, "pointsPerScreen", 100), realKey(o, "yMin", 0),
                       realKey(o, "yMax", 100));
     const auto colors = colorList(o.value("traceColors"));
@@ -43,8 +43,8 @@ GraphControl::GraphControl(int panel, const ControlSpec& spec, QWidget* parent)
 
 GraphControl::~GraphControl() = default;
 
-std::unique_ptr<Control> makeGraphControl(int panel, const ControlSpec& spec, QWidget* parent) {
-  return std::make_unique<GraphControl>(panel, spec, parent);
+std::unique_ptr<Control> makeGraphControl(int panel, const ControlDef& def, QWidget* parent) {
+  return std::make_unique<GraphControl>(panel, def, parent);
 }
 
 }  // namespace qx::ui

@@ -12,7 +12,7 @@ namespace qx::ui {
 
 class GraphControl : public Control {
  public:
-  GraphControl(int panel, const ControlSpec& spec, QWidget* parent);
+  GraphControl(int panel, const ControlDef& def, QWidget* parent);
   ~GraphControl() override;
 
   GraphModel& model() { return model_; }

@@ -129,9 +129,20 @@ void GraphModel::fit(double* xMin, double* xMax, double* yMin, double* yMax) con
     for (double v : p.y) widen(v, &y0, &y1);
   };
   for (const auto& p : plots_) add(p);
-  for (const auto& p : stripPlots()) add(p);
+  for (const auto& trace : strip_) {
+    if (trace.empty()) continue;
+    widen(static_cast<double>(pointsPerScreen_) - static_cast<double>(trace.size()), &x0, &x1);
+    widen(pointsPerScreen_ - 1, &x0, &x1);
+    for (double v : trace) widen(v, &y0, &y1);
+  }
   if (!xManual_ && x0 <= x1) *xMin = x0, *xMax = x1;
   if (!yManual_ && y0 <= y1) *yMin = y0, *yMax = y1;
+}
+
+GraphModel::Ranges GraphModel::ranges() const {
+  Ranges r{xMin_, xMax_, yMin_, yMax_};
+  fit(&r.xMin, &r.xMax, &r.yMin, &r.yMax);
+  return r;
 }
 
 GraphInfo GraphModel::info() const {

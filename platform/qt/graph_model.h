@@ -36,6 +36,18 @@ class GraphModel {
   std::vector<PlotInfo> stripPlots() const;
   const std::array<std::array<double, 2>, 3>& cursors() const { return cursors_; }
 
+  // For drawing without copies.
+  struct Ranges {
+    double xMin, xMax, yMin, yMax;
+  };
+  Ranges ranges() const;  // autoscaled axes fitted to the data
+  int traces() const { return traces_; }
+  int pointsPerScreen() const { return pointsPerScreen_; }
+  const std::deque<double>& trace(int index) const {
+    return strip_[static_cast<std::size_t>(index)];
+  }
+  int traceColor(int index) const { return traceColors_[static_cast<std::size_t>(index)]; }
+
  private:
   void fit(double* xMin, double* xMax, double* yMin, double* yMax) const;
 

@@ -5,49 +5,16 @@
 #include "platform/qt/color.h"
 #include "platform/ui.h"
 
-#include <QTimer>
-
-#include <memory>
+#include <algorithm>
 #include <set>
 
 namespace qx::ui {
 namespace {
 
-constexpr int kRedrawIntervalMs = 30;
-
-// The dirty views and the timer that redraws them.
-struct Redraws {
-  std::set<GraphView*> dirty;
-  std::unique_ptr<QTimer> timer;
-};
-
-Redraws& redraws() {
-  static Redraws r;
-  return r;
-}
-
-void redrawShown() {
-  auto& r = redraws();
-  for (auto it = r.dirty.begin(); it != r.dirty.end();) {
-    GraphView* view = *it;
-    if (!view->onScreen()) {
-      ++it;  // drawn when it is shown
-      continue;
-    }
-    it = r.dirty.erase(it);
-    view->render();
-  }
-}
-
-void startTimer() {
-  auto& r = redraws();
-  if (qx::clock::virtualTime()) return;
-  if (!r.timer) {
-    r.timer = std::make_unique<QTimer>();
-    r.timer->setSingleShot(true);
-    QObject::connect(r.timer.get(), &QTimer::timeout, [] { redrawShown(); });
-  }
-  if (!r.timer->isActive()) r.timer->start(kRedrawIntervalMs);
+// The dirty views, for flushAll.
+std::set<GraphView*>& dirtyViews() {
+  static std::set<GraphView*> views;
+  return views;
 }
 
 QPen penFor(int color, int style) {
@@ -57,6 +24,37 @@ QPen penFor(int color, int style) {
   return pen;
 }
 
+void showRect(QCPItemRect* rect, const PlotInfo& p) {
+  rect->topLeft->setCoords(std::min(p.x[0], p.x[1]), std::max(p.y[0], p.y[1]));
+  rect->bottomRight->setCoords(std::max(p.x[0], p.x[1]), std::min(p.y[0], p.y[1]));
+  rect->setPen(QPen(toQColor(p.color)));
+  rect->setBrush(p.fillColor < 0 ? QBrush(Qt::NoBrush) : QBrush(toQColor(p.fillColor)));
+  rect->setVisible(true);
+}
+
+// Curves keep the points in the order given (x need not rise).
+void showCurve(QCPCurve* curve, const PlotInfo& p) {
+  curve->setData(QVector<double>(p.x.begin(), p.x.end()), QVector<double>(p.y.begin(), p.y.end()));
+  curve->setPen(penFor(p.color, p.style));
+  const bool dots = p.style == VAL_CONNECTED_POINTS;
+  curve->setScatterStyle(dots ? QCPScatterStyle(QCPScatterStyle::ssCircle, 4) : QCPScatterStyle());
+  curve->setVisible(true);
+}
+
+void showTrace(QCPGraph* graph, const std::deque<double>& values, int pointsPerScreen, int color) {
+  QVector<double> x(static_cast<qsizetype>(values.size())), y(values.begin(), values.end());
+  const auto first = static_cast<double>(pointsPerScreen) - static_cast<double>(values.size());
+  for (qsizetype i = 0; i < x.size(); ++i) x[i] = first + static_cast<double>(i);
+  graph->setData(x, y, true);
+  graph->setPen(QPen(toQColor(color)));
+}
+
+bool setRange(QCPAxis* axis, double lower, double upper) {
+  if (axis->range().lower == lower && axis->range().upper == upper) return false;
+  axis->setRange(lower, upper);
+  return true;
+}
+
 }  // namespace
 
 void PlotWidget::showEvent(QShowEvent* e) {
@@ -64,24 +62,29 @@ void PlotWidget::showEvent(QShowEvent* e) {
   if (onShow) onShow();
 }
 
-GraphView::GraphView(PlotWidget* plot, const GraphModel& model) : plot_(plot), model_(model) {
+GraphView::GraphView(PlotWidget* plot, const GraphModel& model)
+    : plot_(plot), model_(model), dataLayer_(plot->layer(QStringLiteral("main"))) {
   plot_->setBackground(QBrush(Qt::white));
   plot_->axisRect()->setBackground(QBrush(QColor(0xFA, 0xFA, 0xFA)));
   plot_->setNoAntialiasingOnDrag(true);
+  // Buffers: background and grid, data, axes; each is blended on every paint.
+  dataLayer_->setMode(QCPLayer::lmBuffered);
+  plot_->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
   plot_->onShow = [this] {
-    if (dirty_) startTimer();
+    if (dirty_) requestRefresh();
   };
   markDirty();
 }
 
 GraphView::~GraphView() {
   plot_->onShow = nullptr;
-  redraws().dirty.erase(this);
+  dirtyViews().erase(this);
 }
 
 void GraphView::setAxisLabels(const QString& x, const QString& y) {
   plot_->xAxis->setLabel(x);
   plot_->yAxis->setLabel(y);
+  decorChanged_ = true;
   markDirty();
 }
 
@@ -89,71 +92,119 @@ void GraphView::setGridAndTicks(bool grid, bool yTickLabels) {
   plot_->xAxis->grid()->setVisible(grid);
   plot_->yAxis->grid()->setVisible(grid);
   plot_->yAxis->setTicks(yTickLabels);  // marks and labels: a short graph has no room
+  decorChanged_ = true;
   markDirty();
 }
 
 bool GraphView::onScreen() const { return plot_->isVisible(); }
 
 void GraphView::markDirty() {
+  if (!dirty_) dirtyViews().insert(this);
   dirty_ = true;
-  redraws().dirty.insert(this);
-  startTimer();
+  requestRefresh();
+}
+
+void GraphView::refresh() {
+  if (dirty_ && !qx::clock::virtualTime() && onScreen()) render();
 }
 
 void GraphView::flushAll() {
-  auto& r = redraws();
-  auto views = r.dirty;
-  r.dirty.clear();
+  auto views = dirtyViews();
   for (GraphView* view : views) view->render();
 }
 
-void GraphView::stopRedraws() {
-  redraws().timer.reset();
-  redraws().dirty.clear();
-}
+void GraphView::stopRedraws() { dirtyViews().clear(); }
 
-void GraphView::drawPlot(const PlotInfo& p) {
-  if (p.kind == "rect") {
-    auto* rect = qtOwned<QCPItemRect>(plot_);
-    rect->topLeft->setCoords(std::min(p.x[0], p.x[1]), std::max(p.y[0], p.y[1]));
-    rect->bottomRight->setCoords(std::max(p.x[0], p.x[1]), std::min(p.y[0], p.y[1]));
-    rect->setPen(QPen(toQColor(p.color)));
-    rect->setBrush(p.fillColor < 0 ? QBrush(Qt::NoBrush) : QBrush(toQColor(p.fillColor)));
-    return;
+void GraphView::dropPlotsFrom(std::size_t index) {
+  for (std::size_t i = index; i < drawn_.size(); ++i) {
+    if (drawn_[i].curve) plot_->removePlottable(drawn_[i].curve);
+    if (drawn_[i].rect) plot_->removeItem(drawn_[i].rect);
   }
-  // Curves keep the points in the order given (x need not rise).
-  auto* curve = qtOwned<QCPCurve>(plot_->xAxis, plot_->yAxis);
-  curve->setData(QVector<double>(p.x.begin(), p.x.end()), QVector<double>(p.y.begin(), p.y.end()));
-  curve->setPen(penFor(p.color, p.style));
-  if (p.style == VAL_CONNECTED_POINTS)
-    curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
+  drawn_.resize(std::min(index, drawn_.size()));
 }
 
-void GraphView::drawCursors() {
-  const auto& cursors = model_.cursors();
-  for (int i = 0; i < model_.drawnCursors(); ++i) {
+// One object per model plot, reused while the kinds agree; spare ones hidden.
+bool GraphView::drawPlots() {
+  const auto& plots = model_.plots();
+  bool rebuilt = false;
+  for (std::size_t i = 0; i < plots.size(); ++i) {
+    const bool rect = plots[i].kind == "rect";
+    if (i < drawn_.size() && (drawn_[i].rect != nullptr) != rect) {
+      dropPlotsFrom(i);
+      rebuilt = true;
+    }
+    if (i == drawn_.size()) {
+      drawn_.push_back(rect ? Drawn{nullptr, qtOwned<QCPItemRect>(plot_)}
+                            : Drawn{qtOwned<QCPCurve>(plot_->xAxis, plot_->yAxis), nullptr});
+      rebuilt = true;
+    }
+    if (rect)
+      showRect(drawn_[i].rect, plots[i]);
+    else
+      showCurve(drawn_[i].curve, plots[i]);
+  }
+  for (std::size_t i = plots.size(); i < drawn_.size(); ++i) {
+    if (drawn_[i].curve) drawn_[i].curve->setVisible(false);
+    if (drawn_[i].rect) drawn_[i].rect->setVisible(false);
+  }
+  return rebuilt;
+}
+
+bool GraphView::drawStrips() {
+  const bool create = strips_.empty();
+  for (int t = 0; create && t < model_.traces(); ++t)
+    strips_.push_back(qtOwned<QCPGraph>(plot_->xAxis, plot_->yAxis));
+  for (int t = 0; t < model_.traces(); ++t)
+    showTrace(strips_[static_cast<std::size_t>(t)], model_.trace(t), model_.pointsPerScreen(),
+              model_.traceColor(t));
+  return create && model_.traces() > 0;
+}
+
+bool GraphView::drawCursors() {
+  const bool create = cursorLines_.empty();
+  for (int i = 0; create && i < model_.drawnCursors(); ++i) {
     auto* line = qtOwned<QCPItemStraightLine>(plot_);
-    const double x = cursors[static_cast<std::size_t>(i)][0];
-    line->point1->setCoords(x, 0);
-    line->point2->setCoords(x, 1);
-    QColor c = static_cast<std::size_t>(i) < cursorColors_.size() ? cursorColors_[static_cast<std::size_t>(i)]
-                                                                   : QColor(Qt::black);
-    line->setPen(QPen(c, 1, Qt::DashLine));
+    const auto n = static_cast<std::size_t>(i);
+    const QColor color = n < cursorColors_.size() ? cursorColors_[n] : QColor(Qt::black);
+    line->setPen(QPen(color, 1, Qt::DashLine));
+    cursorLines_.push_back(line);
   }
+  const auto& cursors = model_.cursors();
+  for (std::size_t i = 0; i < cursorLines_.size(); ++i) {
+    cursorLines_[i]->point1->setCoords(cursors[i][0], 0);
+    cursorLines_[i]->point2->setCoords(cursors[i][0], 1);
+  }
+  return create && model_.drawnCursors() > 0;
 }
 
+bool GraphView::setRanges() {
+  const GraphModel::Ranges r = model_.ranges();
+  const bool x = setRange(plot_->xAxis, r.xMin, r.xMax);
+  const bool y = setRange(plot_->yAxis, r.yMin, r.yMax);
+  return x || y;
+}
+
+// Plots, then strips, then cursors on top: new plot objects put the strips
+// and cursors after them again.
 void GraphView::render() {
   dirty_ = false;
-  redraws().dirty.erase(this);
-  plot_->clearItems();
-  plot_->clearPlottables();
-  for (const auto& p : model_.plots()) drawPlot(p);
-  for (const auto& p : model_.stripPlots()) drawPlot(p);
-  drawCursors();
-  GraphInfo info = model_.info();
-  plot_->xAxis->setRange(info.xMin, info.xMax);
-  plot_->yAxis->setRange(info.yMin, info.yMax);
-  plot_->replot(QCustomPlot::rpQueuedRefresh);
+  dirtyViews().erase(this);
+  bool rebuilt = drawPlots();
+  if (rebuilt) {
+    for (QCPGraph* g : strips_) plot_->removePlottable(g);
+    for (QCPItemStraightLine* line : cursorLines_) plot_->removeItem(line);
+    strips_.clear();
+    cursorLines_.clear();
+  }
+  rebuilt = drawStrips() || rebuilt;
+  rebuilt = drawCursors() || rebuilt;
+  const bool moved = setRanges();
+  if (rebuilt || moved || decorChanged_) {
+    decorChanged_ = false;
+    plot_->replot(QCustomPlot::rpQueuedRefresh);
+  } else {
+    dataLayer_->replot();  // the data only
+  }
 }
 
 }  // namespace qx::ui

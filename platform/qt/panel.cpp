@@ -21,30 +21,30 @@ void PanelWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   if (onPanelEvent) onPanelEvent(EVENT_RIGHT_DOUBLE_CLICK);
 }
 
-Panel::Panel(int handle, const PanelSpec& spec, Panel* parent)
+Panel::Panel(int handle, const PanelDef& def, Panel* parent)
     : handle_(handle),
-      resource_(spec.resource),
+      resource_(def.resource),
       parentHandle_(parent ? parent->handle() : 0),
-      script_(spec.script),
-      title_(spec.title),
-      callback_(spec.callback),
+      script_(def.script),
+      title_(def.title),
+      callback_(def.callback),
       widget_(std::make_unique<PanelWidget>(parent ? parent->widget() : nullptr)) {
   QPalette p = widget_->palette();
-  p.setColor(QPalette::Window, toQColor(spec.background));
+  p.setColor(QPalette::Window, toQColor(def.background));
   widget_->setPalette(p);
   widget_->setAutoFillBackground(true);
-  widget_->setObjectName(spec.script.isEmpty() ? QStringLiteral("panel %1").arg(spec.resource) : spec.script);
+  widget_->setObjectName(def.script.isEmpty() ? QStringLiteral("panel %1").arg(def.resource) : def.script);
   widget_->onPanelEvent = [this](int event) { sendEvent(event); };
   if (parent) {
     widget_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    widget_->setGeometry(spec.left, spec.top, spec.width, spec.height);
+    widget_->setGeometry(def.left, def.top, def.width, def.height);
   } else {
-    widget_->setWindowTitle(spec.title);
-    widget_->resize(spec.width, spec.height);
-    if (spec.left != 0 || spec.top != 0) widget_->move(spec.left, spec.top);
+    widget_->setWindowTitle(def.title);
+    widget_->resize(def.width, def.height);
+    if (def.left != 0 || def.top != 0) widget_->move(def.left, def.top);
   }
   widget_->hide();
-  for (const auto& c : spec.controls) controls_[c.number] = makeControl(handle_, c, widget_.get());
+  for (const auto& c : def.controls) controls_[c.number] = makeControl(handle_, c, widget_.get());
 }
 
 Panel::~Panel() {

@@ -36,7 +36,7 @@ class PanelWidget : public QFrame {
 class Panel {
  public:
   // parent == nullptr: a top-level window.
-  Panel(int handle, const PanelSpec& spec, Panel* parent);
+  Panel(int handle, const PanelDef& def, Panel* parent);
   ~Panel();
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;

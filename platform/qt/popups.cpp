@@ -58,17 +58,17 @@ bool askYesNo(const char* title, const char* message) {
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString fileFilter(const char* defaultSpec, const char* typeList) {
+QString fileFilter(const char* defaultDef, const char* typeList) {
   QString types = fromApp(typeList).trimmed();
-  if (types.isEmpty()) types = fromApp(defaultSpec).trimmed();
+  if (types.isEmpty()) types = fromApp(defaultDef).trimmed();
   if (types.isEmpty() || types == QLatin1String("*")) return {};
   return types + QStringLiteral(";;*");
 }
 
 // The chosen path, or an empty string when the operator cancelled.
-QString askPath(const char* dir, const char* spec, const char* types, const char* title, int button) {
-  QString start = QDir(fromApp(dir)).filePath(fromApp(spec).contains('*') ? QString() : fromApp(spec));
-  const QString filter = fileFilter(spec, types);
+QString askPath(const char* dir, const char* def, const char* types, const char* title, int button) {
+  QString start = QDir(fromApp(dir)).filePath(fromApp(def).contains('*') ? QString() : fromApp(def));
+  const QString filter = fileFilter(def, types);
   if (button == VAL_LOAD_BUTTON)
     return QFileDialog::getOpenFileName(dialogParent(), fromApp(title), start, filter);
   if (button == VAL_SAVE_BUTTON)

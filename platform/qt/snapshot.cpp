@@ -5,6 +5,7 @@
 #include "platform/qt/control_kinds.h"
 #include "platform/qt/graph_control.h"
 #include "platform/qt/panel.h"
+#include "platform/qt/screen_pace.h"
 #include "platform/ui_automation.h"
 
 #include <QCoreApplication>
@@ -136,6 +137,7 @@ bool writeSnapshot(const std::string& path) {
 bool screenshot(const std::string& pngPath) {
   Panel* main = mainWindow();
   if (!main) return false;
+  refreshNow();
   GraphView::flushAll();
   // Settle layouts only: processing all events could run operator input here.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

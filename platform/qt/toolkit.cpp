@@ -4,6 +4,7 @@
 #include "platform/qt/callbacks.h"
 #include "platform/qt/graph_view.h"
 #include "platform/qt/panel.h"
+#include "platform/qt/screen_pace.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -36,8 +37,10 @@ Toolkit& toolkit() {
   return t;
 }
 
-// Runs pending Qt events; true when a callback ran meanwhile.
+// Brings due widgets up to date (their paint events follow at once), then
+// runs pending Qt events; true when a callback ran meanwhile.
 bool pump() {
+  refreshWhenDue();
   const auto before = dispatchCount();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   destroyDiscarded();
@@ -71,13 +74,15 @@ void wait(double seconds) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return;
   }
+  // One timer for all waits, restarted only when it would wake too late:
+  // loops wait thousands of times a second.
   auto& watchdog = toolkit().watchdog;
   if (!watchdog) {
     watchdog = std::make_unique<QTimer>();
     watchdog->setSingleShot(true);
     watchdog->setTimerType(Qt::PreciseTimer);
   }
-  watchdog->start(ms);
+  if (!watchdog->isActive() || watchdog->remainingTime() > ms) watchdog->start(ms);
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   destroyDiscarded();
 }
@@ -102,6 +107,7 @@ void shutDownToolkit() {
   for (Panel* p : loadedPanels())
     if (p->parentHandle() == 0) discardPanel(p->handle());
   destroyDiscarded();
+  stopRefreshes();
   GraphView::stopRedraws();
   qx::clock::setToolkitHooks({});
   toolkit().notifiers.clear();

@@ -20,7 +20,7 @@ constexpr std::array kKinds{"command", "toggle",  "radio",   "checkbox",      "b
 
 PanelRead fail(int error, const QString& message) { return PanelRead{error, message, {}}; }
 
-bool readControl(const QJsonObject& o, ControlSpec* c, QString* why) {
+bool readControl(const QJsonObject& o, ControlDef* c, QString* why) {
   c->number = intKey(o, "number", 0);
   c->kind = textKey(o, "kind");
   if (c->number <= 0) {
@@ -44,10 +44,10 @@ bool readControl(const QJsonObject& o, ControlSpec* c, QString* why) {
   return true;
 }
 
-bool readControls(const QJsonArray& list, PanelSpec* p, QString* why) {
+bool readControls(const QJsonArray& list, PanelDef* p, QString* why) {
   std::set<int> numbers;
   for (const auto& item : list) {
-    ControlSpec c;
+    ControlDef c;
     if (!item.isObject() || !readControl(item.toObject(), &c, why)) {
       if (why->isEmpty()) *why = QStringLiteral("a control is not an object");
       return false;
@@ -61,8 +61,8 @@ bool readControls(const QJsonArray& list, PanelSpec* p, QString* why) {
   return true;
 }
 
-PanelSpec panelHeader(const QJsonObject& o) {
-  PanelSpec p;
+PanelDef panelHeader(const QJsonObject& o) {
+  PanelDef p;
   p.resource = intKey(o, "resource", 0);
   p.script = textKey(o, "script");
   p.title = textKey(o, "title");

@@ -11,7 +11,7 @@
 
 namespace qx::ui {
 
-struct ControlSpec {
+struct ControlDef {
   int number = 0;
   QString kind, name, label, callback, tooltip;
   QRect geometry;
@@ -20,19 +20,19 @@ struct ControlSpec {
   QJsonObject json;  // every key, for the kind's own settings
 };
 
-struct PanelSpec {
+struct PanelDef {
   int resource = 0;
   QString script, title, callback;
   int left = 0, top = 0, width = 400, height = 300;
   int background = 0xD4D0C8;
-  std::vector<ControlSpec> controls;
+  std::vector<ControlDef> controls;
 };
 
 // Result codes are those of error_codes.h (0 on success).
 struct PanelRead {
   int error = 0;
   QString message;
-  PanelSpec panel;
+  PanelDef panel;
 };
 PanelRead readPanel(const QString& file, int resourceId);
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <functional>
 
 using namespace uitest;
 
@@ -119,4 +120,82 @@ TEST_F(UiTest, PlottingOnTheVirtualClockDrawsNothingUntilAScreenshot) {
   EXPECT_EQ(plot->plottableCount(), 1);
   EXPECT_EQ(plot->itemCount(), 1 + 3);  // the rectangle and the three cursors
   EXPECT_DOUBLE_EQ(plot->xAxis->range().upper, 1024);
+}
+
+namespace {
+
+struct Shown {
+  int rects = 0, curves = 0, cursors = 0;
+  bool cursorsOnTop = true;  // drawn after every plot
+  bool operator==(const Shown&) const = default;
+};
+
+// What the plot widget draws: visible objects, in drawing order.
+Shown shownOn(QCustomPlot* plot) {
+  Shown s;
+  bool cursorSeen = false;
+  for (QCPLayerable* l : plot->layer(QStringLiteral("main"))->children()) {
+    if (!l->visible()) continue;
+    if (qobject_cast<QCPItemStraightLine*>(l)) {
+      ++s.cursors;
+      cursorSeen = true;
+      continue;
+    }
+    if (qobject_cast<QCPItemRect*>(l)) ++s.rects;
+    if (qobject_cast<QCPCurve*>(l)) ++s.curves;
+    if (cursorSeen) s.cursorsOnTop = false;
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST_F(UiTest, RedrawsShowExactlyThePlotsOfTheModel) {
+  const std::array<double, 2> x{1, 2}, y{3, 4};
+  auto rect = [&] { PlotRectangle(main, BAR, 1, 0, 2, 1, VAL_RED, VAL_RED); };
+  auto line = [&] { PlotXY(main, BAR, x.data(), y.data(), 2, VAL_THIN_LINE, VAL_BLACK); };
+  struct Case {
+    const char* what;
+    std::function<void()> plot;
+    Shown shown;
+  };
+  const std::vector<Case> cases{
+      {"two rectangles", [&] { rect(), rect(); }, {2, 0, 3, true}},
+      {"fewer", [&] { rect(); }, {1, 0, 3, true}},
+      {"more again", [&] { rect(), rect(), rect(); }, {3, 0, 3, true}},
+      {"another kind first", [&] { line(), rect(); }, {1, 1, 3, true}},
+      {"none", [] {}, {0, 0, 3, true}},
+  };
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteGraphPlot(main, BAR, -1, VAL_DELAYED_DRAW);
+    c.plot();
+    ASSERT_TRUE(qx::ui::screenshot(dir.filePath("shot.png").toStdString()));
+    EXPECT_EQ(shownOn(plotWidget(main, BAR)), c.shown);
+  }
+}
+
+TEST_F(UiTest, RedrawsShowTheStripChartAndAxesOfTheModel) {
+  QTemporaryDir dir;
+  for (int frame = 1; frame <= 3; ++frame) {
+    SCOPED_TRACE(frame);
+    const std::array<double, 4> values{1.0 * frame, 2.0 * frame, 3.0 * frame, 4.0 * frame};
+    PlotStripChart(main, ROLL, values.data(), values.size());
+    SetAxisScalingMode(main, ROLL, VAL_LEFT_YAXIS, VAL_MANUAL, 0, 10 * frame);
+    ASSERT_TRUE(qx::ui::screenshot(dir.filePath("shot.png").toStdString()));
+    QCustomPlot* plot = plotWidget(main, ROLL);
+    const qx::ui::GraphInfo g = qx::ui::graphInfo(main, ROLL);
+    ASSERT_EQ(plot->graphCount(), 2);
+    for (int t = 0; t < 2; ++t) {
+      auto data = plot->graph(t)->data();
+      const auto& model = g.plots[static_cast<std::size_t>(t)];
+      ASSERT_EQ(static_cast<std::size_t>(data->size()), model.y.size());
+      for (int i = 0; i < data->size(); ++i) {
+        EXPECT_EQ(data->at(i)->key, model.x[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(data->at(i)->value, model.y[static_cast<std::size_t>(i)]);
+      }
+    }
+    EXPECT_EQ(plot->yAxis->range().upper, 10 * frame);
+  }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/qt/control.h"
 #include "platform/qt/panel.h"
+#include "platform/qt/screen_pace.h"
 #include "platform/qt/toolkit.h"
 
 namespace uitest {
@@ -69,5 +70,10 @@ void UiTest::TearDown() {
 }
 
 QWidget* UiTest::body(int control) const { return qx::ui::controlAt(main, control)->body(); }
+
+void UiTest::settle() {
+  qx::clock::runUntil(Timer() + qx::ui::kDeadline);
+  ProcessSystemEvents();
+}
 
 }  // namespace uitest

@@ -43,6 +43,8 @@ class UiTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   QWidget* body(int control) const;  // the widget the operator works with
+  // Processes events for one screen refresh, so the widgets show the model.
+  static void settle();
   int main = 0, child = 0;
 };
 

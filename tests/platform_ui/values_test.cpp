@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,20 +19,23 @@ TEST_F(UiTest, NumericKeepsTheValueAsSetAndShowsItsPrecision) {
   double v = 0;
   GetCtrlVal(main, LENGTH, &v);
   EXPECT_EQ(v, 0.12345);
+  settle();
   auto* edit = static_cast<QLineEdit*>(body(LENGTH));
   EXPECT_EQ(edit->text(), "0.123");
   EXPECT_TRUE(edit->isReadOnly());
   EXPECT_EQ(edit->alignment() & Qt::AlignRight, Qt::AlignRight);
 
   SetCtrlAttribute(main, LENGTH, ATTR_PRECISION, 1);
-  EXPECT_EQ(edit->text(), "0.1");
   int precision = -1;
   GetCtrlAttribute(main, LENGTH, ATTR_PRECISION, &precision);
   EXPECT_EQ(precision, 1);
+  settle();
+  EXPECT_EQ(edit->text(), "0.1");
 
   SetCtrlVal(main, TEACH, 5000);  // beyond what the operator may type
   GetCtrlVal(main, TEACH, &v);
   EXPECT_EQ(v, 5000);
+  settle();
   EXPECT_EQ(static_cast<QLineEdit*>(body(TEACH))->text(), "5000");
 }
 
@@ -125,11 +129,12 @@ TEST_F(UiTest, TextColoursFontAndBold) {
   EXPECT_EQ(fg, 0x0000FF);
   EXPECT_EQ(bold, 1);
   EXPECT_EQ(size, 14);
+  settle();
   QWidget* w = body(LENGTH);
   EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::Base), QColor(255, 0, 0));
   EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 255));
   EXPECT_TRUE(w->font().bold());
-  EXPECT_EQ(w->font().pointSize(), 14);
+  EXPECT_EQ(w->font().pixelSize(), 14);  // the size is in pixels
   EXPECT_EQ(w->font().family(), QApplication::font().family());  // unknown family: the UI font
   std::string font;
   GetCtrlAttribute(main, LENGTH, ATTR_TEXT_FONT, &font);
@@ -156,11 +161,23 @@ TEST_F(UiTest, NewTextMessagesFitTheirText) {
   auto* label = static_cast<QLabel*>(body(n));
   EXPECT_TRUE(label->isVisible());  // added to a panel already on screen
   EXPECT_GE(w11, label->sizeHint().width());
+  EXPECT_EQ(label->font().pixelSize(), 11);  // the size is in pixels
   SetCtrlAttribute(main, n, ATTR_TEXT_POINT_SIZE, 18);
   int h18 = 0, w18 = 0;
   GetCtrlBoundingRect(main, n, &top, &left, &h18, &w18);
   EXPECT_GT(w18, w11);
   EXPECT_GT(h18, h11);
+  EXPECT_LT(h18, 2 * 18);  // one line of 18-pixel text
+  // Shorter text, smaller box.
+  SetCtrlVal(main, n, "V3");
+  int h = 0, w = 0;
+  GetCtrlBoundingRect(main, n, &top, &left, &h, &w);
+  EXPECT_LT(w, w18 / 4);
+  EXPECT_EQ(h, h18);
+
+  int size = 0;  // a control without a size of its own reads the default font's
+  GetCtrlAttribute(main, STATUS, ATTR_TEXT_POINT_SIZE, &size);
+  EXPECT_EQ(size, QFontInfo(QApplication::font()).pixelSize());
 }
 
 TEST_F(UiTest, LabelSitsAboveTheFieldInsideTheBox) {

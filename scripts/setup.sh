@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-serialport-dev libqcustomplot-dev libqcustomplot2.1-qt6
-  libgtest-dev libbenchmark-dev xvfb xauth imagemagick fonts-dejavu-core)
+  qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6
+  libgtest-dev xvfb xauth fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

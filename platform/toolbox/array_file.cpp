@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/toolbox/write_all.h"
 
 namespace {
 
@@ -68,16 +69,6 @@ void appendNumber(std::string& out, const void* array, int dataType, std::size_t
     case VAL_FLOAT: appendReal(out, static_cast<const float*>(array)[i]); break;
     default: appendReal(out, static_cast<const double*>(array)[i]); break;
   }
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 template <typename T>
@@ -157,7 +148,7 @@ int ArrayToFile(const char* path, const void* array, int dataType, std::size_t c
   const int mode = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   int fd = ::open(path, mode, 0666);
   if (fd < 0) return kCannotOpen;
-  bool ok = writeAll(fd, text);
+  bool ok = qx::toolbox::writeAll(fd, text);
   if (::close(fd) != 0) ok = false;
   return ok ? 0 : kCannotOpen;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/toolbox/ini_text.h"
+#include "platform/toolbox/write_all.h"
 
 namespace qx::ini {
 namespace {
@@ -40,16 +41,6 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Creates the first free "ini$$<n>.TMP"; its path goes to `tempPath`.
 int createTemp(const std::string& directory, mode_t mode, std::string& tempPath) {
   for (int n = 0; n < kMaxTempNumber; ++n) {
@@ -66,7 +57,7 @@ int createTemp(const std::string& directory, mode_t mode, std::string& tempPath)
 
 bool fillTemp(int fd, const std::string& text, const struct stat* old) {
   if (old && ::fchmod(fd, old->st_mode & 07777) != 0) return false;
-  return writeAll(fd, text) && ::fsync(fd) == 0;
+  return qx::toolbox::writeAll(fd, text) && ::fsync(fd) == 0;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "app/pending_callbacks.h"
 #include "app/startup.h"
 #include "display/run.h"
-#include "params/panels.h"
+#include "params/parameter_panels.h"
 #include "params/transfer.h"
 #include "platform/ui.h"
 

@@ -7,10 +7,11 @@
 #include <array>
 #include <cstdint>
 
-#include "app/panels.h"
 #include "com232/link.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "shell/help.h"
+#include "shell/panel_handles.h"
 
 namespace {
 
@@ -188,8 +189,10 @@ void HideMainBoxes() {
 
 }  // namespace
 
-void ShowHelp(int panel, int control) {
-  if (const HelpEntry* e = FindHelp(panel, control)) ShowEntry(*e);
+void InstallHelpTexts() {
+  SetHelpHandler([](int panel, int control) {
+    if (const HelpEntry* e = FindHelp(panel, control)) ShowEntry(*e);
+  });
 }
 
 void InstallToolTips() {

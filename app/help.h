@@ -2,8 +2,8 @@
 // and the tooltips of the controls.
 #pragma once
 
-// The right-click handling every control callback with help calls.
-void ShowHelp(int panel, int control);
+// Makes ShowHelp show the texts of this table.
+void InstallHelpTexts();
 void InstallToolTips();
 // Help boxes hidden at their resting place with their placeholder texts.
 void ParkHelpBoxes();

@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "app/panels.h"
 #include "app/startup.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "shell/panel_handles.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Help-only stand-ins for operations not built yet.
 #include "app/pending_callbacks.h"
 
-#include "app/help.h"
 #include "platform/ui.h"
+#include "shell/help.h"
 
 namespace {
 int HelpOnly(int panel, int control, int event) {

@@ -6,36 +6,32 @@
 #include "app/callbacks.h"
 #include "app/help.h"
 #include "app/logo.h"
-#include "app/panels.h"
-#include "app/settings.h"
-#include "app/status.h"
+#include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
+#include "com232/parameter.h"
 #include "display/displays.h"
-#include "display/loop_state.h"
 #include "display/run.h"
 #include "display/threshold.h"
-#include "params/panels.h"
-#include "params/parameter.h"
+#include "params/parameter_panels.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
-
-std::int32_t pPA = 0;
-std::int32_t pPara1 = 0;
-std::int32_t pPara2 = 0;
-std::int32_t pRec = 0;
-std::int32_t pCalib = 0;
-std::int32_t pConn = 0;
+#include "session/link_setup.h"
+#include "session/settings.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
+#include "shell/project_dir.h"
+#include "shell/sensor_buttons.h"
+#include "shell/status.h"
 
 std::string szSoftVersion;
 std::string szSoftName;
-std::string appini_pathname;
 std::string rec_fname;
 std::array<std::uint16_t, 2048> linArray{};
 
@@ -47,27 +43,6 @@ constexpr int kConnTop = 316;
 constexpr int kConnLeft = 337;
 constexpr int kMainWidth = 780;
 constexpr int kMainHeight = 548;
-
-struct ChildToggle {
-  int toggle;
-  std::int32_t* panel;
-};
-const std::array<ChildToggle, 4> kChildToggles = {{{MAIN_TOGG_PARA1, &pPara1},
-                                                   {MAIN_TOGG_PARA2, &pPara2},
-                                                   {MAIN_TOGG_REC, &pRec},
-                                                   {MAIN_TOGG_CALIB, &pCalib}}};
-
-std::string ProjectDir() {
-  std::array<char, MAX_PATHNAME_LEN> dir{};
-  GetProjectDir(dir.data());
-  return dir.data();
-}
-
-std::string InProjectDir(const char* name) {
-  std::array<char, MAX_PATHNAME_LEN> path{};
-  if (MakePathname(ProjectDir().c_str(), name, path.data()) < 0) return name;
-  return path.data();
-}
 
 bool LoadPanels() {
   // The resource file lies beside the program.
@@ -130,8 +105,8 @@ void ApplyRecorderMode() {
 
 void ToggleCallback(int toggle, int event) {
   if (event == EVENT_LEFT_CLICK) {
-    for (const ChildToggle& t : kChildToggles)
-      if (t.toggle != toggle) SetCtrlVal(pPA, t.toggle, 0);
+    for (int other : {MAIN_TOGG_PARA1, MAIN_TOGG_PARA2, MAIN_TOGG_REC, MAIN_TOGG_CALIB})
+      if (other != toggle) SetCtrlVal(pPA, other, 0);
   } else if (event == EVENT_COMMIT) {
     SelectChildPanel(toggle);
   }
@@ -139,30 +114,12 @@ void ToggleCallback(int toggle, int event) {
 
 }  // namespace
 
-void SelectChildPanel(int toggle) {
-  for (const ChildToggle& t : kChildToggles) {
-    if (t.toggle == toggle) continue;
-    SetCtrlVal(pPA, t.toggle, 0);
-    HidePanel(*t.panel);
-  }
-  for (const ChildToggle& t : kChildToggles) {
-    if (t.toggle != toggle) continue;
-    int left = 0, top = 0;
-    GetPanelAttribute(*t.panel, ATTR_LEFT, &left);
-    GetPanelAttribute(*t.panel, ATTR_TOP, &top);
-    SetPanelPos(*t.panel, top, left);
-    SetCtrlVal(pPA, t.toggle, 1);
-    DisplayPanel(*t.panel);
-  }
-}
-
 void InitVars() {
   SetParameterDefaults();
   SetLinkDefaults();
   szSoftVersion = "Version 3.16     24/Jan/12";
   szSoftName = "M-OPT-QX-Vizoz";
   ShowLogo(2);
-  proj_dir = ProjectDir();
   appini_pathname = InProjectDir("QX-Vizoz.ini");
   ReadAppVarFromIniFile(parameter, appini_pathname.c_str());
   rec_fname = InProjectDir("RECORD.DAT");
@@ -202,15 +159,10 @@ void InitGUI() {
   ParkHelpBoxes();
 }
 
-void DimmButtons(std::uint16_t flag) {
-  int dimmed = flag > 1 ? 1 : flag;
-  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_SEND, MAIN_GET, MAIN_RESET})
-    SetCtrlAttribute(pPA, control, ATTR_DIMMED, dimmed);
-  SetCtrlAttribute(pPara2, PARA2_TEACH, ATTR_DIMMED, dimmed);
-}
-
 int AppStart() {
   RegisterAllCallbacks();
+  InstallHelpTexts();
+  InitProjectDir();
   if (!LoadPanels()) return -1;
   PlacePanels();
   InitVars();

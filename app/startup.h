@@ -8,7 +8,6 @@
 
 extern std::string szSoftVersion;  // "Version 3.16     24/Jan/12"
 extern std::string szSoftName;     // "M-OPT-QX-Vizoz"
-extern std::string appini_pathname;
 extern std::string rec_fname;
 extern std::array<std::uint16_t, 2048> linArray;
 
@@ -22,14 +21,9 @@ void AppFinish();
 
 void InitVars();
 void InitGUI();
-// flag above 1 counts as 1: dims (1) or enables (0) RUN, VIDEO, SEND, GET,
-// RESET and TEACH together.
-void DimmButtons(std::uint16_t flag);
 
 int CC_PANEL(int panel, int event, void* data, int e1, int e2);
 int CC_TOGGBTN_Para1(int panel, int control, int event, void* data, int e1, int e2);
 int CC_TOGGBTN_Para2(int panel, int control, int event, void* data, int e1, int e2);
 int CC_TOGGBTN_Recorder(int panel, int control, int event, void* data, int e1, int e2);
 int CC_TOGGBTN_Calib(int panel, int control, int event, void* data, int e1, int e2);
-// Shows one child panel as the toggles do (its toggle on, the others off).
-void SelectChildPanel(int toggle);

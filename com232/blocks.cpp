@@ -3,15 +3,16 @@
 
 #include <algorithm>
 
-#include "app/status.h"
 #include "com232/frames.h"
 #include "com232/link.h"
-#include "display/loop_state.h"
-#include "display/threshold.h"
-#include "params/parameter.h"
+#include "com232/parameter.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
+#include "shell/loop_flags.h"
+#include "shell/status.h"
 
+VideoArray adcbuf{};
+VideoArray thdArrayEE{};
 std::int32_t src_flag = 0;
 
 namespace {

@@ -3,18 +3,17 @@
 
 #include <cstring>
 
-#include "app/status.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
-#include "params/parameter.h"
+#include "com232/parameter.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
+#include "shell/loop_flags.h"
+#include "shell/status.h"
 
 std::array<char, kBufSize> szWriteBuf{};
 std::array<char, kBufSize> szReadBuf{};
 std::array<std::uint16_t, 16> pp{};
-std::int32_t rx_flag = 0;
-std::int32_t graph_flag = 0;
 std::int32_t last_reply_kind = 0;
 const double TIMEOUT = 1.5;
 const std::int32_t eventMask = LWRS_RECEIVE;

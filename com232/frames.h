@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+#include "shell/loop_flags.h"  // rx_flag, graph_flag: set by the receive callback
+
 constexpr std::size_t kFrameSize = 36;
 constexpr std::size_t kBufSize = 4096;
 
@@ -21,10 +23,6 @@ extern std::array<char, kBufSize> szWriteBuf;
 extern std::array<char, kBufSize> szReadBuf;
 // Exchange buffer: payload of the next command frame, or the decoded reply.
 extern std::array<std::uint16_t, 16> pp;
-// 0 no reply yet; 1 command reply; 8 data frame; 18 recorder frame.
-extern std::int32_t rx_flag;
-// Set by every decoded reply; the continuous loops clear it after use.
-extern std::int32_t graph_flag;
 // Kind of the last decoded reply (1, 8 or 18), whatever rx_flag says now:
 // a loop re-armed by another operation can tell a data frame from a command reply.
 extern std::int32_t last_reply_kind;

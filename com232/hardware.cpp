@@ -1,15 +1,13 @@
 // The hardware reply, the derived values and the catalogue of variants.
 #include "com232/hardware.h"
 
-#include "app/panels.h"
-#include "app/status.h"
 #include "com232/frames.h"
 #include "com232/link.h"
-#include "params/parameter.h"
+#include "com232/parameter.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
-#include "platform/ui.h"
-#include "resources/qx_uir.h"
+#include "shell/loop_flags.h"
+#include "shell/status.h"
 
 std::uint16_t ccdtype = 0;
 std::uint16_t ccdmaxpixel = 0;
@@ -30,25 +28,12 @@ std::array<double, 256> xArray{};
 
 namespace {
 
-enum class Mode { Keep, Gain, Digital };
-enum class Switch { Keep, Enabled, Dimmed, DimmedSet0 };
-enum class Ring { Enabled, Dimmed };
-enum class Target { Keep, Set2Dimmed, Set1Enabled, Set2Enabled, EnabledKept, DimmedKept };
-enum class In0 { Keep, SaveEE, SaveRAM, InsertTeach };
-
-struct Effects {
-  Mode mode;
-  Switch modeSwitch;
-  Ring hardwareRing;
-  Target target;
-  In0 in0;
-  std::uint16_t hwFamily;
-};
-
-struct Row {
-  CatalogueRow info;
-  Effects fx;
-};
+using Mode = ModeTexts;
+using Switch = ModeSwitch;
+using Ring = HardwareRing;
+using Target = TargetSwitch;
+using In0 = In0Item;
+using Effects = CatalogueEffects;
 
 constexpr const char* kQX8[4] = {"-------- M-OPT-QX-8 --------", "4096 subpixel - pixel-pitch = 1.95\xB5m",
                                   "working range = 7.9 mm", "resolution    = +/- 2 \xB5m"};
@@ -68,7 +53,7 @@ constexpr const char* kLine100[3] = {"6144 subpixel - pixel-pitch = 15.875\xB5m"
 constexpr Effects kEE{Mode::Gain, Switch::Keep, Ring::Enabled, Target::Set2Dimmed, In0::SaveEE, 1};
 constexpr Effects kRAM{Mode::Gain, Switch::Keep, Ring::Enabled, Target::Set1Enabled, In0::SaveRAM, 1};
 
-const std::array<Row, 21> kCatalogue = {{
+const std::array<CatalogueEntry, 21> kCatalogue = {{
     {{1, 80, 310, {kQX8[0], kQX8[1], kQX8[2], kQX8[3]}}, kEE},
     {{1, 80, -310, {kQX8[0], kQX8[1], kQX8[2], kQX8[3]}}, kRAM},
     {{2, 250, 310, {kQX25[0], kQX25[1], kQX25[2], kQX25[3]}}, kEE},
@@ -133,116 +118,6 @@ bool FirmwareMatches(int column, std::uint16_t version) {
   return version != 310;
 }
 
-const Row* FindRow(std::uint16_t type, std::uint16_t hw, std::uint16_t version) {
-  for (const Row& row : kCatalogue)
-    if (row.info.ccdtype == type && row.info.hwtype == hw && FirmwareMatches(row.info.firmware, version))
-      return &row;
-  return nullptr;
-}
-
-void ShowDescription(const char* const* lines) {
-  for (int i = 0; i < 4; ++i) ReplaceTextBoxLine(pCalib, CALIB_DESCR, i, lines[i]);
-}
-
-void ApplyModeTexts(Mode mode) {
-  if (mode == Mode::Gain) {
-    SetCtrlAttribute(pCalib, CALIB_OPMODE, ATTR_ON_TEXT, "HIGH CCD-GAIN");
-    SetCtrlAttribute(pCalib, CALIB_OPMODE, ATTR_OFF_TEXT, "LOW CCD-GAIN");
-  } else if (mode == Mode::Digital) {
-    SetCtrlAttribute(pCalib, CALIB_OPMODE, ATTR_ON_TEXT, "DIGITAL-COMPARATION-MODE");
-    SetCtrlAttribute(pCalib, CALIB_OPMODE, ATTR_OFF_TEXT, "ANALOG-DIGITAL-CONV.-MODE");
-  }
-}
-
-void ApplyModeSwitch(Switch effect) {
-  if (effect == Switch::Keep) return;
-  SetCtrlAttribute(pCalib, CALIB_OPMODE, ATTR_DIMMED, effect == Switch::Enabled ? 0 : 1);
-  if (effect == Switch::DimmedSet0) SetCtrlVal(pCalib, CALIB_OPMODE, 0);
-}
-
-void ApplyTarget(Target effect) {
-  switch (effect) {
-    case Target::Keep: return;
-    case Target::Set2Dimmed: SetCtrlVal(pPara2, PARA2_TARGET, 2); break;
-    case Target::Set1Enabled: SetCtrlVal(pPara2, PARA2_TARGET, 1); break;
-    case Target::Set2Enabled: SetCtrlVal(pPara2, PARA2_TARGET, 2); break;
-    default: break;
-  }
-  bool dimmed = effect == Target::Set2Dimmed || effect == Target::DimmedKept;
-  SetCtrlAttribute(pPara2, PARA2_TARGET, ATTR_DIMMED, dimmed ? 1 : 0);
-}
-
-void ApplyIn0(In0 effect) {
-  if (effect == In0::SaveEE) ReplaceListItem(pPara2, PARA2_IN0MODE, 3, "SAVE-VTHD->EE", 3);
-  if (effect == In0::SaveRAM) ReplaceListItem(pPara2, PARA2_IN0MODE, 3, "SAVE-VTHD->RAM", 3);
-  if (effect == In0::InsertTeach) {
-    // Inserted once: a repeated identification must not add it again.
-    int count = 0;
-    GetNumListItems(pPara2, PARA2_IN0MODE, &count);
-    if (count <= 5) InsertListItem(pPara2, PARA2_IN0MODE, 5, "TEACH IN0 L/H", 5);
-  }
-}
-
-void ApplyRow(const Row& row) {
-  ShowDescription(row.info.lines.data());
-  ApplyModeTexts(row.fx.mode);
-  ApplyModeSwitch(row.fx.modeSwitch);
-  SetCtrlAttribute(pPara2, PARA2_HWMODE, ATTR_DIMMED, row.fx.hardwareRing == Ring::Dimmed ? 1 : 0);
-  ApplyTarget(row.fx.target);
-  ApplyIn0(row.fx.in0);
-  HWTYPE = row.fx.hwFamily;
-  pixB = 1;
-  pixE = ccdvirtpixel;
-}
-
-void SetDisplayPrecision(int length, int tolerances) {
-  SetCtrlAttribute(pPA, MAIN_LENGTH, ATTR_PRECISION, length);
-  SetCtrlAttribute(pPA, MAIN_TOL_UP, ATTR_PRECISION, tolerances);
-  SetCtrlAttribute(pPA, MAIN_TOL_LO, ATTR_PRECISION, tolerances);
-}
-
-// Rule B: trigger controls and OUT-MODE follow firmware 3.16; rule A keeps
-// OUT-MODE dimmed in any case.
-void ApplyFirmwareRule(bool ruleA) {
-  int dimmed = softversion >= 316 ? 0 : 1;
-  SetCtrlAttribute(pPara1, PARA1_INTRGMODE, ATTR_DIMMED, dimmed);
-  SetCtrlAttribute(pPara1, PARA1_TRGPIX, ATTR_DIMMED, dimmed);
-  SetCtrlAttribute(pPara1, PARA1_OUTMODE, ATTR_DIMMED, ruleA ? 1 : dimmed);
-  SetCtrlAttribute(pPA, MAIN_DARKPIX, ATTR_DIMMED, dimmed);
-}
-
-void ApplyGroup() {
-  switch (ccdtype) {
-    case 1:
-    case 2:
-    case 3:
-      SetDisplayPrecision(3, 3);
-      ApplyFirmwareRule(ccdtype == 1);
-      ADCMAX = adcmax == 1024 ? 1024 : 256;
-      return;
-    case 4:
-    case 101:
-    case 102:
-    case 103:
-    case 104:
-      SetDisplayPrecision(ccdtype == 4 ? 3 : 2, ccdtype == 4 ? 3 : 2);
-      ApplyFirmwareRule(false);
-      ADCMAX = adcmax == 256 ? 256 : 1024;
-      return;
-    default: {
-      static const std::string blank(25, ' ');
-      const char* lines[4] = {"No information avialable!", blank.c_str(), blank.c_str(), blank.c_str()};
-      ShowDescription(lines);
-      SetCtrlAttribute(pPara2, PARA2_HWMODE, ATTR_DIMMED, 1);
-      SetDisplayPrecision(3, 2);
-      pixB = 1;
-      pixE = ccdvirtpixel;
-      ADCMAX = 1024;
-      HWTYPE = 1;
-    }
-  }
-}
-
 void ReadRawFields() {
   ccdtype = ReadBufWord(4);
   ccdmaxpixel = ReadBufWord(6);
@@ -255,15 +130,6 @@ void ReadRawFields() {
   softversion = ReadBufWord(20);
   hwtype = ReadBufWord(22);
   adcmax = ReadBufWord(24);
-}
-
-void FillXArray() {
-  int factor = XArrayFactor(ccdvirtpixel);
-  if (factor == 0) {
-    factor = 4;
-    ccdvirtpixel = 1024;
-  }
-  for (std::size_t i = 0; i < xArray.size(); ++i) xArray[i] = static_cast<double>(i) * factor;
 }
 
 }  // namespace
@@ -286,12 +152,20 @@ int XArrayFactor(std::uint16_t virtpixel) {
   return 0;
 }
 
+const CatalogueEntry* FindCatalogueEntry(std::uint16_t type, std::uint16_t hw,
+                                         std::uint16_t version) {
+  for (const CatalogueEntry& row : kCatalogue)
+    if (row.info.ccdtype == type && row.info.hwtype == hw && FirmwareMatches(row.info.firmware, version))
+      return &row;
+  return nullptr;
+}
+
 const CatalogueRow* FindCatalogueRow(std::uint16_t type, std::uint16_t hw, std::uint16_t version) {
-  const Row* row = FindRow(type, hw, version);
+  const CatalogueEntry* row = FindCatalogueEntry(type, hw, version);
   return row ? &row->info : nullptr;
 }
 
-std::int32_t GetHARDWAREInfo() {
+std::int32_t ReadHardwareReply() {
   parameter.cmd = 10;
   parameter.arg = 0;
   FillTxBuf(10, 0, pp.data());
@@ -310,11 +184,39 @@ std::int32_t GetHARDWAREInfo() {
   }
   if (rx_flag != 1) return 0;
   ReadRawFields();
-  if (ReadBufWord(2) != 10) return 0;
-  SetAxisScalingMode(pPA, MAIN_GRAPH_VIDEO, VAL_XAXIS, VAL_MANUAL, 1.0, ccdvirtpixel);
-  SetAxisScalingMode(pPA, MAIN_GRAPH_SPARE, VAL_XAXIS, VAL_MANUAL, 1.0, 256.0);
-  FillXArray();
-  if (const Row* row = FindRow(ccdtype, hwtype, softversion)) ApplyRow(*row);
-  ApplyGroup();
-  return 1;
+  return ReadBufWord(2) == 10 ? 1 : 0;
+}
+
+void FillXArray() {
+  int factor = XArrayFactor(ccdvirtpixel);
+  if (factor == 0) {
+    factor = 4;
+    ccdvirtpixel = 1024;
+  }
+  for (std::size_t i = 0; i < xArray.size(); ++i) xArray[i] = static_cast<double>(i) * factor;
+}
+
+bool KnownCcdGroup(std::uint16_t type) {
+  switch (type) {
+    case 1: case 2: case 3: case 4: case 101: case 102: case 103: case 104: return true;
+    default: return false;
+  }
+}
+
+void ApplyHardwareLimits(const CatalogueEntry* row) {
+  if (row != nullptr) {
+    HWTYPE = row->fx.hwFamily;
+    pixB = 1;
+    pixE = ccdvirtpixel;
+  }
+  if (ccdtype >= 1 && ccdtype <= 3) {
+    ADCMAX = adcmax == 1024 ? 1024 : 256;
+  } else if (KnownCcdGroup(ccdtype)) {
+    ADCMAX = adcmax == 256 ? 256 : 1024;
+  } else {
+    pixB = 1;
+    pixE = ccdvirtpixel;
+    ADCMAX = 1024;
+    HWTYPE = 1;
+  }
 }

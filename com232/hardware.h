@@ -1,7 +1,8 @@
 // What the connected sensor is: the fields of its hardware information
 // (command 10), the values derived from them that scale graphs and limits,
-// and the built-in catalogue of variants that fills the calibration panel's
-// description and enables or dims the controls only some variants support.
+// and the built-in catalogue of variants as data: each row's description
+// lines and the panel effects a connected variant has (applied by the
+// session that identifies the sensor).
 #pragma once
 
 #include <array>
@@ -26,13 +27,6 @@ extern std::uint16_t ADCMAX;  // full scale of the video signal
 extern std::uint16_t HWTYPE;  // 0 unknown, 1 ordinary variant, 3 "CL" variant
 extern std::array<double, 256> xArray;  // x positions of the 256 video samples
 
-// Start values of the sensor description.
-void SetHardwareDefaults();
-// Factor of xArray for a pixel scale; 0 when the scale is not listed.
-int XArrayFactor(std::uint16_t virtpixel);
-// Command 10: 1 when read and applied, 0 on time-out or a reply of another type.
-std::int32_t GetHARDWAREInfo();
-
 // One catalogue row, for tests and the virtual sensor's documentation.
 struct CatalogueRow {
   std::uint16_t ccdtype;
@@ -40,5 +34,46 @@ struct CatalogueRow {
   int firmware;  // 310, -310 (any other than 310) or 0 (any)
   std::array<const char*, 4> lines;
 };
+
+// What a row does to the panels.
+enum class ModeTexts { Keep, Gain, Digital };  // CCD-OPERATION-MODE switch texts
+enum class ModeSwitch { Keep, Enabled, Dimmed, DimmedSet0 };
+enum class HardwareRing { Enabled, Dimmed };
+enum class TargetSwitch { Keep, Set2Dimmed, Set1Enabled, Set2Enabled, EnabledKept, DimmedKept };
+enum class In0Item { Keep, SaveEE, SaveRAM, InsertTeach };
+
+struct CatalogueEffects {
+  ModeTexts mode;
+  ModeSwitch modeSwitch;
+  HardwareRing hardwareRing;
+  TargetSwitch target;
+  In0Item in0;
+  std::uint16_t hwFamily;  // HWTYPE of the row
+};
+
+struct CatalogueEntry {
+  CatalogueRow info;
+  CatalogueEffects fx;
+};
+
+// Start values of the sensor description.
+void SetHardwareDefaults();
+// Factor of xArray for a pixel scale; 0 when the scale is not listed.
+int XArrayFactor(std::uint16_t virtpixel);
 const CatalogueRow* FindCatalogueRow(std::uint16_t ccdtype, std::uint16_t hwtype,
                                      std::uint16_t softversion);
+const CatalogueEntry* FindCatalogueEntry(std::uint16_t ccdtype, std::uint16_t hwtype,
+                                         std::uint16_t softversion);
+
+// Command 10: sends the request and reads the raw fields (softversion
+// included) from the reply.  1 when a command reply of type 10 came; 0 on
+// time-out ("Timeout-RS-232...") or a reply of another kind or type.
+std::int32_t ReadHardwareReply();
+// xArray from ccdvirtpixel; an unlisted scale counts as 1024 pixels.
+void FillXArray();
+// pixB, pixE, ADCMAX and HWTYPE from the raw fields and the catalogue row
+// (nullptr when the variant is not listed).
+void ApplyHardwareLimits(const CatalogueEntry* row);
+// The groups of ccdtype the derived values and the display precision follow;
+// false for a type outside every group.
+bool KnownCcdGroup(std::uint16_t type);

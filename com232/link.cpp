@@ -1,20 +1,15 @@
-// Opening the port and the identification handshake.
+// The line-level exchanges of the link set-up: dummy frame, echo check and
+// identification text.
 #include "com232/link.h"
 
 #include <algorithm>
 
-#include "app/panels.h"
-#include "app/startup.h"
-#include "app/status.h"
 #include "com232/frames.h"
-#include "com232/hardware.h"
-#include "display/threshold.h"
-#include "params/parameter.h"
-#include "params/transfer.h"
+#include "com232/parameter.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
-#include "platform/ui.h"
-#include "resources/qx_uir.h"
+#include "shell/loop_flags.h"
+#include "shell/status.h"
 
 std::uint16_t rs232port = 1;
 std::uint16_t rs232portOld = 1;
@@ -25,14 +20,11 @@ std::uint16_t softversion = 0;
 
 namespace {
 
-constexpr std::size_t kVersionLength = 72;
-constexpr int kQueueSize = 4096;
-
 // The identification text up to the first zero byte, at most 72 bytes, with
 // control characters replaced so that nothing odd reaches the screen.
 std::string VersionTextFromReadBuf(int bytesRead) {
   std::string text;
-  auto limit = std::min<std::size_t>(kVersionLength, static_cast<std::size_t>(std::max(0, bytesRead)));
+  auto limit = std::min<std::size_t>(kVersionTextLength, static_cast<std::size_t>(std::max(0, bytesRead)));
   for (std::size_t i = 0; i < limit; ++i) {
     auto c = static_cast<unsigned char>(szReadBuf[i]);
     if (c == 0) break;
@@ -42,63 +34,6 @@ std::string VersionTextFromReadBuf(int bytesRead) {
 }
 
 void SendFrame(std::int32_t port) { ComWrt(port, szWriteBuf.data(), static_cast<int>(kFrameSize)); }
-
-// Step 9 of the handshake: no good echo, let the operator choose the line.
-void OpenConnectionPanelAfterFailure() {
-  SetCtrlVal(pPA, MAIN_CONNECT, 1);
-  SetCtrlAttribute(pConn, CONN_ACCEPT, ATTR_DIMMED, 1);
-  GetCtrlVal(pConn, CONN_COMPORT, &rs232portOld);
-  DisplayPanel(pConn);
-  DimmButtons(1);
-}
-
-// Steps 4 and 5: true when the text names the served series.
-bool AcceptSeries() {
-  std::string prefix = szVersion.substr(0, 8);
-  if (prefix == "M-OPT-QX") {
-    DimmButtons(0);
-    return true;
-  }
-  DimmButtons(1);
-  if (prefix == "M-OPT-PV")
-    MessagePopup("Attention !!!",
-                 "Incompatible hardware detected!\nPlease use M-OPT-PV-Vizoz software version!");
-  else if (prefix == "M-OPT-WN")
-    MessagePopup("Attention !!!",
-                 "Incompatible hardware detected!\nPlease use M-OPT-WN-Vizoz software version!");
-  return false;
-}
-
-// Step 7: true when the firmware lies in the supported window.
-bool AcceptFirmware() {
-  if (softversion < 310) {
-    MessagePopup("Attention !!!",
-                 "Incompatible hardware detected!\nPlease use M-OPT-QX-Vizoz software version 3.0x !");
-    SetStatus("Please use M-OPT-QX-Vizoz Version 3.0x !");
-    DimmButtons(1);
-    return false;
-  }
-  if (softversion > 316) {
-    MessagePopup("Attention !!!",
-                 "Incompatible or newer firmware detected!\nPlease use M-OPT-QX-Vizoz software "
-                 "version newer than V3.16 !");
-    SetStatus("Please use M-OPT-QX-Vizoz Version newer than V3.16 !");
-    DimmButtons(1);
-    return false;
-  }
-  return true;
-}
-
-// Step 8: both parameter sets from RAM and the stored threshold curve.
-void LoadSensorState() {
-  Delay(0.1);
-  PushGET(RAM, 0);
-  Delay(0.1);
-  PushGET(RAM, 1);
-  SetStatus(szVersion);
-  GetEEThreshold();
-  thdArrayDYN = thdArrayEE;
-}
 
 }  // namespace
 
@@ -125,25 +60,6 @@ const char* ComErrorText(int result) {
     case -99: return "Timeout";
     default: return "RS-232 error!";
   }
-}
-
-std::int32_t InitRS232(std::int32_t port, std::int32_t baudCode) {
-  SetCtrlVal(pPA, MAIN_COMPORT, port);
-  int result = OpenComConfig(port, "", BaudRateFromCode(baudCode), 0, 8, 1, kQueueSize, kQueueSize);
-  if (result < 0) {
-    SetStatus(ComErrorText(result));
-  } else {
-    SetComTime(port, TIMEOUT);
-    FlushInQ(port);
-    FlushOutQ(port);
-    SetCTSMode(port, 0);
-    InstallRxCallback(port);
-    FlushInQ(port);
-    FlushOutQ(port);
-    SetStatus("RS232-Init successful!");
-  }
-  ShowStatusBoth();
-  return result;
 }
 
 std::int32_t WriteDummyFrame(std::int32_t port) {
@@ -203,12 +119,11 @@ std::int32_t GetVERSIONInfo() {
   parameter.arg = 0;
   FillTxBuf(7, 0, pp.data());
   SendFrame(rs232port);
-  ShowStatusText("Waiting for firmware info ...");
-  SetCtrlVal(pConn, CONN_STATUS, "Waiting for firmware info ...");
+  ShowStatusTextBoth("Waiting for firmware info ...");
   double t0 = Timer();
   for (;;) {
     ProcessSystemEvents();
-    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= static_cast<int>(kVersionLength)) break;
+    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= static_cast<int>(kVersionTextLength)) break;
   }
   int queued = std::min(GetInQLen(rs232port), static_cast<int>(kBufSize));
   int bytesRead = ComRd(rs232port, szReadBuf.data(), queued);
@@ -219,27 +134,4 @@ std::int32_t GetVERSIONInfo() {
   FlushOutQ(rs232port);
   rx_flag = 0;
   return bytesRead;
-}
-
-std::int32_t InitRS232DataExchange(std::int32_t port) {
-  WriteDummyFrame(port);
-  Delay(0.05);
-  std::int32_t result = CheckComLine(port);
-  if (result != 1) {
-    OpenConnectionPanelAfterFailure();
-  } else {
-    Delay(0.05);
-    if (GetVERSIONInfo() < static_cast<int>(kVersionLength)) {
-      SetStatus("Error reading firmware-info!");
-    } else if (AcceptSeries()) {
-      Delay(0.05);
-      result = GetHARDWAREInfo();
-      if (result == 0)
-        SetStatus("Error reading HARDWARE-info!");
-      else if (AcceptFirmware())
-        LoadSensorState();
-    }
-  }
-  ShowStatusBoth();
-  return result;
 }

@@ -2,7 +2,7 @@
 #include "com232/measured_values.h"
 
 #include "com232/frames.h"
-#include "params/parameter.h"
+#include "com232/parameter.h"
 
 std::uint16_t Ledge = 0;
 std::uint16_t Redge = 0;

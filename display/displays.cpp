@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "app/panels.h"
 #include "com232/hardware.h"
 #include "com232/measured_values.h"
-#include "params/parameter.h"
+#include "com232/parameter.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "shell/panel_handles.h"
 
 namespace {
 

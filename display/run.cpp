@@ -1,25 +1,24 @@
 // The RUN loop, STOP, RESET and the roll graph.
 #include "display/run.h"
 
-#include "app/help.h"
-#include "app/panels.h"
-#include "app/status.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
+#include "com232/parameter.h"
 #include "display/displays.h"
-#include "display/loop_state.h"
-#include "params/parameter.h"
-#include "params/transfer.h"
 #include "platform/analysis.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "shell/help.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
+#include "shell/status.h"
+#include "shell/transfer_target.h"
 
-std::int32_t stop_flag = 1;
 std::array<double, 600> arrayNORM{};
 
 namespace {

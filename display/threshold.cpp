@@ -1,16 +1,14 @@
 // Threshold lines and the video graph.
 #include "display/threshold.h"
 
-#include "app/panels.h"
 #include "com232/blocks.h"
 #include "com232/hardware.h"
 #include "display/displays.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "shell/panel_handles.h"
 
-VideoArray adcbuf{};
 VideoArray thdArray{};
-VideoArray thdArrayEE{};
 VideoArray thdArrayDYN{};
 
 void FillThresholdLine(VideoArray& line, std::uint16_t percent) {

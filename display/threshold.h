@@ -7,11 +7,9 @@
 #include <array>
 #include <cstdint>
 
-using VideoArray = std::array<std::uint16_t, 256>;
+#include "com232/blocks.h"  // VideoArray, adcbuf, thdArrayEE
 
-extern VideoArray adcbuf;       // video profile, 0..ADCMAX
 extern VideoArray thdArray;     // fixed threshold line
-extern VideoArray thdArrayEE;   // threshold profile as the sensor holds it
 extern VideoArray thdArrayDYN;  // AUTO candidate, or the RAW view's flat line
 
 // Every entry ADCMAX x percent / 100 (integer division).

@@ -2,7 +2,7 @@
 // "PARA1" of an INI text file, under the fields' names.
 #pragma once
 
-#include "params/parameter.h"
+#include "com232/parameter.h"
 
 // Writes both sets; 0 when the file was written, negative when not.
 int SendParaToFileI(const ParameterRecord& record, const char* path);

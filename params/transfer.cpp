@@ -3,26 +3,26 @@
 
 #include <array>
 
-#include "app/help.h"
-#include "app/panels.h"
-#include "app/status.h"
 #include "com232/frames.h"
 #include "com232/link.h"
-#include "display/loop_state.h"
+#include "com232/parameter.h"
 #include "display/run.h"
 #include "display/threshold.h"
-#include "params/panels.h"
 #include "params/para_file.h"
-#include "params/parameter.h"
+#include "params/parameter_panels.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "shell/help.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
+#include "shell/project_dir.h"
+#include "shell/status.h"
+#include "shell/transfer_target.h"
 
-std::int32_t target = RAM;
 std::string para_pathname;
-std::string proj_dir;
 
 namespace {
 
@@ -83,13 +83,6 @@ void SelectTarget(int control, std::int32_t code) {
 }
 
 }  // namespace
-
-void SelectRamTarget() {
-  target = RAM;
-  SetCtrlVal(pPA, MAIN_RAM, 1);
-  SetCtrlVal(pPA, MAIN_EEPROM, 0);
-  SetCtrlVal(pPA, MAIN_FILE, 0);
-}
 
 void PushGET(std::uint16_t source, std::uint16_t set) {
   bool received = false;

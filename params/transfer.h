@@ -6,13 +6,9 @@
 #include <cstdint>
 #include <string>
 
-constexpr std::int32_t RAM = 1;
-constexpr std::int32_t EEPROM = 2;
-constexpr std::int32_t DATFILE = 3;
+#include "shell/transfer_target.h"  // target, RAM, EEPROM, DATFILE
 
-extern std::int32_t target;
 extern std::string para_pathname;  // parameter file chosen last
-extern std::string proj_dir;       // the application's directory
 
 // Reads one set from the sensor (RAM or EEPROM); with DATFILE only refreshes
 // the panels.  After PARA1 arrived the panels are refreshed.
@@ -25,6 +21,3 @@ int CC_BTNGet(int panel, int control, int event, void* data, int e1, int e2);
 int CC_RBTRam(int panel, int control, int event, void* data, int e1, int e2);
 int CC_RBTEeprom(int panel, int control, int event, void* data, int e1, int e2);
 int CC_RBTFile(int panel, int control, int event, void* data, int e1, int e2);
-
-// Switches the RAM switch on and the other two off; target = RAM.
-void SelectRamTarget();

@@ -5,7 +5,7 @@
 
 #include "com232/frames.h"
 #include "com232/measured_values.h"
-#include "params/parameter.h"
+#include "com232/parameter.h"
 
 namespace {
 

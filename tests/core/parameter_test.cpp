@@ -5,7 +5,7 @@
 
 #include "com232/frames.h"
 #include "com232/hardware.h"
-#include "params/parameter.h"
+#include "com232/parameter.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "com232/hardware.h"
 #include "com232/measured_values.h"
+#include "com232/parameter.h"
 #include "display/displays.h"
 #include "display/run.h"
-#include "params/panels.h"
-#include "params/parameter.h"
+#include "params/parameter_panels.h"
 
 namespace {
 

@@ -4,16 +4,17 @@
 
 #include <algorithm>
 
-#include "app/panels.h"
 #include "com232/blocks.h"
 #include "com232/hardware.h"
 #include "com232/link.h"
+#include "com232/parameter.h"
 #include "display/threshold.h"
-#include "params/parameter.h"
 #include "platform/com_backend.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
+#include "session/link_setup.h"
+#include "shell/panel_handles.h"
 #include "sim/core/faults.h"
 #include "tests/scenario/scenario.h"
 

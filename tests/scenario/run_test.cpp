@@ -1,15 +1,15 @@
 // RUN mode, STOP, RESET and the roll graph against the virtual sensor.
-#include "app/panels.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
 #include "com232/measured_values.h"
+#include "com232/parameter.h"
 #include "display/displays.h"
-#include "display/loop_state.h"
 #include "display/run.h"
-#include "params/parameter.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
 #include "sim/core/faults.h"
 #include "tests/scenario/scenario.h"
 

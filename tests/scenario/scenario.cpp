@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "app/startup.h"
-#include "display/loop_state.h"
 #include "platform/clock.h"
 #include "platform/com_backend.h"
 #include "platform/files.h"
@@ -11,8 +10,9 @@
 #include "platform/timeline.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
-#include "app/panels.h"
 #include "resources/qx_uir.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
 #include "sim/port/virtual_port.h"
 
 namespace fs = std::filesystem;

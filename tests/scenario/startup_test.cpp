@@ -1,14 +1,14 @@
 // Start-up, the panel toggles and shut-down.
 #include <filesystem>
 
-#include "app/panels.h"
 #include "app/startup.h"
-#include "display/loop_state.h"
 #include "display/threshold.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
 #include "tests/scenario/scenario.h"
 
 namespace {

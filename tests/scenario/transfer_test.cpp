@@ -1,12 +1,12 @@
 // GET and SEND with the sensor, the target switches and the panel sweeps.
-#include "app/panels.h"
 #include "com232/frames.h"
-#include "display/loop_state.h"
-#include "params/panels.h"
-#include "params/parameter.h"
+#include "com232/parameter.h"
+#include "params/parameter_panels.h"
 #include "params/transfer.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
 #include "sim/core/faults.h"
 #include "tests/scenario/scenario.h"
 

@@ -2,12 +2,13 @@
 // one is not; a suspended receive callback sets nothing.
 #include <algorithm>
 
-#include "app/status.h"
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "platform/clock.h"
 #include "platform/com_backend.h"
 #include "platform/rs232.h"
+#include "session/link_setup.h"
+#include "shell/status.h"
 #include "tests/scenario/scenario.h"
 
 namespace {

@@ -1,16 +1,16 @@
 // Panel sweeps and the dependent-control callbacks.
-#include "params/panels.h"
+#include "params/parameter_panels.h"
 
 #include <cmath>
 
-#include "app/help.h"
-#include "app/panels.h"
 #include "com232/hardware.h"
+#include "com232/parameter.h"
 #include "display/displays.h"
 #include "display/threshold.h"
-#include "params/parameter.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "shell/help.h"
+#include "shell/panel_handles.h"
 
 namespace {
 

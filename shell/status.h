@@ -2,6 +2,7 @@
 // panel's status field and, during link set-up, the connection panel's.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // At most 72 characters; longer texts are cut.
@@ -15,3 +16,5 @@ void ShowStatus();
 void ShowStatusBoth();
 // Shows a text in the main status field without changing szStatus.
 void ShowStatusText(const char* text);
+// Shows a text in both status fields without changing szStatus.
+void ShowStatusTextBoth(const char* text);

@@ -3,7 +3,12 @@
 // when the main panel closes and when connection settings are accepted.
 #pragma once
 
-#include "params/parameter.h"
+#include <string>
+
+#include "com232/parameter.h"
+
+// Full path of the settings file, set at start-up.
+extern std::string appini_pathname;
 
 void ReadAppVarFromIniFile(ParameterRecord& record, const char* path);
 void WriteAppVarToIniFile(const ParameterRecord& record, const char* path);

@@ -1,5 +1,5 @@
 // The parameter record, its start values, and the copies to and from pp.
-#include "params/parameter.h"
+#include "com232/parameter.h"
 
 #include "com232/frames.h"
 #include "com232/hardware.h"

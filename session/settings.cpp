@@ -1,14 +1,16 @@
 // Reading and writing the settings file.
-#include "app/settings.h"
+#include "session/settings.h"
 
-#include "app/panels.h"
 #include "com232/hardware.h"
 #include "com232/link.h"
-#include "params/panels.h"
+#include "params/parameter_panels.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "shell/panel_handles.h"
+
+std::string appini_pathname;
 
 namespace {
 

@@ -1,0 +1,120 @@
+// Opening the port and the identification handshake.
+#include "session/link_setup.h"
+
+#include "com232/frames.h"
+#include "com232/link.h"
+#include "display/threshold.h"
+#include "params/transfer.h"
+#include "platform/clock.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+#include "session/hardware_panels.h"
+#include "shell/panel_handles.h"
+#include "shell/sensor_buttons.h"
+#include "shell/status.h"
+
+namespace {
+
+constexpr int kQueueSize = 4096;
+
+// Step 9 of the handshake: no good echo, let the operator choose the line.
+void OpenConnectionPanelAfterFailure() {
+  SetCtrlVal(pPA, MAIN_CONNECT, 1);
+  SetCtrlAttribute(pConn, CONN_ACCEPT, ATTR_DIMMED, 1);
+  GetCtrlVal(pConn, CONN_COMPORT, &rs232portOld);
+  DisplayPanel(pConn);
+  DimmButtons(1);
+}
+
+// Steps 4 and 5: true when the text names the served series.
+bool AcceptSeries() {
+  std::string prefix = szVersion.substr(0, 8);
+  if (prefix == "M-OPT-QX") {
+    DimmButtons(0);
+    return true;
+  }
+  DimmButtons(1);
+  if (prefix == "M-OPT-PV")
+    MessagePopup("Attention !!!",
+                 "Incompatible hardware detected!\nPlease use M-OPT-PV-Vizoz software version!");
+  else if (prefix == "M-OPT-WN")
+    MessagePopup("Attention !!!",
+                 "Incompatible hardware detected!\nPlease use M-OPT-WN-Vizoz software version!");
+  return false;
+}
+
+// Step 7: true when the firmware lies in the supported window.
+bool AcceptFirmware() {
+  if (softversion < 310) {
+    MessagePopup("Attention !!!",
+                 "Incompatible hardware detected!\nPlease use M-OPT-QX-Vizoz software version 3.0x !");
+    SetStatus("Please use M-OPT-QX-Vizoz Version 3.0x !");
+    DimmButtons(1);
+    return false;
+  }
+  if (softversion > 316) {
+    MessagePopup("Attention !!!",
+                 "Incompatible or newer firmware detected!\nPlease use M-OPT-QX-Vizoz software "
+                 "version newer than V3.16 !");
+    SetStatus("Please use M-OPT-QX-Vizoz Version newer than V3.16 !");
+    DimmButtons(1);
+    return false;
+  }
+  return true;
+}
+
+// Step 8: both parameter sets from RAM and the stored threshold curve.
+void LoadSensorState() {
+  Delay(0.1);
+  PushGET(RAM, 0);
+  Delay(0.1);
+  PushGET(RAM, 1);
+  SetStatus(szVersion);
+  GetEEThreshold();
+  thdArrayDYN = thdArrayEE;
+}
+
+}  // namespace
+
+std::int32_t InitRS232(std::int32_t port, std::int32_t baudCode) {
+  SetCtrlVal(pPA, MAIN_COMPORT, port);
+  int result = OpenComConfig(port, "", BaudRateFromCode(baudCode), 0, 8, 1, kQueueSize, kQueueSize);
+  if (result < 0) {
+    SetStatus(ComErrorText(result));
+  } else {
+    SetComTime(port, TIMEOUT);
+    FlushInQ(port);
+    FlushOutQ(port);
+    SetCTSMode(port, 0);
+    InstallRxCallback(port);
+    FlushInQ(port);
+    FlushOutQ(port);
+    SetStatus("RS232-Init successful!");
+  }
+  ShowStatusBoth();
+  return result;
+}
+
+std::int32_t InitRS232DataExchange(std::int32_t port) {
+  WriteDummyFrame(port);
+  Delay(0.05);
+  std::int32_t result = CheckComLine(port);
+  if (result != 1) {
+    OpenConnectionPanelAfterFailure();
+  } else {
+    Delay(0.05);
+    if (GetVERSIONInfo() < static_cast<int>(kVersionTextLength)) {
+      SetStatus("Error reading firmware-info!");
+    } else if (AcceptSeries()) {
+      Delay(0.05);
+      result = GetHARDWAREInfo();
+      if (result == 0)
+        SetStatus("Error reading HARDWARE-info!");
+      else if (AcceptFirmware())
+        LoadSensorState();
+    }
+  }
+  ShowStatusBoth();
+  return result;
+}

@@ -1,0 +1,15 @@
+// Where SEND and GET go: the sensor's RAM, its EEPROM or a parameter file,
+// chosen with the main panel's three target switches.  RUN and VIDEO switch
+// back to RAM when they start.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int32_t RAM = 1;
+constexpr std::int32_t EEPROM = 2;
+constexpr std::int32_t DATFILE = 3;
+
+extern std::int32_t target;
+
+// Switches the RAM switch on and the other two off; target = RAM.
+void SelectRamTarget();

@@ -200,18 +200,6 @@ void InstallToolTips() {
     SetCtrlToolTipAttribute(*t.panel, t.control, ATTR_TOOLTIP_TEXT, t.text);
 }
 
-void ParkHelpBoxes() {
-  for (int box : {MAIN_HELP1, MAIN_HELP2}) {
-    SetCtrlAttribute(pPA, box, ATTR_LEFT, 10);
-    SetCtrlAttribute(pPA, box, ATTR_TOP, 110);
-    SetCtrlAttribute(pPA, box, ATTR_VISIBLE, 0);
-  }
-  ResetTextBox(pPA, MAIN_HELP1, "HELPTEXT1");
-  ResetTextBox(pPA, MAIN_HELP2, "HELPTEXT2");
-  SetCtrlAttribute(pConn, CONN_HELP, ATTR_VISIBLE, 0);
-  ResetTextBox(pConn, CONN_HELP, "HELPTEXT3");
-}
-
 int CC_HelpText1(int, int, int event, void*, int, int) {
   if (event == EVENT_LEFT_CLICK || event == EVENT_RIGHT_CLICK) HideMainBoxes();
   return 0;

@@ -5,8 +5,6 @@
 // Makes ShowHelp show the texts of this table.
 void InstallHelpTexts();
 void InstallToolTips();
-// Help boxes hidden at their resting place with their placeholder texts.
-void ParkHelpBoxes();
 
 int CC_HelpText1(int panel, int control, int event, void* data, int e1, int e2);
 int CC_HelpText2(int panel, int control, int event, void* data, int e1, int e2);

@@ -23,6 +23,7 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "session/link_setup.h"
+#include "session/panel_setup.h"
 #include "session/settings.h"
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
@@ -93,16 +94,6 @@ void SetLinkDefaults() {
   thdArrayDYN.fill(0);
 }
 
-// Dims the recorder's controls by its RS-232 mode (2, 3 dim all; 1 the interval).
-void ApplyRecorderMode() {
-  int mode = 0;
-  GetCtrlVal(pRec, REC_MODE, &mode);
-  bool all = mode == 2 || mode == 3;
-  SetCtrlAttribute(pRec, REC_INTERVAL, ATTR_DIMMED, (all || mode == 1) ? 1 : 0);
-  for (int control : {REC_SAMPLES, REC_START, REC_STOP, REC_FILEBTN})
-    SetCtrlAttribute(pRec, control, ATTR_DIMMED, all ? 1 : 0);
-}
-
 void ToggleCallback(int toggle, int event) {
   if (event == EVENT_LEFT_CLICK) {
     for (int other : {MAIN_TOGG_PARA1, MAIN_TOGG_PARA2, MAIN_TOGG_REC, MAIN_TOGG_CALIB})
@@ -131,34 +122,6 @@ void InitVars() {
   linArray.fill(0);
 }
 
-void InitGUI() {
-  InstallToolTips();
-  int hardwareMode = 0, triggerMode = 0, analogMode = 0, thdMode = 0;
-  GetCtrlVal(pPara2, PARA2_HWMODE, &hardwareMode);
-  DimToleranceFields(hardwareMode);
-  GetCtrlVal(pPara1, PARA1_INTRGMODE, &triggerMode);
-  DimTriggerControls(triggerMode <= 0);
-  GetCtrlVal(pPara1, PARA1_ANAMODE, &analogMode);
-  ShowAnalogControls(analogMode > 0);
-  GetCtrlVal(pPara2, PARA2_VTHDMODE, &thdMode);
-  if (thdMode == 0) {
-    SetCtrlAttribute(pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, 1);
-  } else {
-    SetCtrlAttribute(pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, 0);
-    GetEEThreshold();
-    thdArrayDYN = thdArrayEE;
-    ShowStatusText(szVersion.c_str());
-  }
-  if (ccdtype > 100) {
-    int opMode = 0;
-    GetCtrlVal(pCalib, CALIB_OPMODE, &opMode);
-    ApplyReceiverMode(opMode, parameter.Video_Thd_Mode);
-  }
-  ApplyRecorderMode();
-  ShowRecordTolerances();
-  ParkHelpBoxes();
-}
-
 int AppStart() {
   RegisterAllCallbacks();
   InstallHelpTexts();
@@ -167,6 +130,7 @@ int AppStart() {
   PlacePanels();
   InitVars();
   if (InitRS232(rs232port, rs232baudrate) == 0) InitRS232DataExchange(rs232port);
+  InstallToolTips();
   InitGUI();
   DisplayPanel(pPA);
   DisplayPanel(pPara1);

@@ -20,7 +20,6 @@ int AppStart();
 void AppFinish();
 
 void InitVars();
-void InitGUI();
 
 int CC_PANEL(int panel, int event, void* data, int e1, int e2);
 int CC_TOGGBTN_Para1(int panel, int control, int event, void* data, int e1, int e2);

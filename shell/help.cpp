@@ -1,5 +1,9 @@
 #include "shell/help.h"
 
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+#include "shell/panel_handles.h"
+
 namespace {
 HelpHandler help_handler = nullptr;
 }
@@ -8,4 +12,16 @@ void SetHelpHandler(HelpHandler handler) { help_handler = handler; }
 
 void ShowHelp(int panel, int control) {
   if (help_handler != nullptr) help_handler(panel, control);
+}
+
+void ParkHelpBoxes() {
+  for (int box : {MAIN_HELP1, MAIN_HELP2}) {
+    SetCtrlAttribute(pPA, box, ATTR_LEFT, 10);
+    SetCtrlAttribute(pPA, box, ATTR_TOP, 110);
+    SetCtrlAttribute(pPA, box, ATTR_VISIBLE, 0);
+  }
+  ResetTextBox(pPA, MAIN_HELP1, "HELPTEXT1");
+  ResetTextBox(pPA, MAIN_HELP2, "HELPTEXT2");
+  SetCtrlAttribute(pConn, CONN_HELP, ATTR_VISIBLE, 0);
+  ResetTextBox(pConn, CONN_HELP, "HELPTEXT3");
 }

@@ -8,3 +8,5 @@ using HelpHandler = void (*)(int panel, int control);
 
 void SetHelpHandler(HelpHandler handler);
 void ShowHelp(int panel, int control);
+// The help boxes hidden at their resting place with their placeholder texts.
+void ParkHelpBoxes();

@@ -123,11 +123,11 @@ std::string FailureText() {
 }
 
 std::string FailureMessage() {
-  std::string text = FailureText();
+  std::string text = FailureText() + "\n\n";
   if (!download.missed.empty())
-    text += "\n\nThe first frame without a reply carried table index " +
-            std::to_string(download.missed.front()) + "; red marks in the bar graph show where.";
-  return text + "\nThe linearisation table in the sensor is incomplete: write it again.";
+    text += "The first frame without a reply carried table index " +
+            std::to_string(download.missed.front()) + "; red marks in the bar graph show where.\n";
+  return text + "The linearisation table in the sensor may be incomplete or wrong: write it again.";
 }
 
 // A download that was not answered in full says so instead of the
@@ -152,10 +152,7 @@ void DownloadLinTable() {
   ShowDownloadResult();
 }
 
-void HideXFLASHService() {
-  SetCtrlAttribute(pCalib, CALIB_XF_WRITE, ATTR_VISIBLE, 0);
-  SetCtrlAttribute(pCalib, CALIB_SLOPE, ATTR_DIMMED, 1);
-}
+void HideWriteControl() { SetCtrlAttribute(pCalib, CALIB_XF_WRITE, ATTR_VISIBLE, 0); }
 
 }  // namespace
 
@@ -200,9 +197,10 @@ int CC_WriteXFLASH(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_LEFT_CLICK) stop_flag = 1;
   if (event != EVENT_COMMIT) return 0;
   // Hidden while it runs, so it cannot be started again inside itself.
-  HideXFLASHService();
+  HideWriteControl();
   if (ReadLinDataFromFile() == 0) DownloadLinTable();
-  HideXFLASHService();
+  HideWriteControl();
+  SetCtrlAttribute(pCalib, CALIB_SLOPE, ATTR_DIMMED, 1);
   return 0;
 }
 

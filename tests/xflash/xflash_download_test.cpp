@@ -58,6 +58,8 @@ TEST_P(XFlashDownload, SendsTheTableFrameByFrameAndEndsWithTheCompletionDisplay)
   const auto path = TableFile(2048);  // the 1024-word table takes the first half
   PressWrite(kPress, path);
   auto trail = StatusTrail(kPress, 14.0);
+  // WRITE cannot be pressed again while the download runs.
+  AtTime(kPress + 2.0, [this] { EXPECT_FALSE(Visible(pCalib, CALIB_XF_WRITE)); });
   RunUntil(14.0);
 
   // One clear frame: command 101, argument 0, fifteen fillers.

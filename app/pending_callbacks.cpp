@@ -77,12 +77,6 @@ int CC_ButtonSaveCalValues(int panel, int control, int event, void*, int, int) {
 int CC_DiscardCalibration(int panel, int control, int event, void*, int, int) {
   return HelpOnly(panel, control, event);
 }
-int CC_WriteXFLASH(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_ReadXFLASH(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
 int CC_DROPrs232mode(int panel, int control, int event, void*, int, int) {
   return HelpOnly(panel, control, event);
 }

@@ -6,6 +6,7 @@
 #include "app/callbacks.h"
 #include "app/help.h"
 #include "app/logo.h"
+#include "calib/lin_file.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
@@ -34,7 +35,6 @@
 std::string szSoftVersion;
 std::string szSoftName;
 std::string rec_fname;
-std::array<std::uint16_t, 2048> linArray{};
 
 namespace {
 

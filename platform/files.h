@@ -44,12 +44,24 @@ constexpr int VAL_TRUNCATE = 0;
 // written in the shortest form that reads back as the same value.  0 or negative.
 int ArrayToFile(const char* path, const void* array, int dataType, std::size_t count,
                 int columns, int separator, int append);
+// Why and where FileToArray failed, for a message that points the reader
+// of the file at the spot.
+struct ArrayReadError {
+  enum class Kind { None, CannotRead, TooFew, BadNumber };
+  Kind kind = Kind::None;
+  std::size_t index = 0;  // 0-based number of the bad one; TooFew: how many were found
+  std::size_t line = 0;   // 1-based line of the bad number; TooFew: lines read
+  std::string text;       // BadNumber: the text found (at most 40 characters)
+};
+
 // Reads the first `count` numbers (ASCII, separated by white space or
 // commas) into the array.  Integer types take whole decimal numbers within
 // the type's range only (unsigned short: 0..65535).  0 on success; negative
 // when the file cannot be read, or a number before the count-th is missing,
-// not a number or out of range (the array is then unchanged).
-int FileToArray(const char* path, void* array, int dataType, std::size_t count);
+// not a number or out of range (the array is then unchanged); `error`, when
+// given, then says why and where.
+int FileToArray(const char* path, void* array, int dataType, std::size_t count,
+                ArrayReadError* error = nullptr);
 
 // "MM-DD-YYYY" and "HH:MM:SS" of the clock's current local date and time.
 const char* DateStr();

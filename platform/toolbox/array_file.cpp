@@ -35,6 +35,7 @@ constexpr int kTooFewNumbers =
     -2;  // fewer than count numbers, or one that is not a number of the type
 constexpr int kBadArgument = -3;
 constexpr std::size_t kMaxToken = 400;
+constexpr std::size_t kMaxErrorText = 40;  // of a bad number, in ArrayReadError
 
 std::size_t sizeOf(int dataType) {
   switch (dataType) {
@@ -91,15 +92,22 @@ bool isSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == ',';
 }
 
-// Reads the first `count` numbers of the file into `values`.
+// Reads the first `count` numbers of the file into `values`; on failure
+// `error` says why and where.
 template <typename T>
-int readNumbers(int fd, std::size_t count, std::vector<T>& values) {
+int readNumbers(int fd, std::size_t count, std::vector<T>& values, ArrayReadError& error) {
   std::string token;
+  std::size_t line = 1;       // the line being read
+  std::size_t tokenLine = 1;  // the line the token began on
   bool bad = false;
   auto takeToken = [&] {
     if (token.empty() || values.size() >= count) return;
     T v{};
-    if (token.size() > kMaxToken || !parseAs(token, v)) bad = true;
+    if (token.size() > kMaxToken || !parseAs(token, v)) {
+      bad = true;
+      error = {ArrayReadError::Kind::BadNumber, values.size(), tokenLine,
+               token.substr(0, kMaxErrorText)};
+    }
     values.push_back(v);
     token.clear();
   };
@@ -107,25 +115,39 @@ int readNumbers(int fd, std::size_t count, std::vector<T>& values) {
   while (!bad && values.size() < count) {
     ssize_t n = ::read(fd, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return kCannotOpen;
+    if (n < 0) {
+      error = {ArrayReadError::Kind::CannotRead, values.size(), line, {}};
+      return kCannotOpen;
+    }
     if (n == 0) break;
     for (ssize_t i = 0; i < n && !bad && values.size() < count; ++i) {
-      if (isSeparator(chunk[i]))
+      if (isSeparator(chunk[i])) {
         takeToken();
-      else if (token.size() <= kMaxToken)
-        token.push_back(chunk[i]);
+        if (chunk[i] == '\n') ++line;
+      } else {
+        if (token.empty()) tokenLine = line;
+        if (token.size() <= kMaxToken) token.push_back(chunk[i]);
+      }
     }
   }
   takeToken();
-  return (bad || values.size() < count) ? kTooFewNumbers : 0;
+  if (bad) return kTooFewNumbers;
+  if (values.size() < count) {
+    error = {ArrayReadError::Kind::TooFew, values.size(), line, {}};
+    return kTooFewNumbers;
+  }
+  return 0;
 }
 
 template <typename T>
-int readInto(const char* path, void* array, std::size_t count) {
+int readInto(const char* path, void* array, std::size_t count, ArrayReadError& error) {
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kCannotOpen;
+  if (fd < 0) {
+    error = {ArrayReadError::Kind::CannotRead, 0, 0, {}};
+    return kCannotOpen;
+  }
   std::vector<T> values;
-  int rc = readNumbers(fd, count, values);
+  int rc = readNumbers(fd, count, values, error);
   ::close(fd);
   if (rc == 0) std::copy(values.begin(), values.end(), static_cast<T*>(array));
   return rc;
@@ -153,14 +175,18 @@ int ArrayToFile(const char* path, const void* array, int dataType, std::size_t c
   return ok ? 0 : kCannotOpen;
 }
 
-int FileToArray(const char* path, void* array, int dataType, std::size_t count) {
+int FileToArray(const char* path, void* array, int dataType, std::size_t count,
+                ArrayReadError* error) {
+  ArrayReadError ignored;
+  ArrayReadError& err = error ? *error : ignored;
+  err = {};
   if (!path || (count > 0 && !array)) return kBadArgument;
   switch (dataType) {
-    case VAL_INTEGER: return readInto<std::int32_t>(path, array, count);
-    case VAL_SHORT_INTEGER: return readInto<std::int16_t>(path, array, count);
-    case VAL_UNSIGNED_SHORT_INTEGER: return readInto<std::uint16_t>(path, array, count);
-    case VAL_FLOAT: return readInto<float>(path, array, count);
-    case VAL_DOUBLE: return readInto<double>(path, array, count);
+    case VAL_INTEGER: return readInto<std::int32_t>(path, array, count, err);
+    case VAL_SHORT_INTEGER: return readInto<std::int16_t>(path, array, count, err);
+    case VAL_UNSIGNED_SHORT_INTEGER: return readInto<std::uint16_t>(path, array, count, err);
+    case VAL_FLOAT: return readInto<float>(path, array, count, err);
+    case VAL_DOUBLE: return readInto<double>(path, array, count, err);
     default: return kBadArgument;
   }
 }

@@ -24,6 +24,9 @@ constexpr std::array<KindInfo, kFaultKinds> kKinds{{
     {FaultKind::OverlongBlock, "overlong-block", 130, "=N: N-byte blocks (default 130)"},
     {FaultKind::MissingBlock, "missing-block", -1, "=I: no block with first index I (default every block)"},
     {FaultKind::CablePulled, "cable-pulled", 0, "the port is gone"},
+    {FaultKind::MissingWrite, "missing-write", -1,
+     "=A: no reply to the X-FLASH write at word A = page*256+start (default every\n"
+     "                    write); repeat for more frames, e.g. missing-write=1024"},
 }};
 
 const KindInfo& info(FaultKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
@@ -77,6 +80,27 @@ std::string faultHelp() {
     out += '\n';
   }
   return out;
+}
+
+void FaultSet::set(const Fault& fault) {
+  slots_[index(fault.kind)] = fault;
+  if (fault.kind == FaultKind::MissingWrite) missingWrites_.push_back(fault.amount);
+}
+
+void FaultSet::clear(FaultKind kind) {
+  slots_[index(kind)].reset();
+  if (kind == FaultKind::MissingWrite) missingWrites_.clear();
+}
+
+void FaultSet::clearAll() {
+  slots_ = {};
+  missingWrites_.clear();
+}
+
+bool FaultSet::writeMissing(long address) const {
+  for (double missing : missingWrites_)
+    if (missing < 0 || static_cast<long>(missing) == address) return true;
+  return false;
 }
 
 std::optional<Fault> FaultSet::forCommand(FaultKind kind, int command) const {

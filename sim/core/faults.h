@@ -10,6 +10,9 @@
 //   truncated-block=N    blocks of N bytes instead of 128 (default 127)
 //   overlong-block=N     blocks of N bytes instead of 128 (default 130)
 //   missing-block=I      no reply to the block with first index I (-1: every block)
+//   missing-write=A      no reply to the X-FLASH write of word A = page x 256 + start
+//                        (-1: every write); each one set adds a frame, so several
+//                        chosen frames can go unanswered
 //   cable-pulled         the port is gone until the fault is cleared
 //
 // A name may end in @CMD to limit it to one command code, e.g. no-answer@10.
@@ -20,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qxsim {
 
@@ -34,13 +38,14 @@ enum class FaultKind {
   OverlongBlock,
   MissingBlock,
   CablePulled,
+  MissingWrite,
 };
-constexpr std::size_t kFaultKinds = 10;
+constexpr std::size_t kFaultKinds = 11;
 constexpr int kAnyCommand = -1;
 
 struct Fault {
   FaultKind kind = FaultKind::NoAnswer;
-  double amount = 0.0;  // seconds, bytes or block index, by kind
+  double amount = 0.0;  // seconds, bytes, block index or X-FLASH word, by kind
   int command = kAnyCommand;
 };
 
@@ -54,16 +59,21 @@ std::string faultHelp();
 
 class FaultSet {
  public:
-  void set(const Fault& fault) { slots_[index(fault.kind)] = fault; }
-  void clear(FaultKind kind) { slots_[index(kind)].reset(); }
-  void clearAll() { slots_ = {}; }
+  // A missing-write adds its frame to those set before; any other kind
+  // replaces the fault of its kind.
+  void set(const Fault& fault);
+  void clear(FaultKind kind);
+  void clearAll();
   bool active(FaultKind kind) const { return slots_[index(kind)].has_value(); }
   // The fault of that kind when it applies to `command`.
   std::optional<Fault> forCommand(FaultKind kind, int command) const;
+  // True when the X-FLASH write of word `address` (page x 256 + start) goes unanswered.
+  bool writeMissing(long address) const;
 
  private:
   static std::size_t index(FaultKind kind) { return static_cast<std::size_t>(kind); }
   std::array<std::optional<Fault>, kFaultKinds> slots_{};
+  std::vector<double> missingWrites_;  // word addresses; -1 every write
 };
 
 }  // namespace qxsim

@@ -134,7 +134,9 @@ void Sensor::handle(const FrameBytes& frame, double t) {
   lastRequestAt_ = t;
   const Request request = decodeRequest(frame);
   const int command = request.command;
-  if (faults_.forCommand(FaultKind::NoAnswer, command) || blockMissing(request)) return;
+  if (faults_.forCommand(FaultKind::NoAnswer, command) || blockMissing(request) ||
+      writeMissing(request))
+    return;
 
   Reply reply = respond(request, t);
   applyFaults(reply, command, t);
@@ -159,6 +161,12 @@ bool Sensor::blockMissing(const Request& request) const {
   if (request.command != 9) return false;
   const auto fault = faults_.forCommand(FaultKind::MissingBlock, 9);
   return fault && (fault->amount < 0 || static_cast<long>(fault->amount) == request.argument);
+}
+
+// Command 102 carries the start as argument and the page in P0.
+bool Sensor::writeMissing(const Request& request) const {
+  if (request.command != 102) return false;
+  return faults_.writeMissing(static_cast<long>(request.payload[0]) * 256 + request.argument);
 }
 
 void Sensor::applyFaults(Reply& reply, int command, double t) {

@@ -93,6 +93,7 @@ class Sensor {
   Reply respond(const Request& request, double t);
   void applyFaults(Reply& reply, int command, double t);
   bool blockMissing(const Request& request) const;
+  bool writeMissing(const Request& request) const;
   void settleBaud(double t);
   void followClock(double t);
   double gapLimit() const;

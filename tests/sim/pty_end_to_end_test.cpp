@@ -41,6 +41,7 @@ class PtyEndToEnd : public ::testing::Test {
     qx::clock::useVirtualTime(false);
     link = "/tmp/qx-sensor-sim-test-" + std::to_string(::getpid());
     std::vector<std::string> args{QX_SENSOR_SIM, "--link", link, "--model", "QX-50", "--seconds", "60"};
+    for (const auto& fault : faults()) args.insert(args.end(), {"--fault", fault});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -58,15 +59,21 @@ class PtyEndToEnd : public ::testing::Test {
     EXPECT_FALSE(linkExists(link)) << "the link was left behind";
   }
 
+  // --fault arguments of the sensor.
+  virtual std::vector<std::string> faults() const { return {}; }
+
   int openPort() { return OpenComConfig(kPort, "", 19200, 0, 8, 1, 4096, 4096); }
 
   // Sends one request and collects `count` bytes, or what came within the limit.
   std::vector<std::uint8_t> exchange(std::uint16_t command, std::size_t count) {
-    const FrameBytes frame = encodeRequest(Request{command, 0, {}});
+    return exchange(Request{command, 0, {}}, count, kLimit);
+  }
+  std::vector<std::uint8_t> exchange(const Request& request, std::size_t count, double limit) {
+    const FrameBytes frame = encodeRequest(request);
     FlushInQ(kPort);
     EXPECT_EQ(ComWrt(kPort, reinterpret_cast<const char*>(frame.data()), 36), 36);
     const double t0 = Timer();
-    while (GetInQLen(kPort) < static_cast<int>(count) && Timer() - t0 < kLimit) ProcessSystemEvents();
+    while (GetInQLen(kPort) < static_cast<int>(count) && Timer() - t0 < limit) ProcessSystemEvents();
     std::vector<std::uint8_t> out(count);
     const int got = ComRd(kPort, reinterpret_cast<char*>(out.data()), static_cast<int>(count));
     out.resize(static_cast<std::size_t>(std::max(got, 0)));
@@ -102,6 +109,31 @@ TEST_F(PtyEndToEnd, PulledCableRemovesTheLinkAndPluggingRestoresIt) {
   ASSERT_TRUE(waitFor(link, true));
   ASSERT_EQ(openPort(), 0);
   EXPECT_EQ(exchange(5, 36).size(), 36u);
+}
+
+class PtyXFlashFaults : public PtyEndToEnd {
+ protected:
+  std::vector<std::string> faults() const override {
+    return {"missing-write=1024", "missing-write=1800"};  // page 4 start 0, page 7 start 8
+  }
+};
+
+TEST_F(PtyXFlashFaults, ChosenWriteFramesGoUnansweredOverATty) {
+  ASSERT_EQ(openPort(), 0);
+  EXPECT_EQ(exchange(101, 36).size(), 36u) << "the clear is answered";
+  const auto write = [&](std::uint16_t page, std::uint16_t start, double limit) {
+    Payload p{};
+    p[0] = page;
+    return exchange(Request{102, start, p}, 36, limit);
+  };
+  const auto answered = write(4, 8, kLimit);
+  ASSERT_EQ(answered.size(), 36u);
+  EXPECT_EQ(getWord(&answered[6]), 8) << "start echo";
+  EXPECT_EQ(getWord(&answered[8]), 4) << "page echo";
+  // The sensor never answers these; a short look is enough.
+  EXPECT_TRUE(write(4, 0, 0.3).empty());
+  EXPECT_TRUE(write(7, 8, 0.3).empty());
+  EXPECT_EQ(write(7, 16, kLimit).size(), 36u);
 }
 
 }  // namespace

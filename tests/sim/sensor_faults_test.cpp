@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bench_line.h"
+#include "sim/core/xflash.h"
 
 namespace qxsim::test {
 namespace {
@@ -43,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"overlongBlock", "overlong-block", 9, 64, 130},
                       FaultCase{"missingBlockThis", "missing-block=128", 9, 128, 0},
                       FaultCase{"missingBlockOther", "missing-block=128", 9, 192, 128},
-                      FaultCase{"missingEveryBlock", "missing-block", 9, 0, 0}),
+                      FaultCase{"missingEveryBlock", "missing-block", 9, 0, 0},
+                      // Page 0 (P0 = 0): the word address is the start.
+                      FaultCase{"missingWriteThis", "missing-write=16", 102, 16, 0},
+                      FaultCase{"missingWriteOther", "missing-write=16", 102, 24, 36},
+                      FaultCase{"missingEveryWrite", "missing-write", 102, 248, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SensorFaults, LateReplyArrivesAfterTheDelay) {
@@ -91,6 +96,34 @@ TEST(SensorFaults, PulledCableCutsTheLineBothWays) {
   EXPECT_EQ(line.exchange(request(5)).size(), 36u);
 }
 
+TEST(SensorFaults, MissingWritesAddUpAndAreNotStored) {
+  BenchLine line;
+  line.exchange(request(101));
+  line.sensor.setFault(*parseFault("missing-write=1024"));  // page 4, start 0
+  line.sensor.setFault(*parseFault("missing-write=1800"));  // page 7, start 8
+  const auto write = [&](std::uint16_t page, std::uint16_t start) {
+    Payload p{};
+    p[0] = page;
+    p[1] = 0x1234;
+    return line.exchange(request(102, start, p));
+  };
+  EXPECT_TRUE(write(4, 0).empty());
+  EXPECT_TRUE(write(7, 8).empty());
+  const Bytes answered = write(7, 0);
+  ASSERT_EQ(answered.size(), 36u);
+  EXPECT_EQ(replyWord(answered, 0), 0) << "start echo";
+  EXPECT_EQ(replyWord(answered, 1), 7) << "page echo";
+  const XFlash& flash = line.sensor.memory().flash();
+  EXPECT_EQ(flash.word(4, 0), XFlash::kErased);
+  EXPECT_EQ(flash.word(7, 8), XFlash::kErased);
+  EXPECT_EQ(flash.word(7, 0), 0x1234);
+  EXPECT_EQ(line.sensor.frames().size(), 4u) << "every frame is logged";
+
+  line.sensor.clearFault(FaultKind::MissingWrite);
+  EXPECT_EQ(write(4, 0).size(), 36u);
+  EXPECT_EQ(flash.word(4, 0), 0x1234);
+}
+
 TEST(SensorFaults, NamesParseWithAmountAndCommand) {
   const auto late = parseFault("late=0.25@8");
   ASSERT_TRUE(late);
@@ -98,6 +131,8 @@ TEST(SensorFaults, NamesParseWithAmountAndCommand) {
   EXPECT_DOUBLE_EQ(late->amount, 0.25);
   EXPECT_EQ(late->command, 8);
   EXPECT_EQ(parseFault("missing-block")->amount, -1);
+  EXPECT_EQ(parseFault("missing-write")->amount, -1);
+  EXPECT_EQ(parseFault("missing-write=2552")->amount, 2552);
   for (const char* bad : {"", "late=", "late=x", "no-answer@", "no-answer@1x", "nonsense", "late0.2"})
     EXPECT_FALSE(parseFault(bad)) << bad;
 }

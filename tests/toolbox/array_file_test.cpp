@@ -87,31 +87,41 @@ TEST_F(ArrayFile, BadArgumentsWriteNothing) {
 }
 
 TEST_F(ArrayFile, ReadsUnsignedShortsAndRefusesWhatDoesNotFit) {
+  using Kind = ArrayReadError::Kind;
   const struct {
     const char* name;
     std::string text;
     bool ok;
     std::array<std::uint16_t, 4> values;
+    // Why and where a refused file failed: the number's index and line.
+    Kind kind = Kind::None;
+    std::size_t index = 0, line = 0;
   } cases[] = {
       {"one column, CR LF", "0\r\n32769\r\n65535\r\n7\r\n", true, {0, 32769, 65535, 7}},
       {"blanks, tabs, commas", " 1,2\t\t3 ,\n4", true, {1, 2, 3, 4}},
       {"extra numbers ignored", "1 2 3 4 5 6 junk", true, {1, 2, 3, 4}},
       {"plus sign", "+1 2 3 4", true, {1, 2, 3, 4}},
-      {"too few", "1 2 3", false, {}},
-      {"negative", "1 -2 3 4", false, {}},
-      {"too large", "1 65536 3 4", false, {}},
-      {"fraction", "1 2.5 3 4", false, {}},
-      {"text", "1 two 3 4", false, {}},
-      {"zero byte", std::string("1 2\0 3 4", 8), false, {}},
-      {"empty", "", false, {}},
+      {"too few", "1 2 3", false, {}, Kind::TooFew, 3, 1},
+      {"too few, lines", "1\r\n2\r\n", false, {}, Kind::TooFew, 2, 3},
+      {"negative", "1 -2 3 4", false, {}, Kind::BadNumber, 1, 1},
+      {"too large", "1 65536 3 4", false, {}, Kind::BadNumber, 1, 1},
+      {"fraction", "1 2.5 3 4", false, {}, Kind::BadNumber, 1, 1},
+      {"text", "1 two 3 4", false, {}, Kind::BadNumber, 1, 1},
+      {"text after a blank line", "1\n2\n\nx 4", false, {}, Kind::BadNumber, 2, 4},
+      {"zero byte", std::string("1 2\0 3 4", 8), false, {}, Kind::BadNumber, 1, 1},
+      {"empty", "", false, {}, Kind::TooFew, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     writeBytes(path, c.text);
     std::array<std::uint16_t, 4> table;
     table.fill(0xBEEF);
-    int rc = FileToArray(path.c_str(), table.data(), VAL_UNSIGNED_SHORT_INTEGER, 4);
+    ArrayReadError error;
+    int rc = FileToArray(path.c_str(), table.data(), VAL_UNSIGNED_SHORT_INTEGER, 4, &error);
     EXPECT_EQ(rc == 0, c.ok);
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_EQ(error.index, c.index);
+    EXPECT_EQ(error.line, c.line);
     if (c.ok) {
       EXPECT_EQ(table, c.values);
     } else {
@@ -123,7 +133,9 @@ TEST_F(ArrayFile, ReadsUnsignedShortsAndRefusesWhatDoesNotFit) {
 
 TEST_F(ArrayFile, AMissingFileLeavesTheArrayAlone) {
   std::array<std::int32_t, 2> values{7, 8};
-  EXPECT_LT(FileToArray(dir.file("XF-LINEAR.DAT").c_str(), values.data(), VAL_INTEGER, 2), 0);
+  ArrayReadError error;
+  EXPECT_LT(FileToArray(dir.file("XF-LINEAR.DAT").c_str(), values.data(), VAL_INTEGER, 2, &error), 0);
+  EXPECT_EQ(error.kind, ArrayReadError::Kind::CannotRead);
   EXPECT_EQ(values, (std::array<std::int32_t, 2>{7, 8}));
 }
 

@@ -1,0 +1,88 @@
+// Loading the linearisation table from its file.
+#include "calib/lin_file.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "com232/hardware.h"
+#include "platform/ui.h"
+#include "shell/project_dir.h"
+#include "shell/status.h"
+
+std::array<std::uint16_t, 2048> linArray{};
+std::string file_name;
+
+namespace {
+
+constexpr std::uint16_t kShortTableType = 400;  // the hwtype with a 1024-word table
+constexpr std::size_t kShortTable = 1024;
+constexpr std::size_t kLongTable = 2048;
+constexpr std::uint16_t kEntryOffset = 32767;
+constexpr long long kLargestNumber = 65535;
+
+// Why a text is no number of the table: negative, too large or no whole number.
+std::string WhatIsWrong(std::string_view text) {
+  std::string_view digits = text;
+  if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.remove_prefix(1);
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const bool whole = ec == std::errc() && end == digits.data() + digits.size();
+  const bool huge = ec == std::errc::result_out_of_range;
+  if ((whole && value < 0) || (huge && digits.front() == '-')) return "is negative";
+  if ((whole && value > kLargestNumber) || huge) return "is larger than 65535";
+  return "is not a whole number";
+}
+
+// Chooses the file; true with file_name set.
+bool ChooseLinFile() {
+  std::array<char, MAX_PATHNAME_LEN> path{};
+  const int chosen =
+      FileSelectPopup(proj_dir.c_str(), "XF-LINEAR.DAT", "*.dat", "M-OPT-PV-Series-Linearisation-File",
+                      VAL_LOAD_BUTTON, 0, 1, 1, 1, path.data());
+  if (chosen == VAL_NO_FILE_SELECTED) return false;
+  file_name = path.data();
+  return true;
+}
+
+}  // namespace
+
+std::size_t LinTableWords() { return hwtype == kShortTableType ? kShortTable : kLongTable; }
+
+std::string LinFileProblem(const ArrayReadError& error, std::size_t needed) {
+  const std::string need = std::to_string(needed);
+  switch (error.kind) {
+    case ArrayReadError::Kind::CannotRead: return "The file cannot be opened or read.";
+    case ArrayReadError::Kind::TooFew:
+      if (error.index == 0) return "The file holds no numbers; the table needs " + need + ".";
+      return "The file ends after " + std::to_string(error.index) + " numbers: table index " +
+             std::to_string(error.index) +
+             (error.index + 1 < needed ? " to " + std::to_string(needed - 1) : std::string()) +
+             " missing (" + need + " needed).";
+    case ArrayReadError::Kind::BadNumber:
+      return "Line " + std::to_string(error.line) + " (table index " + std::to_string(error.index) +
+             "): \"" + error.text + "\" " + WhatIsWrong(error.text) +
+             "; the table takes whole numbers from 0 to 65535.";
+    case ArrayReadError::Kind::None: break;
+  }
+  return "The file cannot be used.";
+}
+
+int ReadLinDataFromFile() {
+  if (!ChooseLinFile()) return 1;
+  const std::size_t words = LinTableWords();
+  std::array<std::uint16_t, 2048> numbers{};
+  ArrayReadError error;
+  const int result =
+      FileToArray(file_name.c_str(), numbers.data(), VAL_UNSIGNED_SHORT_INTEGER, words, &error);
+  if (result != 0) {
+    const std::string message =
+        file_name + "\n\n" + LinFileProblem(error, words) + "\n\nNothing was sent to the sensor.";
+    MessagePopup("Linearisation file refused", message.c_str());
+    SetStatus("Linearisation file refused - nothing sent!");
+    ShowStatus();
+    return result;
+  }
+  for (std::size_t i = 0; i < words; ++i)
+    linArray[i] = static_cast<std::uint16_t>(numbers[i] + kEntryOffset);
+  return 0;
+}

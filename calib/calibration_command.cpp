@@ -31,13 +31,20 @@ std::uint32_t JoinWords(std::uint16_t low, std::uint16_t high) {
   return (static_cast<std::uint32_t>(high) << 16) | low;
 }
 
-// Data frames of a loop still running do not end the wait; a reply seen in
-// the first pass counts.
+constexpr std::uint16_t kCalibCommand = 12;
+
+// Only the reply to command 12 ends the wait: not the data frames of a loop
+// still running, and not the late reply to an earlier command, whose words
+// must not become the sensor's calibration.  A reply seen in the first pass
+// counts.
 bool AwaitCommandReply() {
   const double t0 = Timer();
   for (;;) {
     ProcessSystemEvents();
-    if (rx_flag == 1) return true;
+    if (rx_flag == 1) {
+      if (ReadBufWord(2) == kCalibCommand) return true;
+      rx_flag = 0;
+    }
     if (Timer() - t0 > TIMEOUT) return false;
   }
 }
@@ -56,9 +63,9 @@ std::int32_t PushCALIB(std::uint16_t argument) {
   FlushInQ(rs232port);
   FlushOutQ(rs232port);
   rx_flag = 0;
-  if (argument == kCalibSet) parameter.cmd = 12;
+  if (argument == kCalibSet) parameter.cmd = kCalibCommand;
   parameter.arg = argument;
-  FillTxBuf(12, argument, pp.data());
+  FillTxBuf(kCalibCommand, argument, pp.data());
   ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
   ShowStatusText(texts.waiting);
   if (!AwaitCommandReply()) {

@@ -141,3 +141,36 @@ TEST_F(Calibration, DiscardWithoutActivationKeepsTheEvaluationMode) {
 }
 
 }  // namespace
+
+// DISCARD lands at any point of RUN's request and reply: the reply on its
+// way is let in first, so the sensor's answer to command 12 is read whole
+// and no frame's tail is taken for the sensor's calibration.
+class CalibrationDiscardPhase : public Calibration, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CalibrationDiscardPhase, ReadsTheAnswerWhereverRunIs) {
+  Boot();
+  Press(2.0, "STEP 1 box");
+  Press(3.0 + GetParam() * 0.004, "DISCARD button");
+  RunUntil(5.0);
+  EXPECT_EQ(Status(), "Calibration stopped successfully!");
+  EXPECT_FALSE(sensor().calibrating());
+  EXPECT_EQ(parameter.um_Slope, 6400u);
+  EXPECT_EQ(parameter.um_Offset, 32767u);
+}
+
+// One RUN cycle (two 36-byte frames at 19200 baud) is about 40 ms.
+INSTANTIATE_TEST_SUITE_P(AcrossARunCycle, CalibrationDiscardPhase, ::testing::Range(0, 12));
+
+// A sensor that answered SEND only after its time-out: that late reply comes
+// in while DISCARD waits, and its words are no calibration.
+TEST_F(Calibration, LateReplyToAnotherCommandIsNotTheCalibration) {
+  Boot();
+  sensor().setFault(*qxsim::parseFault("late=1.7@1"));
+  At(2.0, "press main 6");  // SEND to RAM: both writes time out, their replies come late
+  Press(5.3, "DISCARD button");
+  RunUntil(8.0);
+  EXPECT_EQ(Status(), "Calibration stopped successfully!");
+  EXPECT_EQ(parameter.um_Slope, 6400u);
+  EXPECT_EQ(parameter.um_Offset, 32767u);
+  EXPECT_EQ(Number(pCalib, CALIB_SLOPE), 6.25);
+}

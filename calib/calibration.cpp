@@ -88,7 +88,15 @@ void StepChanged(const Step& self, const Step& other) {
   if (calib_flag != 0) return;
   calib_flag = 1;
   AwaitRunReply();
-  if (PushCALIB(kCalibStart)) ActivateCalibration();
+  if (PushCALIB(kCalibStart)) {
+    ActivateCalibration();
+    return;
+  }
+  // No calibration mode and no live value: nothing to accept.  One click
+  // on the box tries again.
+  SetCtrlVal(pCalib, self.box, 0);
+  Dim(CALIB_ACCEPT1, true);
+  Dim(CALIB_ACCEPT2, true);
 }
 
 void AcceptObject(const Step& step) {

@@ -36,11 +36,11 @@ TEST_F(Calibration, SilentActivationStartsNoLoop) {
   EXPECT_TRUE(Frames(8).empty()) << "no RUN loop";
   EXPECT_EQ(EvalRing(), evalMode);
   ExpectSensorFieldsUntouched();
-  // Unchecking starts nothing; checking again repeats the activation.
+  // Nothing to accept without a live value; one click tries again.
+  EXPECT_FALSE(Checked(CALIB_STEP1));
+  EXPECT_TRUE(CalibDimmed(CALIB_ACCEPT1));
+  EXPECT_TRUE(CalibDimmed(CALIB_ACCEPT2));
   sensor().clearFaults();
-  Press(4.0, "STEP 1 box");
-  RunUntil(5.0);
-  EXPECT_EQ(CalibFrames(1).size(), 1u);
   Press(5.0, "STEP 1 box");
   AtTime(5.8, [&] {
     EXPECT_EQ(CalibFrames(1).size(), 2u);

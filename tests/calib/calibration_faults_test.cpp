@@ -109,15 +109,7 @@ TEST_P(CalibrationDiscard, ResetsThePanelAndShowsParameterSetI) {
   // Restored only when the sensor confirmed the end of calibration mode.
   EXPECT_EQ(EvalRing(), c.answered ? evalMode : 2);
   EXPECT_EQ(parameter.Eval_Mode, evalMode);
-  EXPECT_TRUE(Shown(pPara1));
-  EXPECT_FALSE(Shown(pCalib));
-  EXPECT_EQ(Number(pPA, MAIN_TOGG_PARA1), 1);
-  EXPECT_EQ(Number(pPA, MAIN_TOGG_CALIB), 0);
-  EXPECT_FALSE(Checked(CALIB_STEP1));
-  EXPECT_FALSE(CalibDimmed(CALIB_STEP1));
-  EXPECT_FALSE(CalibDimmed(CALIB_STEP2));
-  for (int control : {CALIB_ACCEPT1, CALIB_ACCEPT2, CALIB_FIT, CALIB_SAVE})
-    EXPECT_TRUE(CalibDimmed(control)) << control;
+  ExpectResetAfterDiscard();
   EXPECT_EQ(calib_flag, 0);
   EXPECT_EQ(flagstep1, 0);
 }

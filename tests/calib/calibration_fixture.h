@@ -59,6 +59,23 @@ class Calibration : public Scenario {
   bool Checked(int box) const { return Number(pCalib, box) != 0; }
   int EvalRing() const { return static_cast<int>(Number(pPara1, PARA1_EVALMODE)); }
 
+  // What DISCARD leaves, whatever the sensor answered: the panel ready for a
+  // new calibration, parameter set I in front.
+  void ExpectResetAfterDiscard() const {
+    EXPECT_TRUE(Shown(pPara1));
+    EXPECT_FALSE(Shown(pCalib));
+    EXPECT_EQ(Number(pPA, MAIN_TOGG_PARA1), 1);
+    EXPECT_EQ(Number(pPA, MAIN_TOGG_CALIB), 0);
+    for (int box : {CALIB_STEP1, CALIB_STEP2}) {
+      EXPECT_FALSE(Checked(box)) << box;
+      EXPECT_FALSE(CalibDimmed(box)) << box;
+    }
+    for (int control : {CALIB_ACCEPT1, CALIB_ACCEPT2, CALIB_FIT, CALIB_SAVE})
+      EXPECT_TRUE(CalibDimmed(control)) << control;
+    EXPECT_EQ(Number(pCalib, CALIB_FITSLOPE), 0.0);
+    EXPECT_EQ(Number(pCalib, CALIB_FITOFFSET), 0.0);
+  }
+
   // Command-12 frames the sensor received with an argument.
   std::vector<qxsim::ReceivedFrame> CalibFrames(int argument) const {
     std::vector<qxsim::ReceivedFrame> out;

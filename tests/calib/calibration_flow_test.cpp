@@ -92,16 +92,7 @@ TEST_F(Calibration, WholeProcedureFollowsTheEnablingTable) {
   EXPECT_FALSE(sensor().calibrating());
   EXPECT_EQ(CalibFrames(0).size(), 1u);
   EXPECT_EQ(EvalRing(), evalMode);
-  EXPECT_TRUE(Shown(pPara1));
-  EXPECT_FALSE(Shown(pCalib));
-  EXPECT_EQ(Number(pPA, MAIN_TOGG_PARA1), 1);
-  EXPECT_EQ(Number(pPA, MAIN_TOGG_CALIB), 0);
-  EXPECT_FALSE(CalibDimmed(CALIB_STEP1));
-  EXPECT_FALSE(CalibDimmed(CALIB_STEP2));
-  for (int control : {CALIB_ACCEPT1, CALIB_ACCEPT2, CALIB_FIT, CALIB_SAVE})
-    EXPECT_TRUE(CalibDimmed(control)) << control;
-  EXPECT_EQ(Number(pCalib, CALIB_FITSLOPE), 0.0);
-  EXPECT_EQ(Number(pCalib, CALIB_FITOFFSET), 0.0);
+  ExpectResetAfterDiscard();
   EXPECT_EQ(calib_flag, 0);
   EXPECT_EQ(pixel[0], 241.0) << "the points stay";
   EXPECT_EQ(Number(pCalib, CALIB_SLOPE), 33.25390625) << "the sensor keeps the new line";

@@ -1,6 +1,7 @@
 // The calibration with a sensor that does not answer command 12, and
 // DISCARD at any point: the panel is always left usable.
 #include <cstdint>
+#include <ostream>
 
 #include "calib/calibration.h"
 #include "com232/parameter.h"
@@ -88,6 +89,8 @@ struct DiscardCase {
   bool answered;
   const char* status;
 };
+
+void PrintTo(const DiscardCase& c, std::ostream* out) { *out << c.name; }
 
 class CalibrationDiscard : public Calibration, public ::testing::WithParamInterface<DiscardCase> {};
 

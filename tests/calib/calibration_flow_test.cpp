@@ -3,6 +3,7 @@
 // and what the panel shows of its reply.
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 
 #include "calib/calibration.h"
 #include "com232/parameter.h"
@@ -112,6 +113,8 @@ struct SaveCase {
   double slopeField;
   double offsetField;
 };
+
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
 
 class CalibrationSave : public Calibration, public ::testing::WithParamInterface<SaveCase> {};
 

@@ -4,6 +4,7 @@
 #include "app/help.h"
 #include "app/pending_callbacks.h"
 #include "app/startup.h"
+#include "calib/calibration.h"
 #include "calib/xflash.h"
 #include "display/run.h"
 #include "params/parameter_panels.h"

@@ -56,27 +56,6 @@ int CC_NEDITToleranceUP(int panel, int control, int event, void*, int, int) {
 int CC_NEDITTolerance(int panel, int control, int event, void*, int, int) {
   return HelpOnly(panel, control, event);
 }
-int CC_CheckStep1(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_CheckStep2(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_ButtonAcceptObject1(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_ButtonAcceptObject2(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_ButtonDoFit(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_ButtonSaveCalValues(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_DiscardCalibration(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
 int CC_DROPrs232mode(int panel, int control, int event, void*, int, int) {
   return HelpOnly(panel, control, event);
 }

@@ -17,13 +17,6 @@ int CC_ButtonTeach(int panel, int control, int event, void* data, int e1, int e2
 int CC_NEDITTeach(int panel, int control, int event, void* data, int e1, int e2);
 int CC_NEDITToleranceUP(int panel, int control, int event, void* data, int e1, int e2);
 int CC_NEDITTolerance(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CheckStep1(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CheckStep2(int panel, int control, int event, void* data, int e1, int e2);
-int CC_ButtonAcceptObject1(int panel, int control, int event, void* data, int e1, int e2);
-int CC_ButtonAcceptObject2(int panel, int control, int event, void* data, int e1, int e2);
-int CC_ButtonDoFit(int panel, int control, int event, void* data, int e1, int e2);
-int CC_ButtonSaveCalValues(int panel, int control, int event, void* data, int e1, int e2);
-int CC_DiscardCalibration(int panel, int control, int event, void* data, int e1, int e2);
 int CC_DROPrs232mode(int panel, int control, int event, void* data, int e1, int e2);
 int CC_NUMsample(int panel, int control, int event, void* data, int e1, int e2);
 int CC_NUMinctime(int panel, int control, int event, void* data, int e1, int e2);

@@ -6,6 +6,7 @@
 #include "app/callbacks.h"
 #include "app/help.h"
 #include "app/logo.h"
+#include "calib/calibration.h"
 #include "calib/lin_file.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
@@ -120,6 +121,7 @@ void InitVars() {
   FillThresholdLine(thdArray, parameter.Video_Thd_Fix);
   thdArrayEE = thdArray;
   linArray.fill(0);
+  InitCalibration();
 }
 
 int AppStart() {

@@ -29,4 +29,9 @@ Motion sweepMotion(const Model& model) {
   return Motion::sweep(model.virtPixels * 0.3, model.virtPixels * 0.7, 6.0, model.virtPixels * 0.2);
 }
 
+Motion swapMotion(const Model& model) {
+  return Motion::sweep(model.virtPixels * 0.3, model.virtPixels * 0.7, 6.0,
+                       std::vector<double>{model.virtPixels * 0.2, model.virtPixels / 3.0});
+}
+
 }  // namespace qxsim

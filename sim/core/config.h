@@ -39,5 +39,8 @@ struct Config {
 Motion stillMotion(const Model& model);
 // The same object sweeping over the middle half of the scale every 6 s.
 Motion sweepMotion(const Model& model);
+// That sweep with two objects in turn, a new one at every pass: a fifth and
+// a third of the scale wide, so a two-point calibration sees two sizes.
+Motion swapMotion(const Model& model);
 
 }  // namespace qxsim

@@ -13,10 +13,23 @@ Motion Motion::still(double position, double width) {
 }
 
 Motion Motion::sweep(double from, double to, double period, double width) {
+  return sweep(from, to, period, std::vector<double>{width});
+}
+
+Motion Motion::sweep(double from, double to, double period, std::vector<double> widths) {
   Motion m;
   m.kind_ = Kind::Sweep;
-  m.points_ = {{period, from, width}, {period, to, width}};
+  if (widths.empty()) widths = {0.0};
+  m.points_ = {{period, from, widths.front()}, {period, to, widths.front()}};
+  m.widths_ = std::move(widths);
   return m;
+}
+
+double Motion::passWidth(double t) const {
+  const double period = points_.front().time;
+  if (widths_.size() < 2 || !(period > 0) || t < 0) return widths_.front();
+  const auto pass = static_cast<std::size_t>(std::floor(t / period));
+  return widths_[pass % widths_.size()];
 }
 
 Motion Motion::path(std::vector<PathPoint> points) {
@@ -34,7 +47,7 @@ ObjectState Motion::at(double t) const {
     const PathPoint& b = points_[1];
     const double phase = a.time > 0 ? 2.0 * std::numbers::pi * t / a.time : 0.0;
     const double s = (1.0 - std::cos(phase)) / 2.0;
-    return {a.position + (b.position - a.position) * s, a.width};
+    return {a.position + (b.position - a.position) * s, passWidth(t)};
   }
   if (kind_ == Kind::Still || t <= points_.front().time)
     return {points_.front().position, points_.front().width};

@@ -24,6 +24,10 @@ class Motion {
   static Motion still(double position, double width);
   // Moves between `from` and `to` and back once per `period` seconds.
   static Motion sweep(double from, double to, double period, double width);
+  // The same, with the next object of `widths` (in turn, over and over)
+  // put in at `from` at the start of every pass: pass k carries
+  // widths[k % widths.size()].
+  static Motion sweep(double from, double to, double period, std::vector<double> widths);
   // Linear between the points (sorted by time), held before the first and after the last.
   static Motion path(std::vector<PathPoint> points);
 
@@ -31,8 +35,10 @@ class Motion {
 
  private:
   enum class Kind { Still, Sweep, Path };
+  double passWidth(double t) const;
   Kind kind_ = Kind::Still;
   std::vector<PathPoint> points_;  // Still: one; Sweep: from/to, time = period
+  std::vector<double> widths_;     // Sweep: the objects of the passes
 };
 
 }  // namespace qxsim

@@ -64,7 +64,7 @@ std::shared_ptr<Sensor> attachDemoSensor(std::string_view model) {
 std::optional<Config> demoConfig(std::string_view model) {
   auto config = Config::forModel(model);
   if (!config) return std::nullopt;
-  config->motion = sweepMotion(config->model);
+  config->motion = swapMotion(config->model);
   config->in0Period = 0.5;
   return config;
 }

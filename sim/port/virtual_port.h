@@ -46,7 +46,8 @@ void detachVirtualSensor(int comPort);
 // whichever port the operator picks reaches it.  Null for an unknown model.
 std::shared_ptr<Sensor> attachDemoSensor(std::string_view model = "QX-25");
 
-// The demo device of a model: a sweeping object, IN0 triggers every 0.5 s.
+// The demo device of a model: two objects of different sizes sweeping in
+// turn (swapMotion), IN0 triggers every 0.5 s.
 std::optional<Config> demoConfig(std::string_view model = "QX-25");
 
 }  // namespace qxsim

@@ -63,7 +63,7 @@ Parsed parseOptions(std::span<const std::string_view> args) {
     else if (name == "--row") { if (!(request.row = number<int>(value))) return bad(); }
     else if (name == "--firmware") { if (!(request.firmware = number<std::uint16_t>(value))) return bad(); }
     else if (name == "--baud") { if (!(baud = number<int>(value))) return bad(); }
-    else if (name == "--motion") { if (value != "still" && value != "sweep") return bad(); request.motion = value; }
+    else if (name == "--motion") { if (value != "still" && value != "sweep" && value != "swap") return bad(); request.motion = value; }
     else if (name == "--series") { if (!(series = seriesByName(value))) return bad(); }
     else if (name == "--id-text") idText = value;
     else if (name == "--in0-period") { if (!(in0Period = real(value))) return bad(); }
@@ -83,8 +83,10 @@ Parsed parseOptions(std::span<const std::string_view> args) {
   if (in0Period) options.config.in0Period = *in0Period;
   if (seed) options.config.seed = *seed;
   options.config.idText = idText;
-  options.config.motion = request.motion == "sweep" ? sweepMotion(options.config.model)
-                                                    : stillMotion(options.config.model);
+  const Model& model = options.config.model;
+  options.config.motion = request.motion == "sweep"  ? sweepMotion(model)
+                          : request.motion == "swap" ? swapMotion(model)
+                                                     : stillMotion(model);
   return {options, {}};
 }
 
@@ -98,7 +100,8 @@ std::string helpText() {
       "  --row N             catalogue row 1..21 instead of --model\n"
       "  --firmware V        firmware version x 100 (default 316, 310 for 3.10 rows)\n"
       "  --baud CODE         baud-rate code at power-up: 0 9600 .. 4 115200 (default 1)\n"
-      "  --motion still|sweep  the object in the measuring section\n"
+      "  --motion still|sweep|swap  the object in the measuring section: standing,\n"
+      "                      sweeping, or sweeping with two sizes in turn (calibration)\n"
       "  --series S          identification: qx, pv, wn, lower, unknown\n"
       "  --id-text TEXT      identification text instead of the generated one\n"
       "  --in0-period S      simulated IN0 trigger every S seconds\n"

@@ -115,6 +115,24 @@ TEST(SensorMemory, CalibrationModeMeasuresTheObjectWidth) {
   EXPECT_NEAR(dataWord(line.exchange(request(8)), 2), 2350, 24);
 }
 
+// The demo's two objects in turn: a calibration taking one point per pass
+// gets two different sizes, and the same size again a pass later.
+TEST(SensorMemory, SwapMotionShowsACalibrationTwoSizes) {
+  BenchLine line;
+  line.sensor.setMotion(swapMotion(line.sensor.config().model));
+  line.exchange(request(12, 1));
+  const auto widthAt = [&](double t) {
+    line.readUntil(t);
+    return static_cast<int>(dataWord(line.exchange(request(8)), 2));
+  };
+  const int first = widthAt(1.0);
+  const int second = widthAt(7.0);
+  EXPECT_NEAR(first, 4096 / 5, 24);
+  EXPECT_NEAR(second, 4096 / 3, 24);
+  EXPECT_NEAR(widthAt(13.0), first, 24) << "the first object comes back";
+  EXPECT_NEAR(widthAt(4.0 + 18.0), second, 24);
+}
+
 TEST(SensorMemory, AutoThresholdIsStoredInRamOrInEepromAndRam) {
   BenchLine line;
   line.sensor.setMotion(Motion::still(0, 0));  // uncovered section

@@ -51,6 +51,17 @@ TEST(ToolOptions, LineMotionFaultsAndRunControl) {
   EXPECT_NE(o.config.motion->at(0.0).position, o.config.motion->at(1.5).position);
 }
 
+TEST(ToolOptions, SwapMotionBringsTwoObjectsInTurn) {
+  const Parsed p = parse({"--link", "/tmp/c", "--motion", "swap"});
+  ASSERT_TRUE(p.options) << p.error;
+  ASSERT_TRUE(p.options->config.motion);
+  const Motion& motion = *p.options->config.motion;
+  EXPECT_NE(motion.at(1.0).width, motion.at(7.0).width);
+  EXPECT_EQ(motion.at(1.0).width, motion.at(13.0).width);
+  EXPECT_NE(motion.at(0.0).position, motion.at(1.5).position) << "and they move";
+  EXPECT_FALSE(parse({"--link", "/tmp/c", "--motion", "spin"}).options);
+}
+
 TEST(ToolOptions, RefusesWhatItCannotDo) {
   const std::vector<std::vector<std::string_view>> bad{
       {},

@@ -1,0 +1,85 @@
+// The command-12 exchange and the sensor's calibration on the panel.
+#include "calib/calibration_command.h"
+
+#include "com232/frames.h"
+#include "com232/link.h"
+#include "com232/parameter.h"
+#include "platform/clock.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
+#include "shell/status.h"
+
+namespace {
+
+struct ExchangeTexts {
+  const char* waiting;
+  const char* done;
+};
+
+ExchangeTexts TextsOf(std::uint16_t argument) {
+  switch (argument) {
+    case kCalibStart: return {"Starting calibration...", "Calibration activated!"};
+    case kCalibSet: return {"Save calibration values...", "New Calibration values in activated in RAM!"};
+    default: return {"Reset Max/Min values...", "Calibration stopped successfully!"};
+  }
+}
+
+std::uint32_t JoinWords(std::uint16_t low, std::uint16_t high) {
+  return (static_cast<std::uint32_t>(high) << 16) | low;
+}
+
+constexpr std::uint16_t kCalibCommand = 12;
+
+// Only the reply to command 12 ends the wait: not the data frames of a loop
+// still running, and not the late reply to an earlier command, whose words
+// must not become the sensor's calibration.  A reply seen in the first pass
+// counts.
+bool AwaitCommandReply() {
+  const double t0 = Timer();
+  for (;;) {
+    ProcessSystemEvents();
+    if (rx_flag == 1) {
+      if (ReadBufWord(2) == kCalibCommand) return true;
+      rx_flag = 0;
+    }
+    if (Timer() - t0 > TIMEOUT) return false;
+  }
+}
+
+}  // namespace
+
+void ShowSensorCalibration(std::uint32_t slopeWord, std::uint32_t offsetWord) {
+  SetCtrlVal(pCalib, CALIB_SLOPE, static_cast<float>(static_cast<double>(slopeWord) / 1024.0));
+  // Exact: an offset word near 2^32 (a wrapped negative offset) has more
+  // digits than single precision keeps.
+  SetCtrlVal(pCalib, CALIB_OFFSET, static_cast<double>(offsetWord) - static_cast<double>(YOFFSET));
+}
+
+std::int32_t PushCALIB(std::uint16_t argument) {
+  const ExchangeTexts texts = TextsOf(argument);
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+  rx_flag = 0;
+  if (argument == kCalibSet) parameter.cmd = kCalibCommand;
+  parameter.arg = argument;
+  FillTxBuf(kCalibCommand, argument, pp.data());
+  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  ShowStatusText(texts.waiting);
+  if (!AwaitCommandReply()) {
+    SetStatus("Timeout-RS-232...");
+    ShowStatus();
+    return 0;
+  }
+  // The receive callback has decoded the reply into pp.
+  parameter.um_Slope = JoinWords(pp[0], pp[1]);
+  parameter.um_Offset = JoinWords(pp[2], pp[3]);
+  SetStatus(texts.done);
+  ShowStatus();
+  ShowSensorCalibration(parameter.um_Slope, parameter.um_Offset);
+  // Run in the middle of RUN: let the loop ask for its next frame at once.
+  if (stop_flag == 0) rx_flag = 8;
+  return 1;
+}

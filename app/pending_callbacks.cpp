@@ -83,24 +83,6 @@ int CC_WriteXFLASH(int panel, int control, int event, void*, int, int) {
 int CC_ReadXFLASH(int panel, int control, int event, void*, int, int) {
   return HelpOnly(panel, control, event);
 }
-int CC_DROPrs232mode(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_NUMsample(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_NUMinctime(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_PICBTNrecfile(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_CBTNStartRecord(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_PICBTNStopRecord(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
 int CC_TOGGBTNConnect(int panel, int control, int event, void*, int, int) {
   return HelpOnly(panel, control, event);
 }

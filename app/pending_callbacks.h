@@ -26,12 +26,6 @@ int CC_ButtonSaveCalValues(int panel, int control, int event, void* data, int e1
 int CC_DiscardCalibration(int panel, int control, int event, void* data, int e1, int e2);
 int CC_WriteXFLASH(int panel, int control, int event, void* data, int e1, int e2);
 int CC_ReadXFLASH(int panel, int control, int event, void* data, int e1, int e2);
-int CC_DROPrs232mode(int panel, int control, int event, void* data, int e1, int e2);
-int CC_NUMsample(int panel, int control, int event, void* data, int e1, int e2);
-int CC_NUMinctime(int panel, int control, int event, void* data, int e1, int e2);
-int CC_PICBTNrecfile(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CBTNStartRecord(int panel, int control, int event, void* data, int e1, int e2);
-int CC_PICBTNStopRecord(int panel, int control, int event, void* data, int e1, int e2);
 int CC_TOGGBTNConnect(int panel, int control, int event, void* data, int e1, int e2);
 int CC_CBTNTryToConnect(int panel, int control, int event, void* data, int e1, int e2);
 int CC_CBTNAcceptComSetting(int panel, int control, int event, void* data, int e1, int e2);

@@ -70,6 +70,7 @@ void PrepareDisplays() {
   SetCtrlVal(pRec, REC_DATE, DateStr());
   SetCtrlVal(pRec, REC_TIME, TimeStr());
   SetCtrlVal(pRec, REC_COUNTER, 0);
+  CalcRecTime(0);  // not the length of the previous recording
 }
 
 void FlushBoth() {

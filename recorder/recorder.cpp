@@ -28,7 +28,8 @@ bool recording = false;
 
 // Time between two looks at a frame the sensor sent on its own.
 constexpr double kTriggeredInterval = 0.1;
-constexpr std::int16_t kRecorderCommand = 18;
+constexpr std::uint16_t kRecorderCommand = 18;
+constexpr std::int32_t kRecorderFrame = 18;  // rx_flag after a frame of type 18 or 19
 
 constexpr int kActiveBg = 0x008000;
 constexpr int kActiveText = 0xFFFFFF;
@@ -133,7 +134,7 @@ void RecordLoop(Recording& r) {
       lastPoll = Timer();
       ShowState(r.mode == 0 ? "DATA-RECORDER: RS-232-BUSY ..." : "WAITING FOR EXT.-TRIGGER ...");
       if (r.mode == 0) PollSensor();
-      if (rx_flag == kRecorderCommand && !TakeSample(r)) {
+      if (rx_flag == kRecorderFrame && !TakeSample(r)) {
         stop_flag = kRecorderWriteError;
         break;
       }

@@ -10,6 +10,8 @@
 #include "params/parameter_panels.h"
 #include "params/transfer.h"
 #include "platform/ui.h"
+#include "recorder/recorder.h"
+#include "recorder/recorder_panel.h"
 
 void RegisterAllCallbacks() {
   RegisterPanelCallback("CC_PANEL", CC_PANEL);

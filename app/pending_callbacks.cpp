@@ -56,24 +56,6 @@ int CC_NEDITToleranceUP(int panel, int control, int event, void*, int, int) {
 int CC_NEDITTolerance(int panel, int control, int event, void*, int, int) {
   return HelpOnly(panel, control, event);
 }
-int CC_DROPrs232mode(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_NUMsample(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_NUMinctime(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_PICBTNrecfile(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_CBTNStartRecord(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_PICBTNStopRecord(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
 int CC_TOGGBTNConnect(int panel, int control, int event, void*, int, int) {
   return HelpOnly(panel, control, event);
 }

@@ -17,12 +17,6 @@ int CC_ButtonTeach(int panel, int control, int event, void* data, int e1, int e2
 int CC_NEDITTeach(int panel, int control, int event, void* data, int e1, int e2);
 int CC_NEDITToleranceUP(int panel, int control, int event, void* data, int e1, int e2);
 int CC_NEDITTolerance(int panel, int control, int event, void* data, int e1, int e2);
-int CC_DROPrs232mode(int panel, int control, int event, void* data, int e1, int e2);
-int CC_NUMsample(int panel, int control, int event, void* data, int e1, int e2);
-int CC_NUMinctime(int panel, int control, int event, void* data, int e1, int e2);
-int CC_PICBTNrecfile(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CBTNStartRecord(int panel, int control, int event, void* data, int e1, int e2);
-int CC_PICBTNStopRecord(int panel, int control, int event, void* data, int e1, int e2);
 int CC_TOGGBTNConnect(int panel, int control, int event, void* data, int e1, int e2);
 int CC_CBTNTryToConnect(int panel, int control, int event, void* data, int e1, int e2);
 int CC_CBTNAcceptComSetting(int panel, int control, int event, void* data, int e1, int e2);

@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
+#include "recorder/recorder_panel.h"
 #include "resources/qx_uir.h"
 #include "session/link_setup.h"
 #include "session/panel_setup.h"
@@ -35,7 +36,6 @@
 
 std::string szSoftVersion;
 std::string szSoftName;
-std::string rec_fname;
 
 namespace {
 
@@ -114,9 +114,7 @@ void InitVars() {
   ShowLogo(2);
   appini_pathname = InProjectDir("QX-Vizoz.ini");
   ReadAppVarFromIniFile(parameter, appini_pathname.c_str());
-  rec_fname = InProjectDir("RECORD.DAT");
-  ResetTextBox(pRec, REC_PATH, rec_fname.c_str());
-  SetCtrlVal(pRec, REC_DATE, DateStr());
+  InitRecorder();
   PrepareBarGraph();
   FillThresholdLine(thdArray, parameter.Video_Thd_Fix);
   thdArrayEE = thdArray;

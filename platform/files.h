@@ -39,9 +39,15 @@ constexpr int VAL_SEP_BY_COMMA = 2;
 constexpr int VAL_APPEND = 1;
 constexpr int VAL_TRUNCATE = 0;
 
+// Appends `count` raw bytes to the file, creating it when missing.  All or
+// nothing: a write that fails part-way leaves the file as it was.  0 or
+// negative.
+int AppendToFile(const char* path, const char* bytes, std::size_t count);
+
 // Writes `count` numbers as ASCII text, `columns` per line separated by the
 // separator, each line ended by CR LF; appends or truncates.  Reals are
-// written in the shortest form that reads back as the same value.  0 or negative.
+// written in the shortest form that reads back as the same value.  An append
+// that fails part-way leaves the file as it was.  0 or negative.
 int ArrayToFile(const char* path, const void* array, int dataType, std::size_t count,
                 int columns, int separator, int append);
 // Why and where FileToArray failed, for a message that points the reader

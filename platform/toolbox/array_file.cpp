@@ -170,7 +170,7 @@ int ArrayToFile(const char* path, const void* array, int dataType, std::size_t c
   const int mode = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   int fd = ::open(path, mode, 0666);
   if (fd < 0) return kCannotOpen;
-  bool ok = qx::toolbox::writeAll(fd, text);
+  bool ok = append ? qx::toolbox::appendAll(fd, text) : qx::toolbox::writeAll(fd, text);
   if (::close(fd) != 0) ok = false;
   return ok ? 0 : kCannotOpen;
 }

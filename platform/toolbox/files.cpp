@@ -1,6 +1,7 @@
-// Program directory, path joining, file information and deletion.
+// Program directory, path joining, file information, deletion and raw appends.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "platform/toolbox/write_all.h"
 
 namespace {
 
@@ -76,4 +79,13 @@ int GetFileInfo(const char* path, long* size) {
 int CVI_DeleteFile(const char* path) {
   if (!path) return kBadArgument;
   return ::unlink(path) == 0 ? 0 : kFileError;
+}
+
+int AppendToFile(const char* path, const char* bytes, std::size_t count) {
+  if (!path || (count > 0 && !bytes)) return kBadArgument;
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return kFileError;
+  bool ok = qx::toolbox::appendAll(fd, std::string_view(bytes, count));
+  if (::close(fd) != 0) ok = false;
+  return ok ? 0 : kFileError;
 }

@@ -57,6 +57,19 @@ TEST_F(ArrayFile, AppendKeepsWhatIsThereTruncateDoesNot) {
   EXPECT_EQ(readBytes(path), "-55\r\n");
 }
 
+// Raw bytes go in unchanged (0xB5 stays one byte); an append that cannot be
+// written leaves nothing behind.
+TEST_F(ArrayFile, RawAppendsCreateAppendAndFailWhole) {
+  const std::string label = "Offset-Value [\xB5m]:\t";
+  ASSERT_EQ(AppendToFile(path.c_str(), label.data(), label.size()), 0);
+  const std::int32_t offset = -55;
+  ASSERT_EQ(ArrayToFile(path.c_str(), &offset, VAL_INTEGER, 1, 1, VAL_SEP_BY_TAB, VAL_APPEND), 0);
+  EXPECT_EQ(readBytes(path), "Offset-Value [\xB5m]:\t-55\r\n");
+  EXPECT_LT(AppendToFile("/dev/full", label.data(), label.size()), 0);
+  EXPECT_LT(ArrayToFile("/dev/full", &offset, VAL_INTEGER, 1, 1, VAL_SEP_BY_TAB, VAL_APPEND), 0);
+  EXPECT_LT(AppendToFile(dir.file("no-such-dir/x").c_str(), "x", 1), 0);
+}
+
 TEST_F(ArrayFile, RealsReadBackExactly) {
   const double doubles[] = {0.1, 1.0 / 3, 1e-300,  -2.5e20, 123456789.123, 33.25390625,
                             0.0, -0.0,    DBL_MAX, DBL_MIN, 5e-324};

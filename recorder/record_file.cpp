@@ -1,0 +1,66 @@
+// Header and data lines of the record file.
+#include "recorder/record_file.h"
+
+#include <array>
+#include <cstring>
+
+#include "com232/measured_values.h"
+#include "com232/parameter.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+#include "shell/panel_handles.h"
+
+std::string rec_fname;
+
+namespace {
+
+// Sample count written to the header when the sensor's own triggers decide
+// when samples come.
+constexpr std::uint16_t kTriggeredSamples = 32000;
+
+bool AppendText(const std::string& path, const std::string& text) {
+  return AppendToFile(path.c_str(), text.data(), text.size()) == 0;
+}
+
+// One number on a line of its own, written as the array writer writes it.
+template <class T>
+bool AppendNumber(const std::string& path, T value, int dataType) {
+  return ArrayToFile(path.c_str(), &value, dataType, 1, 1, VAL_SEP_BY_TAB, VAL_APPEND) == 0;
+}
+
+}  // namespace
+
+bool writeFileHeader(const std::string& path, std::uint16_t mode) {
+  double interval = 0;
+  std::uint16_t samples = 0;
+  GetCtrlVal(pRec, REC_INTERVAL, &interval);
+  GetCtrlVal(pRec, REC_SAMPLES, &samples);
+  if (mode != 0) {
+    interval = 0;
+    samples = kTriggeredSamples;
+  }
+  // The offset is kept as µm + 32767 and the slope as µm per pixel x 1024.
+  const std::int32_t offset = static_cast<std::int32_t>(parameter.um_Offset) - YOFFSET;
+  const float slope = static_cast<float>(parameter.um_Slope) / 1024.0f;
+  // µ is the single byte 0xB5 in the file.
+  return AppendText(path, std::string("Date:\t") + DateStr() + "\r\n") &&
+         AppendText(path, std::string("Time:\t") + TimeStr() + "\r\n") &&
+         AppendText(path, "Time-Increment[s]:\t") &&
+         AppendNumber(path, interval, VAL_DOUBLE) &&
+         AppendText(path, "Number of Samples:\t") &&
+         AppendNumber(path, samples, VAL_UNSIGNED_SHORT_INTEGER) &&
+         AppendText(path, "Offset-Value [\xB5m]:\t") &&
+         AppendNumber(path, offset, VAL_INTEGER) &&
+         AppendText(path, "Slope-Value [\xB5m/pixel]:\t") &&
+         AppendNumber(path, slope, VAL_FLOAT) &&
+         AppendText(path, "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]\r\n");
+}
+
+bool AppendRecordLine(const std::string& path) {
+  if (GetFileInfo(path.c_str(), nullptr) != 1) return false;
+  const std::array<std::int32_t, 5> line = {Mvalue, Ledge, Redge, edcnt,
+                                            static_cast<std::int32_t>(umValue)};
+  return ArrayToFile(path.c_str(), line.data(), VAL_INTEGER, line.size(), line.size(),
+                     VAL_SEP_BY_TAB, VAL_APPEND) == 0;
+}

@@ -1,0 +1,246 @@
+// START, the recording loop, its end reports, and STOP.
+#include "recorder/recorder.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "com232/frames.h"
+#include "com232/link.h"
+#include "com232/measured_values.h"
+#include "com232/parameter.h"
+#include "display/displays.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "recorder/record_file.h"
+#include "recorder/recorder_panel.h"
+#include "resources/qx_uir.h"
+#include "session/panel_setup.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
+#include "shell/status.h"
+
+namespace {
+
+bool recording = false;
+
+// Time between two looks at a frame the sensor sent on its own.
+constexpr double kTriggeredInterval = 0.1;
+constexpr std::uint16_t kRecorderCommand = 18;
+constexpr std::int32_t kRecorderFrame = 18;  // rx_flag after a frame of type 18 or 19
+
+constexpr int kActiveBg = 0x008000;
+constexpr int kActiveText = 0xFFFFFF;
+constexpr int kIdleBg = 0xE0E0E0;
+constexpr int kIdleText = 0x0000FF;
+constexpr int kErrorBg = 0xFF0000;
+
+struct Recording {
+  std::string path;  // the file of this recording, whatever is chosen meanwhile
+  std::uint16_t mode;
+  double interval;
+  std::uint16_t limit;
+  std::int32_t count;
+};
+
+void Dim(int panel, int control, bool dimmed) {
+  SetCtrlAttribute(panel, control, ATTR_DIMMED, dimmed ? 1 : 0);
+}
+
+// RUN, VIDEO and TEACH share the line and the loop flags with the recorder.
+void DimLoopButtons(bool dimmed) {
+  Dim(pPA, MAIN_RUN, dimmed);
+  Dim(pPA, MAIN_VIDEO, dimmed);
+  Dim(pPara2, PARA2_TEACH, dimmed);
+  Dim(pRec, REC_START, dimmed);
+}
+
+void ShowState(const char* text) { ResetTextBox(pRec, REC_STATUSBOX, text); }
+
+void SetStateLook(int background, int text, int bold) {
+  SetCtrlAttribute(pRec, REC_STATUSBOX, ATTR_TEXT_BGCOLOR, background);
+  if (text >= 0) SetCtrlAttribute(pRec, REC_STATUSBOX, ATTR_TEXT_COLOR, text);
+  if (bold >= 0) SetCtrlAttribute(pRec, REC_STATUSBOX, ATTR_TEXT_BOLD, bold);
+}
+
+void PrepareDisplays() {
+  for (int control : {REC_DATE, REC_TIME, REC_COUNTER, REC_DAYS, REC_HOURS, REC_MINUTES, REC_SECONDS})
+    Dim(pRec, control, false);
+  SetCtrlVal(pRec, REC_DATE, DateStr());
+  SetCtrlVal(pRec, REC_TIME, TimeStr());
+  SetCtrlVal(pRec, REC_COUNTER, 0);
+  CalcRecTime(0);  // not the length of the previous recording
+}
+
+void FlushBoth() {
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+}
+
+// Asks the sensor for one recorder frame (with PARA0 as payload) and waits
+// for a reply of any kind.  No reply within TIMEOUT ends the recording.
+void PollSensor() {
+  FlushBoth();
+  parameter.cmd = kRecorderCommand;
+  parameter.arg = 0;
+  CopyVarsToPP(0);
+  FillTxBuf(kRecorderCommand, 0, pp.data());
+  rx_flag = 0;
+  const double sent = Timer();
+  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  for (;;) {
+    ProcessSystemEvents();
+    // STOP pressed meanwhile: its dummy frame has flushed the line, so no
+    // reply may come; the recording ends as stopped, not by time-out.
+    if (stop_flag == 1) break;
+    if (Timer() - sent > TIMEOUT) {
+      ShowStatusText("Timeout RS232-Line!");
+      stop_flag = 3;
+      break;
+    }
+    if (rx_flag != 0) break;
+  }
+}
+
+// Writes the frame that has arrived as one line.  False when the line could
+// not be written: the count then stays at what the file holds.
+bool TakeSample(Recording& r) {
+  CopyPPtoRAW18();
+  PlotVIDEOBarGraph();
+  ShowState("APPEND TO DATA-FILE...");
+  if (!AppendRecordLine(r.path)) return false;
+  ++r.count;
+  SetCtrlVal(pRec, REC_COUNTER, r.count);
+  SetStatus("Data-Recorder active!   Sample: " + std::to_string(r.count));
+  ShowStatus();
+  rx_flag = 0;
+  graph_flag = 0;
+  FlushOutQ(rs232port);
+  return true;
+}
+
+void RecordLoop(Recording& r) {
+  const double t0 = Timer();
+  double lastPoll = t0;
+  std::int32_t shownSeconds = -1;
+  stop_flag = 0;
+  graph_flag = 0;
+  rx_flag = 0;
+  r.count = 0;
+  while (stop_flag == 0) {
+    if (Timer() - lastPoll >= r.interval) {
+      lastPoll = Timer();
+      ShowState(r.mode == 0 ? "DATA-RECORDER: RS-232-BUSY ..." : "WAITING FOR EXT.-TRIGGER ...");
+      if (r.mode == 0) PollSensor();
+      if (rx_flag == kRecorderFrame && !TakeSample(r)) {
+        stop_flag = kRecorderWriteError;
+        break;
+      }
+    }
+    const auto elapsed = static_cast<std::int32_t>(std::trunc(Timer() - t0));
+    if (elapsed != shownSeconds) {
+      CalcRecTime(elapsed);
+      shownSeconds = elapsed;
+    }
+    if (r.count >= r.limit) stop_flag = 2;
+    ProcessSystemEvents();
+  }
+}
+
+// Back to the receive path of the link set-up, and the loop buttons usable.
+void RestoreLine() {
+  rx_flag = 0;
+  graph_flag = 0;
+  FlushBoth();
+  InstallRxCallback(rs232port);
+  ProcessSystemEvents();
+  DimLoopButtons(false);
+  ApplyRecorderMode();
+}
+
+void Report() {
+  switch (stop_flag) {
+    case 2:
+      ShowState("DATA-RECORDER COMPLETED!");
+      SetStateLook(kIdleBg, kIdleText, 0);
+      SetStatus("Data-Recorder completed successfully!");
+      break;
+    case 3:
+      ShowState("DATA-REC. ERROR - TIMEOUT!");
+      SetStateLook(kErrorBg, -1, -1);
+      SetStatus("Data-Recorder error - rs232 timeout!");
+      break;
+    case 1:
+      ShowState("DATA-RECORDER STOPPED!");
+      SetStateLook(kErrorBg, -1, -1);
+      SetStatus("Data-Recorder stopped!");
+      break;
+    case kRecorderWriteError:
+      ShowState("DATA-REC. ERROR - FILE WRITE!");
+      SetStateLook(kErrorBg, -1, -1);
+      SetStatus("Data-Recorder error - record file write failed!");
+      break;
+    default: return;
+  }
+  ShowStatus();
+}
+
+// An existing record file is replaced only when the operator agrees and it
+// could really be deleted; true when the recording may start.
+bool ReplaceExistingFile(const std::string& path) {
+  if (GetFileInfo(path.c_str(), nullptr) != 1) return true;
+  if (ConfirmPopup("ATTENTION !", "File already exist - overwrite ?") == 0) return false;
+  if (CVI_DeleteFile(path.c_str()) == 0) return true;
+  SetStatus("Data-Recorder error - cannot overwrite record file!");
+  ShowStatus();
+  return false;
+}
+
+void Record() {
+  Recording r{rec_fname, 0, 0, 0, 0};
+  if (!ReplaceExistingFile(r.path)) return;
+  recording = true;
+  DimLoopButtons(true);
+  SetStateLook(kActiveBg, kActiveText, 1);
+  PrepareDisplays();
+  GetCtrlVal(pRec, REC_MODE, &r.mode);
+  const bool headerWritten = writeFileHeader(r.path, r.mode);
+  FlushBoth();
+  r.interval = kTriggeredInterval;
+  if (r.mode == 0) GetCtrlVal(pRec, REC_INTERVAL, &r.interval);
+  GetCtrlVal(pRec, REC_SAMPLES, &r.limit);
+  if (headerWritten)
+    RecordLoop(r);
+  else
+    stop_flag = kRecorderWriteError;
+  RestoreLine();
+  Report();
+  recording = false;
+}
+
+}  // namespace
+
+bool RecordingActive() { return recording; }
+
+int CC_CBTNStartRecord(int, int, int event, void*, int, int) {
+  // A second START inside a running recording is ignored.
+  if (event == EVENT_COMMIT && !recording) Record();
+  return 0;
+}
+
+int CC_PICBTNStopRecord(int, int, int event, void*, int, int) {
+  if (event == EVENT_LEFT_CLICK) {
+    stop_flag = 1;
+    WriteDummyFrame(rs232port);
+  } else if (event == EVENT_COMMIT) {
+    stop_flag = 1;
+    // A recording still ending gives the buttons back itself.
+    if (!recording) {
+      DimLoopButtons(false);
+      ApplyRecorderMode();
+    }
+  }
+  return 0;
+}

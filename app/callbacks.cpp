@@ -8,6 +8,8 @@
 #include "params/parameter_panels.h"
 #include "params/transfer.h"
 #include "platform/ui.h"
+#include "session/baud_change.h"
+#include "session/connection_panel.h"
 
 void RegisterAllCallbacks() {
   RegisterPanelCallback("CC_PANEL", CC_PANEL);

@@ -32,11 +32,3 @@ int CC_NUMinctime(int panel, int control, int event, void* data, int e1, int e2)
 int CC_PICBTNrecfile(int panel, int control, int event, void* data, int e1, int e2);
 int CC_CBTNStartRecord(int panel, int control, int event, void* data, int e1, int e2);
 int CC_PICBTNStopRecord(int panel, int control, int event, void* data, int e1, int e2);
-int CC_TOGGBTNConnect(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CBTNTryToConnect(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CBTNAcceptComSetting(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CBTNDiscardComSetting(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CBTNChangeBaudRate(int panel, int control, int event, void* data, int e1, int e2);
-int CC_DROPBaudRate(int panel, int control, int event, void* data, int e1, int e2);
-int CC_NUMrs232comport(int panel, int control, int event, void* data, int e1, int e2);
-int CC_EDITIpAdress(int panel, int control, int event, void* data, int e1, int e2);

@@ -88,7 +88,14 @@ void TryToConnect() {
     DimAccept(true);
     return;
   }
+  // A handshake without a good echo records the COM port field as the port
+  // to return to, which is right when the panel opens by itself at start-up.
+  // Here DISCARD must return to the settings from before this attempt.
+  const std::uint16_t portBefore = rs232portOld;
+  const std::uint16_t codeBefore = rs232baudrateOld;
   std::int32_t result = InitRS232DataExchange(rs232port);
+  rs232portOld = portBefore;
+  rs232baudrateOld = codeBefore;
   if (LineLost()) {
     DimAccept(true);
     return;

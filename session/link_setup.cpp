@@ -1,12 +1,10 @@
 // Opening the port and the identification handshake.
 #include "session/link_setup.h"
 
-#include "com232/frames.h"
 #include "com232/link.h"
 #include "display/threshold.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
-#include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "session/hardware_panels.h"

@@ -12,6 +12,8 @@
 #include "platform/ui.h"
 #include "recorder/recorder.h"
 #include "recorder/recorder_panel.h"
+#include "session/baud_change.h"
+#include "session/connection_panel.h"
 
 void RegisterAllCallbacks() {
   RegisterPanelCallback("CC_PANEL", CC_PANEL);

@@ -56,27 +56,3 @@ int CC_NEDITToleranceUP(int panel, int control, int event, void*, int, int) {
 int CC_NEDITTolerance(int panel, int control, int event, void*, int, int) {
   return HelpOnly(panel, control, event);
 }
-int CC_TOGGBTNConnect(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_CBTNTryToConnect(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_CBTNAcceptComSetting(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_CBTNDiscardComSetting(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_CBTNChangeBaudRate(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_DROPBaudRate(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_NUMrs232comport(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_EDITIpAdress(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}

@@ -17,11 +17,3 @@ int CC_ButtonTeach(int panel, int control, int event, void* data, int e1, int e2
 int CC_NEDITTeach(int panel, int control, int event, void* data, int e1, int e2);
 int CC_NEDITToleranceUP(int panel, int control, int event, void* data, int e1, int e2);
 int CC_NEDITTolerance(int panel, int control, int event, void* data, int e1, int e2);
-int CC_TOGGBTNConnect(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CBTNTryToConnect(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CBTNAcceptComSetting(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CBTNDiscardComSetting(int panel, int control, int event, void* data, int e1, int e2);
-int CC_CBTNChangeBaudRate(int panel, int control, int event, void* data, int e1, int e2);
-int CC_DROPBaudRate(int panel, int control, int event, void* data, int e1, int e2);
-int CC_NUMrs232comport(int panel, int control, int event, void* data, int e1, int e2);
-int CC_EDITIpAdress(int panel, int control, int event, void* data, int e1, int e2);

@@ -19,10 +19,12 @@ struct SerialDeviceInfo {
 
 // The devices present, sorted by name (ttyACM0, ttyS0, ttyUSB0, ttyUSB1, ...).
 std::vector<SerialDeviceInfo> ListSerialDevices();
-// The same read from another tree: sysClassTty stands for /sys/class/tty and
-// devDir for /dev (tests).
-std::vector<SerialDeviceInfo> ListSerialDevicesIn(const std::string& sysClassTty,
-                                                  const std::string& devDir);
+
+namespace qx::com {
+// Makes ListSerialDevices read another tree: sysClassTty stands for
+// /sys/class/tty and devDir for /dev; "" for both restores them (tests).
+void setDeviceTree(const std::string& sysClassTty, const std::string& devDir);
+}  // namespace qx::com
 // True when the two paths name the same device file (a link and its
 // target, or the same path).
 bool SameSerialDevice(const std::string& a, const std::string& b);

@@ -100,10 +100,23 @@ bool byName(const SerialDeviceInfo& a, const SerialDeviceInfo& b) {
   return split(a.path) < split(b.path);
 }
 
+// The tree ListSerialDevices reads: sysfs's tty class and /dev.
+std::pair<std::string, std::string>& deviceTree() {
+  static std::pair<std::string, std::string> tree{"/sys/class/tty", "/dev"};
+  return tree;
+}
+
 }  // namespace
 
-std::vector<SerialDeviceInfo> ListSerialDevicesIn(const std::string& sysClassTty,
-                                                  const std::string& devDir) {
+namespace qx::com {
+void setDeviceTree(const std::string& sysClassTty, const std::string& devDir) {
+  deviceTree() = sysClassTty.empty() ? std::make_pair(std::string("/sys/class/tty"), std::string("/dev"))
+                                     : std::make_pair(sysClassTty, devDir);
+}
+}  // namespace qx::com
+
+std::vector<SerialDeviceInfo> ListSerialDevices() {
+  const auto [sysClassTty, devDir] = deviceTree();
   std::vector<SerialDeviceInfo> devices;
   const auto stable = stableNames(fs::path(devDir) / "serial" / "by-id");
   std::error_code error;
@@ -121,8 +134,6 @@ std::vector<SerialDeviceInfo> ListSerialDevicesIn(const std::string& sysClassTty
   std::sort(devices.begin(), devices.end(), byName);
   return devices;
 }
-
-std::vector<SerialDeviceInfo> ListSerialDevices() { return ListSerialDevicesIn("/sys/class/tty", "/dev"); }
 
 bool SameSerialDevice(const std::string& a, const std::string& b) {
   if (a == b) return true;

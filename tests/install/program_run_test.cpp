@@ -115,7 +115,7 @@ TEST_F(StagedInstall, LaysTheProgramOutAsDebianProgramsAre) {
         std::string("share/icons/hicolor/scalable/apps/org.mopt.qxvizoz.svg"),
         std::string("share/metainfo/org.mopt.qxvizoz.metainfo.xml"),
         std::string("share/man/man1/M-OPT-QX-Vizoz.1.gz"), std::string("share/man/man1/qx-sensor-sim.1.gz"),
-        std::string("share/doc/m-opt-qx-vizoz/copyright")})
+        std::string("share/doc/m-opt-qx-vizoz/copyright"), std::string("share/doc/m-opt-qx-vizoz/changelog.gz")})
     EXPECT_TRUE(fs::is_regular_file(usr(file))) << file;
   // Nothing but the two programs in bin/ (no tests, no benchmarks).
   int programs = 0;

@@ -39,6 +39,12 @@ int ListedChoice(const std::string& chosen) {
   return kComDeviceAbsent;
 }
 
+// A stable name without its directory, which is the same for all of them.
+std::string ShortName(const std::string& path) {
+  const std::string byId = "/dev/serial/by-id/";
+  return path.rfind(byId, 0) == 0 ? path.substr(byId.size()) : path;
+}
+
 void FillRing(int port) {
   DeleteListItem(pConn, CONN_DEVICE, 0, -1);
   std::string path;
@@ -63,7 +69,8 @@ void FillRing(int port) {
   if (origin == COM_DEVICE_CHOSEN) {
     selected = ListedChoice(path);
     if (selected == kComDeviceAbsent) {
-      const std::string label = path + " - not present";
+      // "not present" first: a long stable name would hide it at the end.
+      const std::string label = "not present: " + ShortName(path);
       InsertListItem(pConn, CONN_DEVICE, 1, label.c_str(), kComDeviceAbsent);
     }
   }

@@ -3,7 +3,7 @@
 // (device file, what it is, USB vendor and product id) so the operator can
 // pick the adapter for that COM number.  The first item is the COM number's
 // standard device (/dev/ttyS<n-1>); picking it forgets a choice.  A choice
-// whose device is not plugged in shows as "not present"; a port that
+// whose device is not plugged in shows as "not present: <name>"; a port that
 // QX_COM<n> sets (or an in-process device serves) shows that as its only
 // item.  REFRESH lists the devices
 // again (an adapter plugged in after the panel opened).

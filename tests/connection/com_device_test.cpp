@@ -161,7 +161,7 @@ TEST_F(ComDevices, AChosenAdapterThatIsUnpluggedShowsAsNotPresent) {
   OpenPanelOnCom2(1.0);
   RunUntil(1.5);
   EXPECT_EQ(Ring(), (std::vector<std::string>{"/dev/ttyS1 - standard device of COM 2",
-                                              "/dev/serial/by-id/usb-gone - not present", BuiltInLabel()}));
+                                              "not present: usb-gone", BuiltInLabel()}));
   EXPECT_EQ(Number(pConn, CONN_DEVICE), kComDeviceAbsent);
   // Picking the standard device forgets the choice.
   At(2.0, "set conn 13 \"/dev/ttyS1 - standard device of COM 2\"");

@@ -4,8 +4,13 @@
 #include "app/help.h"
 #include "app/pending_callbacks.h"
 #include "app/startup.h"
+#include "display/eval_window.h"
 #include "display/run.h"
+#include "display/threshold_controls.h"
+#include "display/threshold_save.h"
+#include "display/video.h"
 #include "params/parameter_panels.h"
+#include "params/teach.h"
 #include "params/transfer.h"
 #include "platform/ui.h"
 

@@ -11,51 +11,6 @@ int HelpOnly(int panel, int control, int event) {
 }
 }  // namespace
 
-int CC_BTNVideo(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_TOGGButtonRaw(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_GRAPHRaw(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_GRAPHVideo(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_GRAPHData(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_NEDITEdgeLeft(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_NEDITEdgeRight(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_SLIDEVideoThreshold(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_DROPvthdmode(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_CBTNSaveThreshold(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_BINSWTarget(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_NEDITTeach(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_NEDITToleranceUP(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
-int CC_NEDITTolerance(int panel, int control, int event, void*, int, int) {
-  return HelpOnly(panel, control, event);
-}
 int CC_CheckStep1(int panel, int control, int event, void*, int, int) {
   return HelpOnly(panel, control, event);
 }

@@ -5,6 +5,7 @@
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "platform/rs232.h"
 #include "shell/loop_flags.h"
 #include "sim/core/faults.h"
 #include "tests/video/video_fixture.h"
@@ -62,19 +63,30 @@ TEST_F(VideoScenario, UnansweredTeachTimesOutAndKeepsTheSetPoint) {
   EXPECT_EQ(TeachCursor(), 1500);
 }
 
-// TEACH in the middle of RUN: answered, RUN goes on; unanswered, RUN ends.
+// TEACH in the middle of RUN, pressed while a RUN request waits for its
+// reply, half of which has arrived: answered, RUN goes on; unanswered,
+// RUN ends.
 TEST_F(VideoScenario, TeachDuringRunReArmsItOrEndsIt) {
   Boot();
   At(1.0, "press main 13");
   At(1.2, "press main 4");
-  At(1.5, "press para2 \"TEACH button\"");
+  bool pressed = false;
+  for (int ms = 0; ms < 300; ++ms)
+    AtTime(1.5 + ms / 1000.0, [&] {
+      if (pressed || stop_flag != 0 || rx_flag != 0 || GetInQLen(rs232port) == 0) return;
+      pressed = true;
+      qx::ui::commit(pPara2, PARA2_TEACH);
+    });
   AtTime(3.0, [this] {
     EXPECT_EQ(stop_flag, 0);
+    EXPECT_EQ(parameter.Teach_Value, sensor().memory().para(Store::Ram, 0)[6]);
     sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer, 6));
   });
   At(3.2, "press para2 \"TEACH button\"");
   RunUntil(6.0);
+  ASSERT_TRUE(pressed);
   ASSERT_EQ(Frames(6).size(), 2u);
+  ASSERT_EQ(Frames(2).size(), 4u);  // two at start-up, two after the answered teach
   const double firstTeach = Frames(6)[0].time;
   std::size_t after = 0;
   for (const auto& f : Frames(8)) after += f.time > firstTeach + 0.2 && f.time < 3.0;

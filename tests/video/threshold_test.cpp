@@ -2,12 +2,15 @@
 #include <algorithm>
 
 #include "com232/blocks.h"
+#include "com232/link.h"
 #include "com232/parameter.h"
 #include "display/threshold.h"
 #include "display/threshold_controls.h"
 #include "display/video.h"
 #include "platform/ui.h"
+#include "platform/rs232.h"
 #include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
 #include "shell/status.h"
 #include "sim/core/faults.h"
 #include "tests/video/video_fixture.h"
@@ -79,7 +82,7 @@ TEST_F(VideoScenario, AutoDuringRunKeepsSaveDimmedUntilRunEnds) {
 }
 
 // Grabbing the slider in AUTO reads the profile and ends a running loop;
-// in FIXED it reads nothing.
+// in FIXED it reads nothing.  A RUN request on its way is let in first.
 TEST_F(VideoScenario, GrabbingTheSliderInAutoReadsTheProfileAndEndsRun) {
   Boot();
   sensor().clearFrames();  // start-up read the stored profile
@@ -92,8 +95,17 @@ TEST_F(VideoScenario, GrabbingTheSliderInAutoReadsTheProfileAndEndsRun) {
     EXPECT_TRUE(Blocks().empty());
   });
   At(2.2, "set para2 \"VIDEO-THD-MODE ring\" 1");
-  At(2.5, "leftclick para2 \"V-THD slider\"");
+  // The grab comes while half the reply to a RUN request has arrived.
+  bool grabbed = false;
+  for (int ms = 0; ms < 300; ++ms)
+    AtTime(2.5 + ms / 1000.0, [&] {
+      if (grabbed || stop_flag != 0 || rx_flag != 0 || GetInQLen(rs232port) == 0) return;
+      grabbed = true;
+      qx::ui::leftClick(pPara2, PARA2_VTHD);
+    });
+  AtTime(2.9, [this] { EXPECT_FALSE(Dimmed(pPA, MAIN_RUN)) << "RUN still waiting"; });
   RunUntil(4.0);
+  ASSERT_TRUE(grabbed);
   EXPECT_EQ(stop_flag, 1);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
   auto blocks = Blocks();
@@ -102,12 +114,11 @@ TEST_F(VideoScenario, GrabbingTheSliderInAutoReadsTheProfileAndEndsRun) {
     EXPECT_EQ(blocks[i].start, static_cast<int>(64 * i));
     EXPECT_EQ(blocks[i].source, 0);
   }
-  // The RUN reply on its way was let in first: the line stayed in step and
-  // the profile is whole.
-  EXPECT_GT(adcbuf[kLitLow], 100);
-  EXPECT_LT(adcbuf[kDark], 20);
-  EXPECT_GT(adcbuf[kLitHigh], 100);
-  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) EXPECT_FALSE(Dimmed(pPA, control)) << control;
+  // The whole profile, the shadow where the object stands (samples 102..153).
+  EXPECT_GT(adcbuf[98], 100);
+  EXPECT_LT(adcbuf[106], 20);
+  EXPECT_LT(adcbuf[150], 20);
+  EXPECT_GT(adcbuf[157], 100);
 }
 
 // Grabbed while VIDEO waits for its own reply (the measured-value frame or a

@@ -93,12 +93,14 @@ const VideoArray& VideoThresholdLine(int mode, bool raw) {
 void PushVIDEO() {
   EnterVideoLayout();
   stop_flag = 0;
+  // Events run inside the waits of every exchange.  No extra pass between
+  // cycles: with nothing pending, a pass waits for activity, and the line
+  // stays silent until the next request has gone out.
   do {
     if (FetchCycle()) DrawCycle();
     // A slider commit that came while the line was busy is drawn now, over
     // the complete cycle.
     RunDeferredSliderCommit();
-    ProcessSystemEvents();
   } while (stop_flag == 0);
   PushSTOP();
   InstallRxCallback(rs232port);

@@ -81,6 +81,32 @@ TEST_F(VideoScenario, AutoDuringRunKeepsSaveDimmedUntilRunEnds) {
   EXPECT_FALSE(Dimmed(pPara2, PARA2_SAVE_VTHD));
 }
 
+// The stored profile is read back at start-up and after GET in AUTO, from
+// the store the TARGET SWITCH names, and the candidate starts as a copy.
+TEST_F(VideoScenario, StoredProfileIsReadBackAtStartUpAndAfterGet) {
+  Boot();
+  const auto& ram = sensor().memory().threshold(Store::Ram);
+  EXPECT_TRUE(std::equal(ram.begin(), ram.end(), thdArrayEE.begin()));
+  EXPECT_EQ(thdArrayDYN, thdArrayEE);
+  EXPECT_GT(thdArrayEE[kLitLow], 50) << "70 % of the uncovered line";
+
+  auto& eeprom = sensor().memory().threshold(Store::Eeprom);
+  for (std::size_t i = 0; i < eeprom.size(); ++i) eeprom[i] = static_cast<std::uint16_t>(i);
+  sensor().memory().para(Store::Ram, 0)[14] = 1;  // Video-Thd-Mode AUTO
+  sensor().clearFrames();
+  AtTime(1.0, [] { SetCtrlVal(pPara2, PARA2_TARGET, 2); });
+  At(1.1, "press main 7");  // GET from RAM
+  RunUntil(2.5);
+  for (const Block& b : Blocks()) EXPECT_EQ(b.source, 2);
+  EXPECT_EQ(Blocks().size(), 4u);
+  EXPECT_TRUE(std::equal(eeprom.begin(), eeprom.end(), thdArrayEE.begin()));
+  EXPECT_EQ(thdArrayDYN, thdArrayEE);
+  auto lines = VideoLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].y, std::vector<double>(thdArrayEE.begin(), thdArrayEE.end()));
+  EXPECT_TRUE(Visible(pPA, MAIN_GRAPH_VIDEO));
+}
+
 // Grabbing the slider in AUTO reads the profile and ends a running loop;
 // in FIXED it reads nothing.  A RUN request on its way is let in first.
 TEST_F(VideoScenario, GrabbingTheSliderInAutoReadsTheProfileAndEndsRun) {

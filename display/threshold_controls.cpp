@@ -22,12 +22,6 @@ bool slider_commit_pending = false;
 // it from the stored profile in the same colour.
 constexpr int kCandidateStyle = VAL_DOTTED_LINE;
 
-void ShowVideoGraph() {
-  SetCtrlAttribute(pPA, MAIN_GRAPH_VIDEO, ATTR_VISIBLE, 1);
-  SetCtrlAttribute(pPA, MAIN_GRAPH_ROLL, ATTR_VISIBLE, 0);
-  SetCtrlAttribute(pPA, MAIN_GRAPH_SPARE, ATTR_VISIBLE, 0);
-}
-
 int ThresholdMode() {
   int mode = 0;
   GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);

@@ -19,12 +19,6 @@ namespace {
 
 constexpr double kReadBackPause = 0.1;
 
-void ShowVideoGraph() {
-  SetCtrlAttribute(pPA, MAIN_GRAPH_VIDEO, ATTR_VISIBLE, 1);
-  SetCtrlAttribute(pPA, MAIN_GRAPH_SPARE, ATTR_VISIBLE, 0);
-  SetCtrlAttribute(pPA, MAIN_GRAPH_ROLL, ATTR_VISIBLE, 0);
-}
-
 }  // namespace
 
 std::int32_t ActivateAutoThdSave(std::uint16_t percent, std::uint16_t target) {

@@ -1,6 +1,8 @@
 // The VIDEO loop, the RAW view and the graph callbacks.
 #include "display/video.h"
 
+#include <array>
+
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
@@ -24,6 +26,8 @@ namespace {
 
 bool exchange_in_flight = false;
 
+constexpr std::array<int, 2> kLineButtons = {MAIN_SEND, MAIN_RESET};
+
 void Show(int panel, int control, bool visible) {
   SetCtrlAttribute(panel, control, ATTR_VISIBLE, visible ? 1 : 0);
 }
@@ -40,6 +44,9 @@ void EnterVideoLayout() {
   for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) Dim(pPA, control, true);
   Dim(pPara2, PARA2_TEACH, true);
   Dim(pPara2, PARA2_SAVE_VTHD, true);
+  // SEND and RESET wait for a command reply, which cannot come while the
+  // loop reads its blocks with the receive callback suspended.
+  for (int control : kLineButtons) Dim(pPA, control, true);
 }
 
 // One measured-value frame, then the four blocks of the profile.  True
@@ -103,6 +110,7 @@ void PushVIDEO() {
     RunDeferredSliderCommit();
   } while (stop_flag == 0);
   PushSTOP();
+  for (int control : kLineButtons) Dim(pPA, control, false);
   InstallRxCallback(rs232port);
   FlushOutQ(rs232port);
   FlushInQ(rs232port);

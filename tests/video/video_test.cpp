@@ -60,6 +60,9 @@ TEST_F(VideoScenario, CycleIsOneFrameThenFourBlocksAndRedrawsTheDisplays) {
     EXPECT_TRUE(Dimmed(pPA, MAIN_GET));
     EXPECT_TRUE(Dimmed(pPara2, PARA2_TEACH));
     EXPECT_TRUE(Dimmed(pPara2, PARA2_SAVE_VTHD));
+    // No command reply can come while the blocks are read.
+    EXPECT_TRUE(Dimmed(pPA, MAIN_SEND));
+    EXPECT_TRUE(Dimmed(pPA, MAIN_RESET));
     EXPECT_TRUE(Visible(pPA, MAIN_GRAPH_VIDEO));
     EXPECT_TRUE(Visible(pPA, MAIN_RAW));
     EXPECT_FALSE(Visible(pPA, MAIN_GRAPH_ROLL));
@@ -71,7 +74,8 @@ TEST_F(VideoScenario, CycleIsOneFrameThenFourBlocksAndRedrawsTheDisplays) {
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
   EXPECT_EQ(target, RAM);
   EXPECT_TRUE(Visible(pPA, MAIN_RAW));  // stays after the loop
-  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) EXPECT_FALSE(Dimmed(pPA, control)) << control;
+  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET, MAIN_SEND, MAIN_RESET})
+    EXPECT_FALSE(Dimmed(pPA, control)) << control;
   EXPECT_FALSE(Dimmed(pPara2, PARA2_TEACH));
 
   // 8, then blocks 0, 64, 128, 192 of the profile, again and again.

@@ -173,9 +173,26 @@ bool Control::onInput(QObject* target, QEvent* event) {
   }
 }
 
+// A control that is dimmed or hidden while it has the focus hands it to the
+// next tab stop (the toolkit would drop it, and the keyboard would have
+// nowhere to go): RUN, pressed by Space, passes it to STOP.
+void Control::handFocusOn() {
+  QWidget* window = box_->window();
+  QWidget* focus = window->focusWidget();
+  if (!focus || !box_->isAncestorOf(focus)) return;
+  for (QWidget* w = focus->nextInFocusChain(); w && w != focus; w = w->nextInFocusChain()) {
+    if (w == window || box_->isAncestorOf(w)) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
 bool Control::onKey(QObject* target, QKeyEvent* key) {
   KeyDown& down = keyDown();
-  if (!key->isAutoRepeat()) {
+  const bool repeat = isKeyRepeat(*key);
+  if (!repeat) {
     down = {key->key(), target};
   } else if (down.key != key->key() || down.target != target) {
     return true;
@@ -184,7 +201,7 @@ bool Control::onKey(QObject* target, QKeyEvent* key) {
   const int panel = panel_, number = number_;
   emitEvent(EVENT_KEYPRESS, keyCode(key->key(), key->text()));
   // The button's own key handling would click it once more on release.
-  if (press && !key->isAutoRepeat()) pressControl(panel, number);
+  if (press && !repeat) pressControl(panel, number);
   return press;
 }
 
@@ -275,9 +292,11 @@ int Control::setAttribute(int attribute, int value) {
   switch (attribute) {
     case ATTR_DIMMED:
       dimmed_ = value != 0;
+      if (dimmed_) handFocusOn();
       box_->setEnabled(!dimmed_);
       return 0;
     case ATTR_VISIBLE:
+      if (value == 0) handFocusOn();
       box_->setVisible(value != 0);
       return 0;
     case ATTR_LEFT:

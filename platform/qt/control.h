@@ -143,6 +143,7 @@ class Control : public Refreshable {
   friend class ControlHub;
   bool onInput(QObject* target, QEvent* event);
   bool onKey(QObject* target, QKeyEvent* key);
+  void handFocusOn();
   void showToolTip();
   void setLabel(const QString& label);
   int setGeometryPart(int attribute, int value);

@@ -116,9 +116,18 @@ class InputOrder : public QObject {
       return true;
     }
     noteInputMode(event->type());
+    if (event->type() == QEvent::KeyRelease) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      lastRelease_ = {key->key(), key->timestamp()};
+    }
     if (event->type() == QEvent::KeyPress)
       return pressShortcut(window, *static_cast<QKeyEvent*>(event));
     return false;
+  }
+
+  bool repeats(const QKeyEvent& press) const {
+    return press.isAutoRepeat() || (press.timestamp() != 0 && press.key() == lastRelease_.key &&
+                                    press.timestamp() == lastRelease_.timestamp);
   }
 
   void hold() { ++depth_; }
@@ -180,6 +189,11 @@ class InputOrder : public QObject {
     swallowPress_ = outerSwallow;
   }
 
+  struct Release {
+    int key = 0;
+    quint64 timestamp = 0;
+  };
+  Release lastRelease_;
   int depth_ = 0;
   bool replayScheduled_ = false;
   bool swallowPress_ = false;
@@ -215,5 +229,9 @@ InputHold::~InputHold() {
 }
 
 bool inputHeld() { return order() && order()->held(); }
+
+bool isKeyRepeat(const QKeyEvent& press) {
+  return order() ? order()->repeats(press) : press.isAutoRepeat();
+}
 
 }  // namespace qx::ui

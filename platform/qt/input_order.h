@@ -24,6 +24,8 @@
 
 #include <QObject>
 
+class QKeyEvent;
+
 namespace qx::ui {
 
 // Installed by initToolkit, removed by shutDownToolkit.
@@ -44,5 +46,11 @@ class InputHold {
 
 // True when input is being held or waits to be replayed.
 bool inputHeld();
+
+// A key press that only repeats a key held down.  The toolkit does not
+// always say so: on X, when the program reads the window system's events
+// as they come (as a running loop does), a held key arrives as release and
+// press pairs, each pair with one time stamp.
+bool isKeyRepeat(const QKeyEvent& press);
 
 }  // namespace qx::ui

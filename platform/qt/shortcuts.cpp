@@ -1,5 +1,6 @@
 #include "platform/qt/shortcuts.h"
 
+#include "platform/qt/input_order.h"
 #include "platform/qt/operator_actions.h"
 #include "platform/qt/panel.h"
 
@@ -52,7 +53,7 @@ bool pressShortcut(QWidget* window, const QKeyEvent& event) {
   const Found found = controlWithShortcut(window, combinationOf(event));
   if (!found.panel) return false;
   // Holding the key repeats it: one press per stroke, as with a mouse.
-  if (!event.isAutoRepeat()) pressControl(found.panel, found.control);
+  if (!isKeyRepeat(event)) pressControl(found.panel, found.control);
   return true;
 }
 

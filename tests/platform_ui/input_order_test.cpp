@@ -243,25 +243,42 @@ TEST_F(InputOrderTest, SpaceEnterAndReturnPressAFocusedButtonLikeAClick) {
 
 // A button whose press dims it (RUN) hands the focus on; the key, still
 // held, repeats at the next control and must not press or reach it (a key
-// on STOP stops RUN).
+// on STOP stops RUN).  The toolkit flags repeats, or (on X, when events
+// are read as they come) hands them over as release and press pairs with
+// one time stamp each.
 TEST_F(InputOrderTest, AHeldKeyPressesOnceAndItsRepeatsReachNoOtherControl) {
   onEvent = [this](int control, int event) {
     if (control == GO && event == EVENT_COMMIT) SetCtrlAttribute(main, GO, ATTR_DIMMED, 1);
   };
-  focus(GO);
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
-  QCoreApplication::sendEvent(window(), &press);
-  ASSERT_NE(QApplication::focusWidget(), body(GO));
-  for (int i = 0; i < 5; ++i) {
-    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
-    QCoreApplication::sendEvent(window(), &repeat);
+  for (bool flagged : {true, false}) {
+    SCOPED_TRACE(flagged ? "flagged repeats" : "release and press pairs");
+    SetCtrlAttribute(main, GO, ATTR_DIMMED, 0);
+    focus(GO);
+    events().clear();
+    auto send = [this](QEvent::Type type, bool repeat, quint64 at) {
+      QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, " ", repeat);
+      e.setTimestamp(at);
+      QCoreApplication::sendEvent(window(), &e);
+    };
+    send(QEvent::KeyPress, false, 1000);
+    EXPECT_EQ(QApplication::focusWidget(), body(ZOOM)) << "the focus goes on to the next button";
+    for (quint64 at = 1500; at < 1700; at += 40) {
+      send(QEvent::KeyRelease, flagged, at);
+      send(QEvent::KeyPress, flagged, at);
+    }
+    send(QEvent::KeyRelease, false, 1800);
+    ProcessSystemEvents();
+    EXPECT_EQ(events(), (std::vector<Event>{{main, GO, EVENT_KEYPRESS, 0, 0},
+                                           {main, GO, EVENT_LEFT_CLICK, 0, 0},
+                                           {main, GO, EVENT_COMMIT, 0, 0}}));
   }
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
-  QCoreApplication::sendEvent(window(), &release);
-  ProcessSystemEvents();
-  EXPECT_EQ(events(), (std::vector<Event>{{main, GO, EVENT_KEYPRESS, 0, 0},
-                                         {main, GO, EVENT_LEFT_CLICK, 0, 0},
-                                         {main, GO, EVENT_COMMIT, 0, 0}}));
+  // A key pressed again is a new press.
+  focus(STOP);
+  events().clear();
+  key(Qt::Key_Space, Qt::NoModifier, false, " ");
+  key(Qt::Key_Space, Qt::NoModifier, false, " ");
+  EXPECT_EQ(eventsOf(STOP), (std::vector<int>{EVENT_KEYPRESS, EVENT_LEFT_CLICK, EVENT_COMMIT,
+                                              EVENT_KEYPRESS, EVENT_LEFT_CLICK, EVENT_COMMIT}));
 }
 
 TEST_F(InputOrderTest, AShortcutPressesItsControlOnlyWhileItCouldBeClicked) {

@@ -17,10 +17,7 @@
 
 namespace {
 
-constexpr int kDummyFrame = 0;
-
-// Buttons with a shortcut key.  (VIDEO has its key already; what its loop
-// does is checked with the other loop buttons in mouse_test.cpp.)
+// Buttons with a shortcut key, as their tooltips end.
 struct Shortcut {
   int control;
   const char* key;       // as xdotool names it
@@ -91,15 +88,19 @@ TEST_F(RealInput, ShortcutsActAsClicksAndShowInTheTooltips) {
     ASSERT_TRUE(WaitFor([&] { return Focused() == "E-BEG field"; }));
     const double ebeg = Value(main, MAIN_EBEG);
 
-    Keys({"F5"});
-    ASSERT_TRUE(WaitFor([&] { return Requests(8) >= 10; })) << Status();
-    Keys({"F5"});  // RUN is dimmed: nothing, the loop goes on
-    const std::size_t requests = Requests(8);
-    EXPECT_TRUE(WaitFor([&] { return Requests(8) > requests + 5; })) << Status();
-    EXPECT_EQ(Requests(kDummyFrame), 1);
-    Keys({"F8"});
-    ASSERT_TRUE(WaitFor([&] { return !Dimmed(main, MAIN_RUN); }));
-    EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+    for (const LoopButton& b : kLoopButtons) {
+      SCOPED_TRACE(b.name);
+      sensor().clearFrames();
+      Keys({b.key});
+      ASSERT_TRUE(WaitFor([&] { return Requests(b.request) >= 10; })) << Status();
+      Keys({b.key});  // the button is dimmed: nothing, the loop goes on
+      const std::size_t requests = Requests(b.request);
+      EXPECT_TRUE(WaitFor([&] { return Requests(b.request) > requests + 5; })) << Status();
+      EXPECT_EQ(Requests(kDummyFrame), b.dummyOnPress ? 1u : 0u);
+      Keys({"F8"});
+      ASSERT_TRUE(WaitFor([&] { return !Dimmed(main, b.control); }));
+      EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+    }
 
     struct Case {
       const char* key;

@@ -19,19 +19,6 @@
 
 namespace {
 
-constexpr int kDummyFrame = 0;
-
-// The buttons that start a loop, with the request the loop keeps sending
-// and whether their press writes the dummy frame first.  VIDEO, once its
-// loop lands, is one more line: {"VIDEO", MAIN_VIDEO, 9, false}.
-struct LoopButton {
-  const char* name;
-  int control;
-  int request;
-  bool dummyOnPress;
-};
-const std::vector<LoopButton> kLoopButtons{{"RUN", MAIN_RUN, 8, true}};
-
 const char* Name(Press p) {
   switch (p) {
     case Press::Together: return "press and release together";

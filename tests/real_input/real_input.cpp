@@ -23,6 +23,8 @@
 
 namespace fs = std::filesystem;
 
+const std::vector<LoopButton> kLoopButtons{{"RUN", MAIN_RUN, 8, true, "F5"}};
+
 namespace {
 
 std::string g_noDisplay;  // why these tests cannot run here

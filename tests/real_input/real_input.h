@@ -30,6 +30,22 @@
 
 class QWidget;
 
+// The buttons that start a loop: the request the loop keeps sending, whether
+// their press writes the dummy frame first, and their shortcut key (as
+// xdotool names it).  VIDEO, once its loop lands, is one more line:
+//   {"VIDEO", MAIN_VIDEO, 9, false, "F6"},
+struct LoopButton {
+  const char* name;
+  int control;
+  int request;
+  bool dummyOnPress;
+  const char* key;
+};
+extern const std::vector<LoopButton> kLoopButtons;
+
+// The frame a left click on RUN or GET writes first.
+constexpr int kDummyFrame = 0;
+
 // How a mouse button goes down and up.
 enum class Press {
   Together,  // press and release handed over at once (remote desktop, touch, tools)

@@ -62,7 +62,12 @@ std::string Num(int v) { return std::to_string(v); }
 }  // namespace
 
 void RealInput::SetUp() {
-  if (!g_noDisplay.empty()) GTEST_SKIP() << "no X display for real input: " << g_noDisplay;
+  if (!g_noDisplay.empty()) {
+    // CI installs the packages (scripts/setup.sh): there these tests must run.
+    const char* ci = ::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "no X display for real input in CI: " << g_noDisplay;
+    GTEST_SKIP() << "no X display for real input: " << g_noDisplay;
+  }
   qx::clock::useVirtualTime(false);
   qx::ui::initToolkit();
   qx::ui::setUnattended(true);

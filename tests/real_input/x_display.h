@@ -3,7 +3,8 @@
 // same as from a mouse and a keyboard.
 //
 // The tests need the packages xvfb and xdotool (scripts/setup.sh installs
-// them).  Without them the tests are skipped and say why.
+// them).  Without them the tests are skipped and say why; in CI (CI=true)
+// they fail instead.
 #pragma once
 
 #include <string>

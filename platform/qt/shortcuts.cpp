@@ -21,18 +21,20 @@ struct Found {
   int panel = 0, control = 0;
 };
 
+// The operable control with that key, else one that shows but is dimmed
+// (the key is still its own), else none.
 Found controlWithShortcut(QWidget* window, QKeyCombination key) {
-  Found operable, any;
+  Found shown;
   for (Panel* p : loadedPanels()) {
     if (p->widget()->window() != window) continue;
     for (int n : p->controlNumbers()) {
       Control* c = p->control(n);
-      if (c->shortcut() != key) continue;
-      if (!any.panel) any = {p->handle(), n};
+      if (c->shortcut() != key || !c->box()->isVisibleTo(window)) continue;
       if (c->operable()) return {p->handle(), n};
+      if (!shown.panel) shown = {p->handle(), n};
     }
   }
-  return any;
+  return shown;
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST_F(InputOrderTest, AHeldKeyPressesOnceAndItsRepeatsReachNoOtherControl) {
 }
 
 TEST_F(InputOrderTest, AShortcutPressesItsControlOnlyWhileItCouldBeClicked) {
-  focus(NAME);  // typing goes here; shortcut keys must not
+  focus(NAME);  // typing goes here; shortcut keys of controls shown must not
   key(Qt::Key_F5);
   EXPECT_EQ(events(), (std::vector<Event>{{main, GO, EVENT_LEFT_CLICK, 0, 0},
                                          {main, GO, EVENT_COMMIT, 0, 0}}));
@@ -296,8 +296,10 @@ TEST_F(InputOrderTest, AShortcutPressesItsControlOnlyWhileItCouldBeClicked) {
   const std::vector<Case> cases{
       {"a repeat of the held key", [] {}, Qt::Key_F5, {}},
       {"the control dimmed", [&] { SetCtrlAttribute(main, GO, ATTR_DIMMED, 1); }, Qt::Key_F5, {}},
-      {"the control hidden", [&] { SetCtrlAttribute(main, STOP, ATTR_VISIBLE, 0); }, Qt::Key_F8, {}},
-      {"its panel hidden", [&] { HidePanel(child); }, Qt::Key_Escape, {}},
+      // Hidden, the key is no shortcut: an ordinary key for the focused field.
+      {"the control hidden", [&] { SetCtrlAttribute(main, STOP, ATTR_VISIBLE, 0); }, Qt::Key_F8,
+       {{main, NAME, EVENT_KEYPRESS, 0, 0}}},
+      {"its panel hidden", [&] { HidePanel(child); }, Qt::Key_Escape, {{main, NAME, EVENT_KEYPRESS, 0, 0}}},
       {"its panel shown", [&] { DisplayPanel(child); }, Qt::Key_Escape,
        {{child, 2, EVENT_LEFT_CLICK, 0, 0}, {child, 2, EVENT_COMMIT, 0, 0}}},
   };

@@ -134,7 +134,6 @@ class InputOrder : public QObject {
   void release() {
     if (--depth_ == 0 && !held_.empty()) scheduleReplay();
   }
-  bool held() const { return depth_ > 0 || !held_.empty(); }
 
  private:
   struct Held {
@@ -227,8 +226,6 @@ InputHold::InputHold() : holding_(order() != nullptr) {
 InputHold::~InputHold() {
   if (holding_ && order()) order()->release();
 }
-
-bool inputHeld() { return order() && order()->held(); }
 
 bool isKeyRepeat(const QKeyEvent& press) {
   return order() ? order()->repeats(press) : press.isAutoRepeat();

@@ -22,7 +22,6 @@
 // using the keyboard or the mouse (focus_ring.h).
 #pragma once
 
-#include <QObject>
 
 class QKeyEvent;
 
@@ -43,9 +42,6 @@ class InputHold {
  private:
   bool holding_ = false;
 };
-
-// True when input is being held or waits to be replayed.
-bool inputHeld();
 
 // A key press that only repeats a key held down.  The toolkit does not
 // always say so: on X, when the program reads the window system's events

@@ -8,6 +8,7 @@
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
+#include "display/video.h"
 #include "platform/analysis.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
@@ -109,6 +110,10 @@ void PlotRAWGraph() {
     SetAxisScalingMode(pPA, MAIN_GRAPH_ROLL, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, ccdvirtpixel);
   for (int trace = 1; trace <= 6; ++trace)
     SetTraceAttribute(pPA, MAIN_GRAPH_ROLL, trace, ATTR_TRACE_COLOR, kTraceColours[trace - 1]);
+  // The chart shows exactly the history: emptied first, so no point of the
+  // previous frame stays at its left edge, and then the 100 samples, oldest
+  // at the left.
+  DeleteGraphPlot(pPA, MAIN_GRAPH_ROLL, -1, VAL_DELAYED_DRAW);
   PlotStripChart(pPA, MAIN_GRAPH_ROLL, arrayNORM.data(), arrayNORM.size());
 }
 
@@ -180,7 +185,10 @@ int CC_BTNStop(int panel, int control, int event, void*, int, int) {
     case EVENT_KEYPRESS: stop_flag = 1; break;
     case EVENT_COMMIT:
       stop_flag = 1;
-      PushSTOP();
+      // A VIDEO cycle in progress finishes its block reads first; the loop
+      // restores the buttons when it ends.  Enabling them now would let GET
+      // or RUN write into the middle of a block.
+      if (!VideoExchangeInFlight()) PushSTOP();
       break;
     default: break;
   }

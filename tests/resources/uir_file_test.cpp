@@ -279,6 +279,30 @@ TEST_F(UirFile, NumbersAndNamesUniquePerPanel) {
   }
 }
 
+// Every panel lies in the main window, so one key presses one control:
+// the buttons an operator reaches for, and Escape for leaving the
+// connection panel as DISCARD does.
+TEST_F(UirFile, ShortcutKeysAreTheOperatorsAndEachPressesOneControl) {
+  const std::map<std::pair<int, int>, QString> expected{
+      {{PANEL_MAIN, MAIN_RUN}, "F5"},       {{PANEL_MAIN, MAIN_VIDEO}, "F6"},
+      {{PANEL_MAIN, MAIN_STOP}, "F8"},      {{PANEL_MAIN, MAIN_SEND}, "Ctrl+S"},
+      {{PANEL_MAIN, MAIN_GET}, "Ctrl+G"},   {{PANEL_CONN, CONN_DISCARD}, "Esc"}};
+  std::map<std::pair<int, int>, QString> found;
+  std::set<QString> keys;
+  for (const auto& pv : g_doc.value("panels").toArray()) {
+    const int resource = pv.toObject().value("resource").toInt();
+    for (const auto& cv : pv.toObject().value("controls").toArray()) {
+      const QJsonObject c = cv.toObject();
+      if (!c.contains("shortcut")) continue;
+      const QString key = c.value("shortcut").toString();
+      const int number = c.value("number").toInt();
+      found[{resource, number}] = key;
+      EXPECT_TRUE(keys.insert(key.toLower()).second) << where(resource, number) << ": " << key.toStdString() << " twice";
+    }
+  }
+  EXPECT_EQ(found, expected);
+}
+
 TEST_F(UirFile, EveryControlLiesInsideItsPanel) {
   for (const auto& pv : g_doc.value("panels").toArray()) {
     const QJsonObject p = pv.toObject();
@@ -484,17 +508,17 @@ TEST_F(UirFile, NumberRangesAdmitTheirValues) {
     int precision;  // -1: not checked
   };
   const std::vector<Case> cases{
-      {PANEL_MAIN, MAIN_EBEG, 1, 16384, 0},
-      {PANEL_MAIN, MAIN_EEND, 1, 16384, 0},
+      {PANEL_MAIN, MAIN_EBEG, 0, 16384, 0},
+      {PANEL_MAIN, MAIN_EEND, 0, 16384, 0},
       {PANEL_MAIN, MAIN_LENGTH, 0, 0, 3},
       {PANEL_MAIN, MAIN_TOL_UP, 0, 0, 3},
       {PANEL_MAIN, MAIN_TOL_LO, 0, 0, 3},
-      {PANEL_PARA1, PARA1_TOL_HIGH, 1, 16384, 0},
-      {PANEL_PARA1, PARA1_TOL_LOW, 1, 16384, 0},
+      {PANEL_PARA1, PARA1_TOL_HIGH, 0, 16384, 0},
+      {PANEL_PARA1, PARA1_TOL_LOW, 0, 16384, 0},
       {PANEL_PARA1, PARA1_TRGPIX, 0, 16384, 0},
       {PANEL_PARA2, PARA2_POWER, 0, 1000, -1},
       {PANEL_PARA2, PARA2_VTHD, 10, 950, -1},
-      {PANEL_PARA2, PARA2_TEACHVALUE, 1, 16384, 0},
+      {PANEL_PARA2, PARA2_TEACHVALUE, 0, 16384, 0},
       {PANEL_REC, REC_SAMPLES, 0, 32000, 0},
       {PANEL_REC, REC_INTERVAL, 0.1, 8053, 1},  // 8053 is the service value
       {PANEL_CALIB, CALIB_SIZE1, 0, 65535, 0},
@@ -518,7 +542,7 @@ TEST_F(UirFile, NumberRangesAdmitTheirValues) {
 TEST_F(UirFile, GraphsMatchWhatIsPlottedIntoThem) {
   const QJsonObject roll = control(PANEL_MAIN, MAIN_GRAPH_ROLL);
   EXPECT_EQ(roll.value("traces").toInt(), 6);
-  EXPECT_EQ(roll.value("pointsPerScreen").toInt(), 101);
+  EXPECT_EQ(roll.value("pointsPerScreen").toInt(), 100);
   EXPECT_EQ(roll.value("traceColors").toArray().size(), 6);
   EXPECT_EQ(control(PANEL_MAIN, MAIN_GRAPH_BAR).value("cursors").toInt(), 3);
   struct Case {

@@ -88,10 +88,11 @@ void ReportComOpenFailure(int port, int result) {
   GetComDevicePath(port, &path);
   std::string group = SerialDeviceGroup(path);
   if (group.empty() || group == "root") group = "dialout";
+  const std::string where = path.empty() ? "" : " (" + path + ")";
   std::fprintf(stderr,
-               "COM %d (%s): permission denied.\n"
+               "COM %d%s: permission denied.\n"
                "  You may not open this device. Add your user to its group %s:\n"
                "    sudo usermod -aG %s $USER\n"
                "  then log out and in again.\n",
-               port, path.c_str(), group.c_str(), group.c_str());
+               port, where.c_str(), group.c_str(), group.c_str());
 }

@@ -10,6 +10,7 @@
 #include "display/threshold_controls.h"
 #include "display/threshold_save.h"
 #include "display/video.h"
+#include "params/compare_view.h"
 #include "params/parameter_panels.h"
 #include "params/teach.h"
 #include "params/transfer.h"
@@ -91,4 +92,9 @@ void RegisterAllCallbacks() {
   RegisterCallback("CC_TOGGButtonRaw", CC_TOGGButtonRaw);
   RegisterCallback("CC_TOGGButtonZoom", CC_TOGGButtonZoom);
   RegisterCallback("CC_WriteXFLASH", CC_WriteXFLASH);
+  // The compare panel.
+  RegisterCallback("CC_BTNCompare", CC_BTNCompare);
+  RegisterCallback("CC_BTNCompareClose", CC_BTNCompareClose);
+  RegisterCallback("CC_BTNCompareFile", CC_BTNCompareFile);
+  RegisterCallback("CC_BTNCompareRead", CC_BTNCompareRead);
 }

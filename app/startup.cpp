@@ -17,7 +17,9 @@
 #include "display/displays.h"
 #include "display/run.h"
 #include "display/threshold.h"
+#include "params/compare_view.h"
 #include "params/parameter_panels.h"
+#include "params/sync_marks.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -43,6 +45,7 @@ constexpr int kChildTop = 105;
 constexpr int kChildLeft = 8;
 constexpr int kConnTop = 316;
 constexpr int kConnLeft = 337;
+constexpr int kCompareTop = 102;
 constexpr int kMainWidth = 780;
 constexpr int kMainHeight = 548;
 
@@ -51,11 +54,12 @@ bool LoadPanels() {
   std::string file = ResourcePathname(kResourceFile);
   pPA = LoadPanel(0, file.c_str(), PANEL_MAIN);
   if (pPA < 0) return false;
-  const std::array<std::pair<std::int32_t*, int>, 5> children = {{{&pPara1, PANEL_PARA1},
+  const std::array<std::pair<std::int32_t*, int>, 6> children = {{{&pPara1, PANEL_PARA1},
                                                                   {&pPara2, PANEL_PARA2},
                                                                   {&pRec, PANEL_REC},
                                                                   {&pCalib, PANEL_CALIB},
-                                                                  {&pConn, PANEL_CONN}}};
+                                                                  {&pConn, PANEL_CONN},
+                                                                  {&pCmp, PANEL_COMPARE}}};
   for (auto [handle, resource] : children) {
     *handle = LoadPanel(pPA, file.c_str(), resource);
     if (*handle < 0) return false;
@@ -66,6 +70,7 @@ bool LoadPanels() {
 void PlacePanels() {
   for (std::int32_t panel : {pPara1, pPara2, pRec, pCalib}) SetPanelPos(panel, kChildTop, kChildLeft);
   SetPanelPos(pConn, kConnTop, kConnLeft);
+  SetPanelPos(pCmp, kCompareTop, kChildLeft);
 }
 
 void PrepareBarGraph() {
@@ -107,6 +112,8 @@ void ToggleCallback(int toggle, int event) {
 }  // namespace
 
 void InitVars() {
+  InstallSyncMarks();
+  InitCompareView();
   SetParameterDefaults();
   SetLinkDefaults();
   szSoftVersion = "Version 3.16     24/Jan/12";
@@ -141,7 +148,7 @@ int AppStart() {
 
 void AppFinish() {
   CloseCom(rs232port);
-  for (std::int32_t* panel : {&pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
+  for (std::int32_t* panel : {&pCmp, &pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
     if (*panel > 0) DiscardPanel(*panel);
     *panel = 0;
   }

@@ -8,8 +8,10 @@
 #include "com232/parameter.h"
 #include "display/run.h"
 #include "display/threshold.h"
+#include "params/para_fields.h"
 #include "params/para_file.h"
 #include "params/parameter_panels.h"
+#include "params/sync_marks.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/rs232.h"
@@ -25,6 +27,8 @@
 std::string para_pathname;
 
 namespace {
+
+bool last_transfer_ok = false;
 
 constexpr double kSetPause = 0.1;
 constexpr double kDummyPause = 0.05;
@@ -84,24 +88,38 @@ void SelectTarget(int control, std::int32_t code) {
 
 }  // namespace
 
+namespace {
+
+// Steps 2 to 5 of PushGET: command 2 (RAM) or 4 (EEPROM) with the set as
+// the record holds it, and the reply into the record.  True when it came.
+bool ExchangeGET(std::uint16_t source, std::uint16_t set) {
+  parameter.cmd = source == RAM ? 2 : 4;
+  CopyVarsToPP(set);
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+  FillTxBuf(parameter.cmd, set, pp.data());
+  rx_flag = 0;
+  if (WriteFrame()) ShowStatusText("Waiting for parameter-frame ...");
+  const bool received = WaitCommandReply();
+  if (received) {
+    CopyPPtoVars(set);
+    SetStatus("Parameter-frame received! - Line Ok!");
+  } else {
+    SetStatus("Timeout-RS-232...");
+  }
+  return received;
+}
+
+}  // namespace
+
 void PushGET(std::uint16_t source, std::uint16_t set) {
   bool received = false;
   if (source != DATFILE) {
-    parameter.cmd = source == RAM ? 2 : 4;
-    CopyVarsToPP(set);
-    FlushInQ(rs232port);
-    FlushOutQ(rs232port);
-    FillTxBuf(parameter.cmd, set, pp.data());
-    rx_flag = 0;
-    if (WriteFrame()) ShowStatusText("Waiting for parameter-frame ...");
-    received = WaitCommandReply();
-    if (received) {
-      CopyPPtoVars(set);
-      SetStatus("Parameter-frame received! - Line Ok!");
-    } else {
-      SetStatus("Timeout-RS-232...");
-    }
+    if (set == 0) ForgetSetsRead();
+    received = ExchangeGET(source, set);
+    if (received) NoteSetRead(set);
   }
+  last_transfer_ok = received || source == DATFILE;
   if ((set == 1 && received) || source == DATFILE) {
     if (source != DATFILE && parameter.Video_Thd_Mode == 1) {
       ShowVideoGraph();
@@ -109,11 +127,13 @@ void PushGET(std::uint16_t source, std::uint16_t set) {
       thdArrayDYN = thdArrayEE;
     }
     SetPanelValues();
+    if (source != DATFILE) NoteSetsShown();
   }
   if (source != DATFILE) ShowStatus();
 }
 
 void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
+  ForgetSetsRead();
   parameter.sync = 0x55;
   parameter.arg = set;
   parameter.cmd = targetCode == EEPROM ? 3 : 1;
@@ -122,8 +142,27 @@ void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
   FlushInQ(rs232port);
   rx_flag = 0;
   if (WriteFrame()) ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
-  SetStatus(WaitCommandReply() ? "Transmission successful - Line Ok!" : "Timeout-RS-232...");
+  last_transfer_ok = WaitCommandReply();
+  SetStatus(last_transfer_ok ? "Transmission successful - Line Ok!" : "Timeout-RS-232...");
   ShowStatus();
+  if (last_transfer_ok) NoteSetSent(set, parameter);
+}
+
+bool LastTransferOk() { return last_transfer_ok; }
+
+bool PullSensorSet(std::uint16_t source, std::uint16_t set, ParameterRecord& into) {
+  // The exchange works on the record and its band lines; they are put back
+  // as they were, so the panels' record and what SEND would send stay.
+  const ParameterRecord keep = parameter;
+  const auto ref = REFArray, up = upTHDArray, lo = loTHDArray;
+  last_transfer_ok = ExchangeGET(source == EEPROM ? EEPROM : RAM, set);
+  if (last_transfer_ok) CopyParaSet(set == 0 ? 0 : 1, parameter, into);
+  parameter = keep;
+  REFArray = ref;
+  upTHDArray = up;
+  loTHDArray = lo;
+  ShowStatus();
+  return last_transfer_ok;
 }
 
 int CC_BTNSend(int panel, int control, int event, void*, int, int) {

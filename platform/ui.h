@@ -39,6 +39,12 @@ using PanelCallbackPtr = int (*)(int panel, int event, void* callbackData, int e
 void RegisterCallback(const char* name, CtrlCallbackPtr fn);
 void RegisterPanelCallback(const char* name, PanelCallbackPtr fn);
 
+// Told after every control event the operator (or a script) caused, once
+// the control's callback has returned: the application learns of any edit
+// in one place, whatever callback the control has.  nullptr removes it.
+using CtrlEventObserverPtr = void (*)(int panel, int control, int event);
+void SetCtrlEventObserver(CtrlEventObserverPtr fn);
+
 // ---- Attributes -------------------------------------------------------------
 enum UiAttribute : int {
   ATTR_DIMMED = 1,          // int 0/1
@@ -60,6 +66,10 @@ enum UiAttribute : int {
   ATTR_TOOLTIP_TEXT,        // text
   ATTR_WINDOW_ZOOM,         // panels only: VAL_MAXIMIZE or VAL_NO_ZOOM
   ATTR_TRACE_COLOR,         // SetTraceAttribute only: int 0xRRGGBB
+  // text: marks a control for the operator's attention, with an orange
+  // frame; the text follows its tooltip on a line of its own and is its
+  // accessible description.  "" removes the mark.
+  ATTR_MARK_TEXT,
 };
 
 constexpr int VAL_NO_ZOOM = 0;
@@ -144,6 +154,15 @@ int ReplaceTextBoxLine(int panel, int control, int line, const char* text);
 
 // Shows a bitmap in a picture control; a missing file leaves it empty (<0).
 int DisplayImageFile(int panel, int control, const char* file);
+
+// ---- Tables -----------------------------------------------------------------
+// A table has the rows and columns its resource gives; cells hold texts and
+// are counted from 1.  Cell attributes: ATTR_TEXT_BGCOLOR, ATTR_TEXT_COLOR,
+// ATTR_TEXT_BOLD.
+int SetTableCellVal(int panel, int control, int row, int column, const char* text);
+int GetTableCellVal(int panel, int control, int row, int column, std::string* text);
+int SetTableCellAttribute(int panel, int control, int row, int column, int attribute, int value);
+int GetTableCellAttribute(int panel, int control, int row, int column, int attribute, int* value);
 
 // ---- Graphs -----------------------------------------------------------------
 enum PlotStyle : int { VAL_THIN_LINE = 0, VAL_CONNECTED_POINTS = 1, VAL_DOTTED_LINE = 2 };

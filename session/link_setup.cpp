@@ -3,6 +3,7 @@
 
 #include "com232/link.h"
 #include "display/threshold.h"
+#include "params/sync_marks.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
@@ -95,6 +96,8 @@ std::int32_t InitRS232(std::int32_t port, std::int32_t baudCode) {
 }
 
 std::int32_t InitRS232DataExchange(std::int32_t port) {
+  // Whoever answers now, the sets of the sensor before are no reference.
+  ForgetSensorSets();
   WriteDummyFrame(port);
   Delay(0.05);
   std::int32_t result = CheckComLine(port);

@@ -164,3 +164,31 @@ int DisplayImageFile(int panel, int control, const char* file) {
   if (!holder) return err;
   return holder->showImage(fromApp(file)) ? 0 : kErrNoFile;
 }
+
+int SetTableCellVal(int panel, int control, int row, int column, const char* text) {
+  int err = 0;
+  auto* table = extra<TableCells>(panel, control, &err);
+  return table ? table->setCell(row, column, fromApp(text)) : err;
+}
+
+int GetTableCellVal(int panel, int control, int row, int column, std::string* text) {
+  int err = 0;
+  auto* table = extra<TableCells>(panel, control, &err);
+  if (!table) return err;
+  QString s;
+  const int r = table->cell(row, column, &s);
+  if (r == 0) *text = toApp(s);
+  return r;
+}
+
+int SetTableCellAttribute(int panel, int control, int row, int column, int attribute, int value) {
+  int err = 0;
+  auto* table = extra<TableCells>(panel, control, &err);
+  return table ? table->setCellAttribute(row, column, attribute, value) : err;
+}
+
+int GetTableCellAttribute(int panel, int control, int row, int column, int attribute, int* value) {
+  int err = 0;
+  auto* table = extra<TableCells>(panel, control, &err);
+  return table ? table->cellAttribute(row, column, attribute, value) : err;
+}

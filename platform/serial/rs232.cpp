@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/serial/backend_registry.h"
+#include "platform/serial/line_watch.h"
 #include "platform/serial/port.h"
 
 namespace {
@@ -75,16 +76,21 @@ bool pollPort(int port) {
   followDescriptor(port);
   const Port::Receiver receiver = p->receiver();
   int queued = p->inLength();
-  if (!receiver.callback || queued < receiver.notifyCount) return moved;
-  receiver.callback(port, LWRS_RECEIVE, receiver.data);
-  Port* after = openPort(port);
-  // A callback that consumed nothing is no progress: let the clock move on.
-  return moved || !after || after->inLength() != queued;
+  if (receiver.callback && queued >= receiver.notifyCount) {
+    receiver.callback(port, LWRS_RECEIVE, receiver.data);
+    Port* after = openPort(port);
+    // A callback that consumed nothing is no progress: let the clock move on.
+    moved = moved || !after || after->inLength() != queued;
+  }
+  // A line whose device went away says so (once) to its line callback.
+  if (Port* now = openPort(port)) qx::com::noteLineError(port, now->lineError());
+  return moved;
 }
 
 void closePort(int port) {
   Slot& slot = table()[port];
   if (!slot.port) return;
+  qx::com::noteClosed(port, slot.port->lineError());
   qx::clock::removeSource(slot.sourceId);
   slot = Slot{};
 }
@@ -108,6 +114,7 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
 
   table()[port].port = std::make_unique<Port>(std::move(backend));
   addPortSource(port);
+  qx::com::noteOpened(port);
   return 0;
 }
 

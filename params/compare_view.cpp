@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "com232/link.h"
 #include "com232/parameter.h"
 #include "params/para_compare.h"
 #include "params/para_fields.h"
@@ -12,6 +13,7 @@
 #include "params/parameter_panels.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
+#include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
@@ -35,33 +37,32 @@ ParaPlace file_place;
 std::string compare_file;  // the file of the FILE column, "" for none
 bool sensor_read = false;   // the last fill read the sensor (or tried to)
 
-// The sensor is read only when GET could be: a sensor is connected and no
-// RUN, VIDEO or recording holds the line.
+// The sensor is read only when GET could be: the port is open, a sensor
+// was accepted and no RUN, VIDEO or recording holds the line.
 bool SensorUsable() {
   int dimmed = 1;
   GetCtrlAttribute(pPA, MAIN_GET, ATTR_DIMMED, &dimmed);
-  return dimmed == 0 && stop_flag != 0;
+  return dimmed == 0 && stop_flag != 0 && GetComLineError(rs232port) != kComPortNotOpen;
 }
 
-// Both sets of one memory; the place counts only when both arrived.
-void ReadMemory(std::uint16_t source, ParaPlace& place) {
+// Both sets of one memory; the place counts only when both arrived.  A
+// sensor that does not answer is not asked again: one time-out is enough.
+bool ReadMemory(std::uint16_t source, ParaPlace& place) {
   place = ParaPlace{};
   place.record = parameter;
-  bool complete = true;
   for (std::uint16_t set : {0, 1}) {
-    if (!PullSensorSet(source, set, place.record)) complete = false;
+    if (!PullSensorSet(source, set, place.record)) return false;
     Delay(kSetPause);
   }
-  place.present = complete;
+  place.present = true;
+  return true;
 }
 
 void ReadSensor() {
   ram_place = ParaPlace{};
   eeprom_place = ParaPlace{};
   sensor_read = SensorUsable();
-  if (!sensor_read) return;
-  ReadMemory(RAM, ram_place);
-  ReadMemory(EEPROM, eeprom_place);
+  if (sensor_read && ReadMemory(RAM, ram_place)) ReadMemory(EEPROM, eeprom_place);
 }
 
 void ReadFile() {

@@ -22,7 +22,7 @@ const Names kTopRow{"CONNECT button", "RUN button",    "STOP button",   "VIDEO b
                     "GET button",     "RAM switch",    "EEPROM switch", "FILE switch"};
 const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "recorder toggle",
                           "calibration toggle"};
-const Names kRightFields{"E-BEG field", "E-END field"};  // ZOOM, RAW and RESET start hidden
+const Names kRightFields{"E-BEG field", "E-END field", "COMPARE button"};  // ZOOM, RAW and RESET start hidden
 
 const std::map<int, Names> kChildren{
     {PANEL_PARA1,

@@ -70,7 +70,7 @@ RecordViewer::RecordViewer(QWidget* parent) : QWidget(parent) {
   left->addStretch(1);
   auto* leftPane = new QWidget;
   leftPane->setLayout(left);
-  leftPane->setFixedWidth(300);
+  leftPane->setFixedWidth(320);
 
   plot_ = new QCustomPlot;
   plot_->setAccessibleName(QStringLiteral("record graph"));
@@ -193,7 +193,7 @@ void RecordViewer::showHeader() {
   }
   const std::array<QString, 6> texts = {
       FromFile(header_.date), FromFile(header_.time), QString::number(header_.increment),
-      QStringLiteral("%1 read, %2 announced").arg(samples_.size()).arg(header_.samples),
+      QStringLiteral("%1 read of %2").arg(samples_.size()).arg(header_.samples),
       QString::number(header_.offsetUm), QString::number(header_.slopeUmPerPixel, 'g', 9)};
   for (std::size_t i = 0; i < texts.size(); ++i) headerFields_[i]->setText(texts[i]);
 }

@@ -136,7 +136,6 @@ void PushRUN() {
       PlotVIDEOBarGraph();
       PlotRAWGraph();
       if (measured) AddRunStatistics();
-      ShowRunStatistics();
       graph_flag = 0;
       FlushBoth();
     }
@@ -144,6 +143,7 @@ void PushRUN() {
       SendNextRequest();
       t0 = Timer();
     }
+    ShowRunStatisticsPaced();
     if (Timer() - t0 > TIMEOUT) {
       ShowStatusText("Timeout RS232-Line!");
       stop_flag = -1;
@@ -151,6 +151,7 @@ void PushRUN() {
     }
     ProcessSystemEvents();
   } while (stop_flag == 0);
+  ShowRunStatistics();
   PushSTOP();
   rx_flag = 0;
   graph_flag = 0;

@@ -7,6 +7,7 @@
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
+#include "platform/clock.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
@@ -15,6 +16,9 @@
 MeasurementStatistics runStatistics{};
 
 namespace {
+
+bool strip_behind = false;   // values came in since the strip was written
+double strip_shown_at = -1.0;
 
 constexpr std::array<int, 17> kStripControls = {
     MAIN_STAT_FRAME,  MAIN_STAT_COUNT,  MAIN_STAT_OK,     MAIN_STAT_NOK,     MAIN_STAT_CP,
@@ -27,6 +31,7 @@ constexpr std::array<int, 17> kStripControls = {
 void AddRunStatistics() {
   const ToleranceBand band = CurrentToleranceBand();
   AddMeasurement(runStatistics, Mvalue, !OutOfTolerance(band, Mvalue));
+  strip_behind = true;
 }
 
 void ResetRunStatistics() {
@@ -34,7 +39,16 @@ void ResetRunStatistics() {
   ShowRunStatistics();
 }
 
+void ShowRunStatisticsPaced() {
+  if (!strip_behind) return;
+  const double now = Timer();
+  if (now - strip_shown_at < kStripPace && now >= strip_shown_at) return;
+  ShowRunStatistics();
+}
+
 void ShowRunStatistics() {
+  strip_behind = false;
+  strip_shown_at = Timer();
   const ToleranceBand band = CurrentToleranceBand();
   const StatisticsTexts t =
       FormatStatistics(runStatistics, LineFromRecord(parameter.um_Slope, parameter.um_Offset),

@@ -17,6 +17,12 @@ void AddRunStatistics();
 void ResetRunStatistics();
 // Writes every figure into the strip.
 void ShowRunStatistics();
+// The same while values come in: only after new values and at most every
+// kStripPace seconds, which is as often as the screen shows them.  The RUN
+// loop calls it once the next request is on the line, so the strip costs
+// the loop no time between a frame and the next request.
+inline constexpr double kStripPace = 0.03;
+void ShowRunStatisticsPaced();
 // Shows or hides the strip with its frame and reset button.
 void ShowStatisticsStrip(bool visible);
 

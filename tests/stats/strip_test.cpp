@@ -49,32 +49,46 @@ TEST_F(Strip, CountsExactlyTheFramesOfThisRun) {
   config.motion = qxsim::Motion::sweep(1500, 2300, 1.0, 400);
   Boot();
   At(1.0, "press main 4");
-  AtTime(2.6, [this] {
-    const std::uint64_t n = Count();
-    ASSERT_GT(n, 10u);
-    ASSERT_LT(n, 100u);  // all of them still in the roll graph's window
-    const MeasurementStatistics e = FromHistory(n);
-    EXPECT_EQ(runStatistics.minimum, e.minimum);
-    EXPECT_EQ(runStatistics.maximum, e.maximum);
-    EXPECT_NEAR(runStatistics.mean, e.mean, 1e-9);
-    EXPECT_NEAR(StandardDeviation(runStatistics), StandardDeviation(e), 1e-9);
-    EXPECT_EQ(Number(pPA, MAIN_STAT_OK), static_cast<double>(e.okCount));
-    EXPECT_EQ(Number(pPA, MAIN_STAT_NOK), static_cast<double>(e.nokCount));
-    EXPECT_GT(e.okCount, 0u);
-    EXPECT_GT(e.nokCount, 0u);
-    // The texts the operator reads, pixels and mm (the sensor's calibration line).
-    const CalibrationLine line = LineFromRecord(parameter.um_Slope, parameter.um_Offset);
-    EXPECT_EQ(Text(pPA, MAIN_STAT_MIN), FormatFixed(e.minimum, 0));
-    EXPECT_EQ(Text(pPA, MAIN_STAT_MEAN), FormatFixed(e.mean, 2));
-    EXPECT_EQ(Text(pPA, MAIN_STAT_SD), FormatFixed(StandardDeviation(e), 2));
-    EXPECT_EQ(Text(pPA, MAIN_STAT_MAX_MM), FormatFixed(PositionMillimetres(line, e.maximum), 3));
-    EXPECT_EQ(Text(pPA, MAIN_STAT_SD_MM), FormatFixed(SpreadMillimetres(line, StandardDeviation(e)), 4));
-    const double lower = arrayNORM[6 * 99 + 1], upper = arrayNORM[6 * 99];
-    EXPECT_EQ(Text(pPA, MAIN_STAT_CPK), FormatFixed(Capability(e, lower, upper).cpk, 2));
-  });
-  At(3.0, "press main 3");
-  RunUntil(3.5);
+  At(2.6, "press main 3");
+  RunUntil(3.0);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+  // The strip after RUN shows every frame of it.
+  const std::uint64_t n = Count();
+  EXPECT_EQ(n, runStatistics.count);
+  ASSERT_GT(n, 10u);
+  ASSERT_LT(n, 100u);  // all of them still in the roll graph's window
+  const MeasurementStatistics e = FromHistory(n);
+  EXPECT_EQ(runStatistics.minimum, e.minimum);
+  EXPECT_EQ(runStatistics.maximum, e.maximum);
+  EXPECT_NEAR(runStatistics.mean, e.mean, 1e-9);
+  EXPECT_NEAR(StandardDeviation(runStatistics), StandardDeviation(e), 1e-9);
+  EXPECT_EQ(Number(pPA, MAIN_STAT_OK), static_cast<double>(e.okCount));
+  EXPECT_EQ(Number(pPA, MAIN_STAT_NOK), static_cast<double>(e.nokCount));
+  EXPECT_GT(e.okCount, 0u);
+  EXPECT_GT(e.nokCount, 0u);
+  // The texts the operator reads, pixels and mm (the sensor's calibration line).
+  const CalibrationLine line = LineFromRecord(parameter.um_Slope, parameter.um_Offset);
+  EXPECT_EQ(Text(pPA, MAIN_STAT_MIN), FormatFixed(e.minimum, 0));
+  EXPECT_EQ(Text(pPA, MAIN_STAT_MEAN), FormatFixed(e.mean, 2));
+  EXPECT_EQ(Text(pPA, MAIN_STAT_SD), FormatFixed(StandardDeviation(e), 2));
+  EXPECT_EQ(Text(pPA, MAIN_STAT_MAX_MM), FormatFixed(PositionMillimetres(line, e.maximum), 3));
+  EXPECT_EQ(Text(pPA, MAIN_STAT_SD_MM), FormatFixed(SpreadMillimetres(line, StandardDeviation(e)), 4));
+  const double lower = arrayNORM[6 * 99 + 1], upper = arrayNORM[6 * 99];
+  EXPECT_EQ(Text(pPA, MAIN_STAT_CPK), FormatFixed(Capability(e, lower, upper).cpk, 2));
+}
+
+// While RUN runs the strip follows at screen pace, never more than a
+// screen refresh behind.
+TEST_F(Strip, FollowsAtScreenPaceWhileRunning) {
+  Boot();
+  At(1.0, "press main 4");
+  for (double t = 1.5; t < 2.5; t += 0.1)
+    AtTime(t, [this] {
+      EXPECT_LE(Count(), runStatistics.count);
+      EXPECT_GE(Count() + 5, runStatistics.count);  // 30 ms: a frame or two at 19200 baud
+    });
+  At(2.5, "press main 3");
+  RunUntil(3.0);
 }
 
 // The same value on every frame: no spread, so no capability to show.

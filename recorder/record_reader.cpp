@@ -178,10 +178,12 @@ RecordReadResult ReadRecordFile(const std::string& path, RecordHeader* header,
   RecordReadResult result{true, false, 0, 0, {}};
   std::string line;
   bool overlong = false;
+  std::uint32_t ordinal = 0;
   for (std::size_t number = 8; lines.Next(&line, &overlong); ++number) {
     line = WithoutCr(line);
     RecordSample s{};
     if (line.empty() && !overlong) continue;
+    s.ordinal = ++ordinal;
     if (overlong || !DataLine(line, &s)) {
       if (result.damagedLines++ == 0) result.firstDamagedLine = number;
       continue;

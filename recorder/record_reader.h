@@ -21,6 +21,9 @@ struct RecordSample {
   std::int32_t redge;   // E-RIGHT
   std::int32_t edges;   // EDGES
   std::int32_t um;      // M-VAL[um]
+  // Place among the data lines, from 1, damaged lines counted: a sample
+  // keeps its time when a line before it could not be read.
+  std::uint32_t ordinal;
 };
 
 struct RecordHeader {

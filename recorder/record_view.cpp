@@ -40,8 +40,8 @@ std::string RecordCsv(const RecordHeader& header, const std::vector<RecordSample
     // Polled samples come one interval apart, the first one interval after
     // the start; triggered ones (interval 0) have no time of their own.
     const std::string time =
-        header.increment > 0 ? CsvNumber(header.increment * static_cast<double>(i + 1)) : "";
-    std::vector<std::string> fields{std::to_string(i + 1), time,
+        header.increment > 0 ? CsvNumber(header.increment * static_cast<double>(r.ordinal)) : "";
+    std::vector<std::string> fields{std::to_string(r.ordinal), time,
                                     std::to_string(r.mvalue), std::to_string(r.ledge),
                                     std::to_string(r.redge), std::to_string(r.edges),
                                     std::to_string(r.um)};

@@ -202,8 +202,9 @@ void RecordViewer::plotValues() {
   const bool timed = header_.increment > 0;
   QVector<double> x(static_cast<qsizetype>(samples_.size())), y(x.size());
   for (qsizetype i = 0; i < x.size(); ++i) {
-    x[i] = timed ? header_.increment * static_cast<double>(i + 1) : static_cast<double>(i + 1);
-    y[i] = samples_[static_cast<std::size_t>(i)].mvalue;
+    const RecordSample& s = samples_[static_cast<std::size_t>(i)];
+    x[i] = timed ? header_.increment * static_cast<double>(s.ordinal) : static_cast<double>(s.ordinal);
+    y[i] = s.mvalue;
   }
   plot_->xAxis->setLabel(timed ? QStringLiteral("time [s]") : QStringLiteral("sample"));
   plot_->graph(0)->setData(x, y, true);

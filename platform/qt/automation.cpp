@@ -58,6 +58,14 @@ Outcome releaseControl(int panel, int control) {
   return Outcome::Done;
 }
 
+Outcome pressControl(int panel, int control) {
+  const Outcome o = leftClickControl(panel, control);
+  if (o != Outcome::Done) return o;
+  Outcome still;
+  if (reachable(panel, control, &still)) releaseControl(panel, control);
+  return Outcome::Done;
+}
+
 Outcome setControlValue(int panel, int control, const std::string& value) {
   Outcome o;
   Control* c = reachable(panel, control, &o);

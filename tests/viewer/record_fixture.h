@@ -3,16 +3,13 @@
 // while its object sweeps to and fro.
 #pragma once
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "resources/qx_uir.h"
-#include "shell/panel_handles.h"
-#include "tests/scenario/scenario.h"
+#include "tests/recorder/recorder_fixture.h"
 
-class RecordedFile : public Scenario {
+class RecordedFile : public Recorder {
  protected:
   static constexpr int kSamples = 25;
 
@@ -20,33 +17,21 @@ class RecordedFile : public Scenario {
   std::string Record() {
     config.motion = qxsim::Motion::sweep(1500, 2300, 1.0, 400);
     Boot();
-    SelectChildPanel(MAIN_TOGG_REC);
-    At(1.0, "set rec \"samples field\" " + std::to_string(kSamples));
-    At(1.1, "set rec \"interval field\" 0.1");
-    At(1.2, "press rec \"START button\"");
+    Set(1.0, "rec", REC_SAMPLES, std::to_string(kSamples));
+    Set(1.1, "rec", REC_INTERVAL, "0.1");
+    Start(1.2);
     RunUntil(5.0);
-    EXPECT_EQ(Text(pRec, REC_STATUSBOX), "DATA-RECORDER COMPLETED!");
-    return (dir() / "RECORD.DAT").string();
+    EXPECT_EQ(StateText(), "DATA-RECORDER COMPLETED!");
+    return RecordPath();
   }
 
   std::string File(const char* name) const { return (dir() / name).string(); }
-  static std::string BytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  static void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
   // The data lines as the file holds them: five numbers split at the tabs.
-  static std::vector<std::vector<long>> DataOf(const std::string& bytes) {
+  static std::vector<std::vector<long>> DataOf(const std::string& path) {
     std::vector<std::vector<long>> rows;
-    std::istringstream in(bytes);
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-      if (n <= 7) continue;
-      std::istringstream fields(line);
+    const std::vector<std::string> lines = LinesOf(path);
+    for (std::size_t n = kHeaderLines; n < lines.size(); ++n) {
+      std::istringstream fields(lines[n]);
       std::vector<long> row;
       for (long v; fields >> v;) row.push_back(v);
       rows.push_back(row);

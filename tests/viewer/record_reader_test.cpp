@@ -32,7 +32,7 @@ TEST_F(RecordedFile, ReadsWhatTheRecorderWrote) {
   EXPECT_FLOAT_EQ(static_cast<float>(h.slopeUmPerPixel), static_cast<float>(parameter.um_Slope) / 1024.0f);
   EXPECT_EQ(h.date.size(), 10u);
   EXPECT_EQ(h.time.size(), 8u);
-  const auto lines = DataOf(BytesOf(path));
+  const auto lines = DataOf(path);
   ASSERT_EQ(samples.size(), static_cast<std::size_t>(kSamples));
   ASSERT_EQ(lines.size(), samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {

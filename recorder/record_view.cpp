@@ -2,6 +2,7 @@
 #include "recorder/record_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "display/csv.h"
 
@@ -39,8 +40,9 @@ std::string RecordCsv(const RecordHeader& header, const std::vector<RecordSample
     const RecordSample& r = samples[i];
     // Polled samples come one interval apart, the first one interval after
     // the start; triggered ones (interval 0) have no time of their own.
-    const std::string time =
-        header.increment > 0 ? CsvNumber(header.increment * static_cast<double>(r.ordinal)) : "";
+    // Rounded to the nanosecond, so 3 x 0.1 s reads 0.3 and not 0.30000000000000004.
+    const double seconds = std::round(header.increment * static_cast<double>(r.ordinal) * 1e9) / 1e9;
+    const std::string time = header.increment > 0 ? CsvNumber(seconds) : "";
     std::vector<std::string> fields{std::to_string(r.ordinal), time,
                                     std::to_string(r.mvalue), std::to_string(r.ledge),
                                     std::to_string(r.redge), std::to_string(r.edges),

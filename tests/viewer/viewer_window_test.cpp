@@ -82,6 +82,7 @@ TEST_F(RecordedFile, ViewerShowsTheRecordAndItsStatistics) {
   for (std::size_t i = 0; i < viewer.samples().size(); ++i) {
     ASSERT_EQ(t[i + 1].size(), t[0].size());
     EXPECT_NEAR(std::stod(t[i + 1][1]), 0.1 * static_cast<double>(i + 1), 1e-9);
+    EXPECT_LE(t[i + 1][1].size(), 3u) << t[i + 1][1];  // 0.3, not 0.30000000000000004
     EXPECT_EQ(std::stol(t[i + 1][2]), viewer.samples()[i].mvalue);
     EXPECT_EQ(std::stol(t[i + 1][6]), viewer.samples()[i].um);
   }

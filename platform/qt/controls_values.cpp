@@ -276,6 +276,19 @@ class RingControl : public Control, public ItemList {
     display();
     return 0;
   }
+  // The value stays what it was, as for a value no item has.
+  int deleteItems(int index, int count) override {
+    const int size = static_cast<int>(items_.size());
+    if (index < 0 || index > size || count < -1) return kErrBadValue;
+    if (count == -1 || index + count > size) count = size - index;
+    items_.erase(items_.begin() + index, items_.begin() + index + count);
+    {
+      Quiet q(*this);
+      for (int i = 0; i < count; ++i) combo_->removeItem(index);
+    }
+    display();
+    return 0;
+  }
   std::vector<std::pair<QString, double>> items() const override { return items_; }
 
  private:

@@ -50,9 +50,9 @@ const std::map<int, Names> kChildren{
       "STEP 2 box", "object-2 size field", "ACCEPT 2 button", "FIT button", "SAVE button",
       "DISCARD button", "sensor slope field", "sensor offset field", "X-FLASH READ button"}},
 };
-const Names kConnection{"COM port field", "baud-rate ring", "CHANGE BAUD RATE button",
-                        "IP address field", "TRY TO CONNECT button", "ACCEPT COM SETTINGS button",
-                        "DISCARD COM SETTINGS button"};
+const Names kConnection{"COM port field",        "baud-rate ring",        "CHANGE BAUD RATE button",
+                        "IP address field",      "serial-device ring",    "REFRESH button",
+                        "TRY TO CONNECT button", "ACCEPT COM SETTINGS button", "DISCARD COM SETTINGS button"};
 
 class TabOrder : public UiTest {
  protected:

@@ -240,6 +240,8 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_CONN, CONN_DISCARD, "command", "DISCARD COM SETTINGS button", "CC_CBTNDiscardComSetting", false},
       {PANEL_CONN, CONN_TRY, "command", "TRY TO CONNECT button", "CC_CBTNTryToConnect", false},
       {PANEL_CONN, CONN_HELP, "textbox", "connection help box", "CC_HelpText3", true},
+      {PANEL_CONN, CONN_DEVICE, "ring", "serial-device ring", "CC_DROPComDevice", false},
+      {PANEL_CONN, CONN_REFRESH, "command", "REFRESH button", "CC_CBTNRefreshDevices", false},
   };
   return cases;
 }
@@ -365,6 +367,8 @@ const std::vector<RingCase>& ringCases() {
       {PANEL_PARA2, PARA2_IN0MODE, {0, 1, 2, 3, 4}},
       {PANEL_REC, REC_MODE, {0, 1, 2, 3}},
       {PANEL_CONN, CONN_BAUD, {0, 1, 2, 3, 4}},
+      // filled by the program with the devices present; 0 is the standard device
+      {PANEL_CONN, CONN_DEVICE, {0}},
   };
   return cases;
 }

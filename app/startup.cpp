@@ -148,6 +148,16 @@ int AppStart() {
   return 0;
 }
 
+int AppStartHeadless() {
+  RegisterAllCallbacks();
+  InstallHelpTexts();
+  InitProjectDir();
+  if (!LoadPanels()) return -1;
+  PlacePanels();
+  InitVars();
+  return 0;
+}
+
 void AppFinish() {
   CloseCom(rs232port);
   for (std::int32_t* panel : {&pCmp, &pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {

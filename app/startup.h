@@ -14,6 +14,10 @@ extern std::string szSoftName;     // "M-OPT-QX-Vizoz"
 int WinMain();
 // Start-up steps 2-7 (panels, state, port and handshake, controls shown).
 int AppStart();
+// Start-up for the command line: the panels loaded but never shown and the
+// state given its start values; no port opened.  0, or -1 when a panel
+// cannot be loaded.
+int AppStartHeadless();
 // Shut-down: close the port and discard the panels.
 void AppFinish();
 

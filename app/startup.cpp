@@ -30,6 +30,7 @@
 #include "resources/qx_uir.h"
 #include "session/link_setup.h"
 #include "session/panel_setup.h"
+#include "session/reconnect.h"
 #include "session/settings.h"
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
@@ -47,6 +48,8 @@ constexpr int kChildLeft = 8;
 constexpr int kConnTop = 316;
 constexpr int kConnLeft = 337;
 constexpr int kCompareTop = 102;
+constexpr int kLineTop = 126;   // the line-lost banner, over the graphs
+constexpr int kLineLeft = 336;
 constexpr int kMainWidth = 780;
 constexpr int kMainHeight = 548;
 
@@ -55,12 +58,13 @@ bool LoadPanels() {
   std::string file = ResourcePathname(kResourceFile);
   pPA = LoadPanel(0, file.c_str(), PANEL_MAIN);
   if (pPA < 0) return false;
-  const std::array<std::pair<std::int32_t*, int>, 6> children = {{{&pPara1, PANEL_PARA1},
+  const std::array<std::pair<std::int32_t*, int>, 7> children = {{{&pPara1, PANEL_PARA1},
                                                                   {&pPara2, PANEL_PARA2},
                                                                   {&pRec, PANEL_REC},
                                                                   {&pCalib, PANEL_CALIB},
                                                                   {&pConn, PANEL_CONN},
-                                                                  {&pCmp, PANEL_COMPARE}}};
+                                                                  {&pCmp, PANEL_COMPARE},
+                                                                  {&pLine, PANEL_LINE}}};
   for (auto [handle, resource] : children) {
     *handle = LoadPanel(pPA, file.c_str(), resource);
     if (*handle < 0) return false;
@@ -72,6 +76,7 @@ void PlacePanels() {
   for (std::int32_t panel : {pPara1, pPara2, pRec, pCalib}) SetPanelPos(panel, kChildTop, kChildLeft);
   SetPanelPos(pConn, kConnTop, kConnLeft);
   SetPanelPos(pCmp, kCompareTop, kChildLeft);
+  SetPanelPos(pLine, kLineTop, kLineLeft);
 }
 
 void PrepareBarGraph() {
@@ -101,6 +106,13 @@ void SetLinkDefaults() {
   thdArrayDYN.fill(0);
 }
 
+// Told after every control event: the marks of unsent edits follow the
+// operator's edits, and a reconnect waiting for a loop to end takes place.
+void AfterControlEvent(int panel, int control, int event) {
+  SyncMarksAfterEvent(panel, control, event);
+  ReconnectAfterEvent(panel, control, event);
+}
+
 void ToggleCallback(int toggle, int event) {
   if (event == EVENT_LEFT_CLICK) {
     for (int other : {MAIN_TOGG_PARA1, MAIN_TOGG_PARA2, MAIN_TOGG_REC, MAIN_TOGG_CALIB})
@@ -113,8 +125,10 @@ void ToggleCallback(int toggle, int event) {
 }  // namespace
 
 void InitVars() {
-  InstallSyncMarks();
+  InitSyncMarks();
   InitCompareView();
+  InitReconnect();
+  SetCtrlEventObserver(AfterControlEvent);
   SetParameterDefaults();
   SetLinkDefaults();
   szSoftVersion = "Version 3.16     24/Jan/12";
@@ -160,7 +174,7 @@ int AppStartHeadless() {
 
 void AppFinish() {
   CloseCom(rs232port);
-  for (std::int32_t* panel : {&pCmp, &pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
+  for (std::int32_t* panel : {&pLine, &pCmp, &pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
     if (*panel > 0) DiscardPanel(*panel);
     *panel = 0;
   }

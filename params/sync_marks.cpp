@@ -68,16 +68,15 @@ ParameterRecord PanelsNow(const ParameterRecord& base) {
   return shown;
 }
 
-void Observe(int, int, int event) {
-  if (event == EVENT_VAL_CHANGED || event == EVENT_COMMIT) RefreshSyncMarks();
-}
-
 }  // namespace
 
-void InstallSyncMarks() {
+void InitSyncMarks() {
   known = {};
   read = {};
-  SetCtrlEventObserver(Observe);
+}
+
+void SyncMarksAfterEvent(int, int, int event) {
+  if (event == EVENT_VAL_CHANGED || event == EVENT_COMMIT) RefreshSyncMarks();
 }
 
 void RefreshSyncMarks() {

@@ -15,9 +15,11 @@
 
 constexpr const char* kUnsentMarkText = "changed, not sent";
 
-// Follows the operator's edits (a control-event observer); installed at
-// start-up, with nothing known of the sensor's sets yet.
-void InstallSyncMarks();
+// Start-up: nothing known of the sensor's sets yet.
+void InitSyncMarks();
+// Follows the operator's edits: told after every control event (the
+// application's control-event observer).
+void SyncMarksAfterEvent(int panel, int control, int event);
 // Compares every parameter control with the sets as last exchanged and
 // marks or unmarks it.
 void RefreshSyncMarks();

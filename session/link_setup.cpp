@@ -19,6 +19,7 @@
 namespace {
 
 LinkOutcome last_outcome = LinkOutcome::NotTried;
+bool linking = false;
 
 // Step 9 of the handshake: no good echo, let the operator choose the line.
 // The baud-rate ring is remembered with the port, as the CONNECT button
@@ -91,6 +92,7 @@ void LoadSensorState() {
 }  // namespace
 
 LinkOutcome LastLinkOutcome() { return last_outcome; }
+bool LinkSetupRunning() { return linking; }
 
 std::int32_t InitRS232(std::int32_t port, std::int32_t baudCode) {
   SetCtrlVal(pPA, MAIN_COMPORT, port);
@@ -102,6 +104,7 @@ std::int32_t InitRS232(std::int32_t port, std::int32_t baudCode) {
 }
 
 std::int32_t InitRS232DataExchange(std::int32_t port) {
+  linking = true;
   // Whoever answers now, the sets of the sensor before are no reference.
   ForgetSensorSets();
   WriteDummyFrame(port);
@@ -130,5 +133,6 @@ std::int32_t InitRS232DataExchange(std::int32_t port) {
     }
   }
   ShowStatusBoth();
+  linking = false;
   return result;
 }

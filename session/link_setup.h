@@ -25,3 +25,5 @@ enum class LinkOutcome {
   Connected,         // identified and both parameter sets read
 };
 LinkOutcome LastLinkOutcome();
+// True while a handshake runs (its waits let other callbacks run).
+bool LinkSetupRunning();

@@ -25,6 +25,7 @@ struct Watch {
   void* data = nullptr;
   bool lost = false;         // the line was lost; waiting for the device
   bool lostUntold = false;   // the port was closed before a pass saw the loss
+  bool told = false;         // this opening's loss was told; the next opening may tell again
   double nextLook = 0.0;
   int sourceId = 0;          // the clock source that looks, while one does
 };
@@ -86,8 +87,11 @@ void startLooking(int port) {
 void noteLineError(int port, int error) {
   if (!validPort(port)) return;
   Watch& w = watches()[static_cast<std::size_t>(port)];
-  if (!lineGone(error) || w.lost) return;
+  // A lost line keeps its error until the port is opened again: one loss
+  // is told once, also after the device is back.
+  if (!lineGone(error) || w.lost || w.told) return;
   w.lost = true;
+  w.told = true;
   w.lostUntold = false;
   startLooking(port);
   tell(port, LWRS_LINE_LOST);
@@ -98,14 +102,16 @@ void noteOpened(int port) {
   Watch& w = watches()[static_cast<std::size_t>(port)];
   w.lost = false;
   w.lostUntold = false;
+  w.told = false;
   stopLooking(w);
 }
 
 void noteClosed(int port, int error) {
   if (!validPort(port)) return;
   Watch& w = watches()[static_cast<std::size_t>(port)];
-  if (!lineGone(error) || w.lost) return;
+  if (!lineGone(error) || w.lost || w.told) return;
   w.lost = true;
+  w.told = true;
   w.lostUntold = true;
   startLooking(port);
 }

@@ -29,9 +29,16 @@ class TtyBackend final : public Backend {
   int fd() const override { return hungUp_ ? -1 : fd_; }
 
  private:
+  // A device that is gone is let go of at once: its descriptor closed, so
+  // that a USB adapter plugged in again gets its old device name (the
+  // kernel keeps the name while a descriptor holds it).  Reads and writes
+  // go on giving kComLineLost.
+  void letGo();
+
   std::string path_;
   int fd_ = -1;
   bool hungUp_ = false;
+  bool gone_ = false;
 };
 
 }  // namespace qx::com

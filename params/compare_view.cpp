@@ -105,7 +105,6 @@ void FillRow(std::size_t field, const std::array<const ParaPlace*, 4>& places, b
     SetTableCellAttribute(pCmp, table, row, column, ATTR_TEXT_BOLD,
                           differs && column != kPanelColumn && text != "-" && text != panelText);
   }
-  SetTableCellAttribute(pCmp, table, row, kFieldColumn, ATTR_TEXT_BOLD, differs);
 }
 
 std::string FileText() {

@@ -18,8 +18,11 @@ bool Value(const ParaPlace& place, std::size_t field, std::uint32_t* value) {
 std::string PlaceText(const ParaPlace& place, std::size_t field) {
   if (!place.present) return "-";
   if (place.isFile && place.fileResults[field] == 0) return "missing";
-  if (place.isFile && place.fileResults[field] < 0) return "not a number";
-  return std::to_string(FieldValue(ParaFields()[field], place.record));
+  if (place.isFile && place.fileResults[field] < 0) return "invalid";
+  const ParaField& f = ParaFields()[field];
+  const std::uint32_t value = FieldValue(f, place.record);
+  // The 32-bit fields as parameter files write them: signed.
+  return f.wide ? std::to_string(static_cast<std::int32_t>(value)) : std::to_string(value);
 }
 
 bool FieldDiffers(const std::vector<const ParaPlace*>& places, std::size_t field) {

@@ -19,8 +19,9 @@ struct ParaPlace {
   ParaFileResults fileResults{};  // isFile: per field, above 0 read
 };
 
-// The value of a field in a place as a text: the number, "-" for a place
-// not read, "missing" or "not a number" for a file that does not give it.
+// The value of a field in a place as a text: the number (um-Slope and
+// um-Offset signed, as parameter files write them), "-" for a place not
+// read, "missing" or "invalid" (no integer) for a file that does not give it.
 std::string PlaceText(const ParaPlace& place, std::size_t field);
 // True when the places that hold the field disagree, or a file lacks it.
 bool FieldDiffers(const std::vector<const ParaPlace*>& places, std::size_t field);

@@ -82,7 +82,7 @@ TEST_F(Compare, PanelEditsAndAFileWithGaps) {
   const std::string file = (dir() / "station7.ini").string();
   {
     std::ofstream f(file);
-    f << "[PARA0]\r\nTeach-Value = 1500\r\nPower = high\r\n\r\n[PARA1]\r\nFilter-Type = 0\r\n\r\n";
+    f << "[PARA0]\r\nTeach-Value = 1500\r\nPower = high\r\n\r\n[PARA1]\r\nFilter-Type = 0\r\num-Offset = -1\r\n\r\n";
   }
   At(1.0, "press main 13");
   At(1.1, "set para2 \"TEACH-VALUE field\" 1500");
@@ -92,12 +92,13 @@ TEST_F(Compare, PanelEditsAndAFileWithGaps) {
   RunUntil(4.0);
   const std::string ram = std::to_string(sensor().memory().para(Store::Ram, 0)[6]);
   EXPECT_EQ(Row(CMP_TABLE0, kTeachRow), (Texts{"Teach-Value", "1500", ram, ram, "1500"}));
-  EXPECT_EQ(Row(CMP_TABLE0, 1)[4], "not a number");
+  EXPECT_EQ(Row(CMP_TABLE0, 1)[4], "invalid");
   EXPECT_EQ(Row(CMP_TABLE0, 2)[4], "missing");
   EXPECT_EQ(Row(CMP_TABLE1, kFilterRow), (Texts{"Filter-Type", "0", "0", "0", "0"}));
+  EXPECT_EQ(Row(CMP_TABLE1, 13)[4], "-1") << "um-Offset as the file writes it";
   EXPECT_FALSE(Highlighted(CMP_TABLE1, kFilterRow));
   EXPECT_TRUE(Highlighted(CMP_TABLE0, kTeachRow));
-  // Every field but Teach-Value and Filter-Type is missing or unreadable.
+  // Every field but Filter-Type is missing, unreadable or different.
   EXPECT_EQ(HighlightedRows().size(), 27u);
   EXPECT_NE(Text(pCmp, CMP_FILE).find("station7.ini"), std::string::npos);
   std::string mark;

@@ -164,6 +164,16 @@ TEST_F(CommandLine, RecordWritesTheRecordFile) {
   EXPECT_EQ(Run({"record", "--samples", "2", "--interval", "0.1", "--out", file}).exitCode, 7);
 }
 
+// A sensor that answers everything but the recorder's polls: the header is
+// out, the recording ends after one time-out with the silent sensor's code.
+TEST_F(CommandLine, ARecordingWithoutAnswersEndsAsSilent) {
+  StartSensor({"--fault", "no-answer@18"});
+  const ChildResult r = Run({"record", "--samples", "5", "--interval", "0.1"});
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_NE(r.err.find("stopped answering after 0 samples"), std::string::npos) << r.err;
+  EXPECT_EQ(Lines(r.out).size(), 7u) << "the header only";
+}
+
 TEST_F(CommandLine, VideoGivesOneProfileAsCsv) {
   StartSensor();
   const ChildResult r = Run({"video"});

@@ -126,7 +126,15 @@ int AppStart() {
   RegisterAllCallbacks();
   InstallHelpTexts();
   InitProjectDir();
-  if (!LoadPanels()) return -1;
+  if (!LoadPanels()) {
+    // Without its panels the program cannot run: say so where the operator
+    // looks, not only on the console, and leave nothing half loaded.
+    const std::string message = "The panel file " + InProjectDir(kResourceFile) +
+                                " is missing or damaged.\n\nPlease install the program again.";
+    MessagePopup("M-OPT-QX-Vizoz", message.c_str());
+    AppFinish();
+    return -1;
+  }
   PlacePanels();
   InitVars();
   if (InitRS232(rs232port, rs232baudrate) == 0) InitRS232DataExchange(rs232port);

@@ -1,11 +1,11 @@
 // Fuzz target 1: the receive path.  The input is a script for the line:
 //
-//   byte 0        what runs: 0 the receive callback alone, 1 the four-block
-//                 read, 2 the measured-value request, 3 the plain reply
-//                 wait, 4 the identification-text read
-//   byte 1        the block source selector (mode 1)
+//   byte 0        what runs (modulo 8): 0 to 3 the receive callback alone,
+//                 4 the four-block read, 5 the measured-value request, 6 the
+//                 plain reply wait, 7 the identification-text read
+//   byte 1        the block source selector (mode 4)
 //   then chunks   [gap][length][length bytes]: the chunk arrives `gap`
-//                 milliseconds after the one before
+//                 tenths of a millisecond after the one before
 //
 // The port runs on the virtual clock against a line that delivers exactly
 // those bytes, so time-outs cost no real time.  Checked after every pass:
@@ -33,7 +33,7 @@ namespace qx::fuzz {
 namespace {
 
 constexpr int kPort = 7;
-constexpr double kChunkGapUnit = 0.001;
+constexpr double kChunkGapUnit = 0.0001;
 // After the last byte, for the callback alone: long enough for one more pass.
 constexpr double kSettle = 0.01;
 
@@ -128,7 +128,8 @@ void RunBlocks(std::uint16_t source) {
 
 int ReceivePath(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  const int mode = in.byte() % 5;
+  // The callback alone is the most common case, and the cheapest to run.
+  const int mode = std::max(0, in.byte() % 8 - 3);
   const auto source = static_cast<std::uint16_t>(in.byte() % 3);
 
   qx::clock::useVirtualTime(true);

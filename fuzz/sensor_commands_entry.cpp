@@ -13,6 +13,7 @@
 // Checked: the sensor's bookkeeping stays bounded (its frame log, the
 // bytes it still has to send), and it never answers more than it was asked.
 #include <array>
+#include <map>
 #include <optional>
 
 #include "fuzz/fuzz_entries.h"
@@ -43,13 +44,24 @@ void SwitchFaults(qxsim::Sensor& sensor, std::uint8_t bits) {
 
 long OtherBaud(long baud) { return baud == 19200 ? 9600 : 19200; }
 
+// A sensor of the row as it comes from the factory; made once per row and
+// copied for each input (making one computes its profiles).
+const qxsim::Sensor& FactorySensor(int row) {
+  static std::map<int, qxsim::Sensor> made;
+  auto it = made.find(row);
+  if (it == made.end()) {
+    std::optional<qxsim::Config> config = qxsim::Config::forRow(row);
+    if (!config) Broken("a catalogue row has no configuration");
+    it = made.emplace(row, qxsim::Sensor(*config)).first;
+  }
+  return it->second;
+}
+
 }  // namespace
 
 int SensorCommands(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  std::optional<qxsim::Config> config = qxsim::Config::forRow(in.byte() % kRows + 1);
-  if (!config) Broken("a catalogue row has no configuration");
-  qxsim::Sensor sensor(*config);
+  qxsim::Sensor sensor = FactorySensor(in.byte() % kRows + 1);
   SwitchFaults(sensor, in.byte());
 
   double t = 0.0;

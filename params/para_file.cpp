@@ -69,10 +69,10 @@ int SendParaToFileI(const ParameterRecord& record, const char* path) {
   return result;
 }
 
-void ReadParaFromFileI(ParameterRecord& record, const char* path) {
+int ReadParaFromFileI(ParameterRecord& record, const char* path) {
   IniText ini = Ini_New(0);
-  Ini_ReadFromFile(ini, path);
-  if (HWTYPE == 1 || HWTYPE == 3) {
+  const int result = Ini_ReadFromFile(ini, path);
+  if (result >= 0 && (HWTYPE == 1 || HWTYPE == 3)) {
     int value = 0;
     for (const Field16& f : kPara0)
       if (Ini_GetInt(ini, "PARA0", f.key, &value) > 0) record.*f.field = static_cast<std::uint16_t>(value);
@@ -82,4 +82,5 @@ void ReadParaFromFileI(ParameterRecord& record, const char* path) {
       if (Ini_GetInt(ini, "PARA1", f.key, &value) > 0) record.*f.field = static_cast<std::uint32_t>(value);
   }
   Ini_Dispose(ini);
+  return result < 0 ? result : 0;
 }

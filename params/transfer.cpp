@@ -162,7 +162,11 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
       ShowStatusText("Parameter not read from file!");
       return 0;
     }
-    ReadParaFromFileI(parameter, para_pathname.c_str());
+    // A file that cannot be read is not reported as read: nothing changed.
+    if (ReadParaFromFileI(parameter, para_pathname.c_str()) < 0) {
+      ShowStatusText("Parameter not read from file!");
+      return 0;
+    }
     ShowStatusText("Parameter read from file!");
   }
   auto source = static_cast<std::uint16_t>(target);

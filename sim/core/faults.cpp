@@ -27,6 +27,7 @@ constexpr std::array<KindInfo, kFaultKinds> kKinds{{
     {FaultKind::MissingWrite, "missing-write", -1,
      "=A: no reply to the X-FLASH write at word A = page*256+start (default every\n"
      "                    write); repeat for more frames, e.g. missing-write=1024"},
+    {FaultKind::ShortFrame, "short-frame", 20, "=N: 36-byte replies cut to N bytes (default 20)"},
 }};
 
 const KindInfo& info(FaultKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }

@@ -176,6 +176,8 @@ void Sensor::applyFaults(Reply& reply, int command, double t) {
   }
   const bool frame36 = reply.kind == ReplyKind::Command || reply.kind == ReplyKind::Data;
   if (frame36 && faults_.forCommand(FaultKind::WrongSync, command)) putWord(&reply.bytes[0], kWrongSync);
+  if (auto f = faults_.forCommand(FaultKind::ShortFrame, command); f && frame36)
+    reply.bytes.resize(std::min(reply.bytes.size(), byteCount(f->amount)));
   if (auto f = faults_.forCommand(FaultKind::ShortId, command); f && reply.kind == ReplyKind::Text)
     reply.bytes.resize(std::min(reply.bytes.size(), byteCount(f->amount)));
   if (reply.kind == ReplyKind::Block) {

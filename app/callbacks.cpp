@@ -2,16 +2,22 @@
 #include "app/callbacks.h"
 
 #include "app/help.h"
-#include "app/pending_callbacks.h"
 #include "app/startup.h"
 #include "calib/calibration.h"
 #include "calib/xflash.h"
+#include "display/eval_window.h"
 #include "display/run.h"
+#include "display/threshold_controls.h"
+#include "display/threshold_save.h"
+#include "display/video.h"
 #include "params/parameter_panels.h"
+#include "params/teach.h"
 #include "params/transfer.h"
 #include "platform/ui.h"
 #include "recorder/recorder.h"
 #include "recorder/recorder_panel.h"
+#include "session/baud_change.h"
+#include "session/connection_panel.h"
 
 void RegisterAllCallbacks() {
   RegisterPanelCallback("CC_PANEL", CC_PANEL);

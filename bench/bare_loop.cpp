@@ -1,7 +1,11 @@
-// The fastest any client could go: command-8 request, 36-byte reply, next
-// request, with nothing else in between.  Prints samples per second.
+// The fastest any client could go on the line, with nothing else in between:
+//   run   - command-8 request, 36-byte reply, next request;
+//   video - one VIDEO cycle: the command-8 exchange, then four block
+//           requests (command 9, first index 0, 64, 128, 192, source 0),
+//           each answered with 128 bytes.
+// Prints exchanges (run: samples, video: cycles) per second.
 //
-//   qx-bare-loop DEVICE BAUD SECONDS
+//   qx-bare-loop DEVICE BAUD SECONDS [run|video]
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -11,9 +15,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
+
+constexpr int kTimeoutMs = 1500;
 
 speed_t SpeedOf(long baud) {
   switch (baud) {
@@ -26,28 +33,48 @@ speed_t SpeedOf(long baud) {
   }
 }
 
-bool ReadReply(int fd, int timeoutMs) {
-  std::array<unsigned char, 64> buf{};
+bool ReadReply(int fd, int count) {
+  std::array<unsigned char, 256> buf{};
   int got = 0;
-  while (got < 36) {
+  while (got < count) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) return false;
-    ssize_t n = ::read(fd, buf.data(), static_cast<size_t>(36 - got));
+    if (::poll(&p, 1, kTimeoutMs) <= 0) return false;
+    ssize_t n = ::read(fd, buf.data(), static_cast<size_t>(count - got));
     if (n <= 0) return false;
     got += static_cast<int>(n);
   }
   return true;
 }
 
+// One request (command, argument, P0) and its reply of `replyBytes`.
+bool Exchange(int fd, int command, int argument, int p0, int replyBytes) {
+  std::array<unsigned char, 36> request{};
+  request[1] = 0x55;
+  request[3] = static_cast<unsigned char>(command);
+  request[4] = static_cast<unsigned char>(argument >> 8);
+  request[5] = static_cast<unsigned char>(argument & 0xFF);
+  request[6] = static_cast<unsigned char>(p0 >> 8);
+  request[7] = static_cast<unsigned char>(p0 & 0xFF);
+  return ::write(fd, request.data(), request.size()) == 36 && ReadReply(fd, replyBytes);
+}
+
+bool VideoCycle(int fd) {
+  if (!Exchange(fd, 8, 0, 0, 36)) return false;
+  for (int start : {0, 64, 128, 192})
+    if (!Exchange(fd, 9, start, 0, 128)) return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: qx-bare-loop DEVICE BAUD SECONDS\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: qx-bare-loop DEVICE BAUD SECONDS [run|video]\n");
     return 2;
   }
   long baud = std::atol(argv[2]);
   double seconds = std::atof(argv[3]);
+  bool video = argc == 5 && std::strcmp(argv[4], "video") == 0;
   int fd = ::open(argv[1], O_RDWR | O_NOCTTY);
   if (fd < 0 || SpeedOf(baud) == B0) {
     std::perror("qx-bare-loop");
@@ -60,18 +87,15 @@ int main(int argc, char** argv) {
   ::cfsetospeed(&tio, SpeedOf(baud));
   ::tcsetattr(fd, TCSANOW, &tio);
   ::tcflush(fd, TCIOFLUSH);
-  std::array<unsigned char, 36> request{};
-  request[1] = 0x55;
-  request[3] = 8;
   auto start = std::chrono::steady_clock::now();
-  long samples = 0;
+  long done = 0;
   double elapsed = 0;
   while (elapsed < seconds) {
-    if (::write(fd, request.data(), request.size()) != 36 || !ReadReply(fd, 1500)) break;
-    ++samples;
+    if (!(video ? VideoCycle(fd) : Exchange(fd, 8, 0, 0, 36))) break;
+    ++done;
     elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  std::printf("%.2f\n", elapsed > 0 ? samples / elapsed : 0.0);
+  std::printf("%.2f\n", elapsed > 0 ? done / elapsed : 0.0);
   ::close(fd);
-  return samples > 0 ? 0 : 1;
+  return done > 0 ? 0 : 1;
 }

@@ -56,6 +56,10 @@ const char* ComErrorText(int result) {
     case -4: return "Unknown I/0 error";
     case -6: return "No serial port found";
     case -7: return "Cannot open port";
+    // Beyond the platform's classic codes: why a device cannot serve as the line.
+    case kComPortBusy: return "Port is busy - used by another program";
+    case kComNotSerialPort: return "Not a serial port";
+    case kComLineLost: return "Port lost - device removed or closed";
     case -13: return "Invalid parameter";
     case -99: return "Timeout";
     default: return "RS-232 error!";

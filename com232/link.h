@@ -20,7 +20,7 @@ constexpr std::size_t kVersionTextLength = 72;
 
 // Baud rate of a code: 0 9600, 1 19200, 2 38400, 3 57600, 4 115200, other 19200.
 long BaudRateFromCode(int code);
-// Text of a negative result of opening a port.
+// Text of a negative result of opening a port (or of a line that failed).
 const char* ComErrorText(int result);
 // Command 0; 1 when all 36 bytes were accepted.
 std::int32_t WriteDummyFrame(std::int32_t port);

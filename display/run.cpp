@@ -109,6 +109,10 @@ void PlotRAWGraph() {
     SetAxisScalingMode(pPA, MAIN_GRAPH_ROLL, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, ccdvirtpixel);
   for (int trace = 1; trace <= 6; ++trace)
     SetTraceAttribute(pPA, MAIN_GRAPH_ROLL, trace, ATTR_TRACE_COLOR, kTraceColours[trace - 1]);
+  // The chart shows exactly the history: emptied first, so no point of the
+  // previous frame stays at its left edge, and then the 100 samples, oldest
+  // at the left.
+  DeleteGraphPlot(pPA, MAIN_GRAPH_ROLL, -1, VAL_DELAYED_DRAW);
   PlotStripChart(pPA, MAIN_GRAPH_ROLL, arrayNORM.data(), arrayNORM.size());
 }
 

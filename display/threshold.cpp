@@ -24,6 +24,12 @@ void PlotVIDEOCurve(const VideoArray& video, const VideoArray& threshold,
          VAL_DK_GREEN);
 }
 
+void ShowVideoGraph() {
+  SetCtrlAttribute(pPA, MAIN_GRAPH_VIDEO, ATTR_VISIBLE, 1);
+  SetCtrlAttribute(pPA, MAIN_GRAPH_SPARE, ATTR_VISIBLE, 0);
+  SetCtrlAttribute(pPA, MAIN_GRAPH_ROLL, ATTR_VISIBLE, 0);
+}
+
 std::int32_t GetEEThreshold() {
   std::int32_t target = 1;
   GetCtrlVal(pPara2, PARA2_TARGET, &target);

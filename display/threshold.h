@@ -17,5 +17,7 @@ void FillThresholdLine(VideoArray& line, std::uint16_t percent);
 // Redraws the video graph: profile in red, threshold in dark green.
 void PlotVIDEOCurve(const VideoArray& video, const VideoArray& threshold,
                     const std::array<double, 256>& x);
+// Puts the video graph in the graph area: the roll and spare graphs hidden.
+void ShowVideoGraph();
 // Reads the stored threshold curve (source = TARGET SWITCH) and redraws.
 std::int32_t GetEEThreshold();

@@ -104,9 +104,7 @@ void PushGET(std::uint16_t source, std::uint16_t set) {
   }
   if ((set == 1 && received) || source == DATFILE) {
     if (source != DATFILE && parameter.Video_Thd_Mode == 1) {
-      SetCtrlAttribute(pPA, MAIN_GRAPH_VIDEO, ATTR_VISIBLE, 1);
-      SetCtrlAttribute(pPA, MAIN_GRAPH_SPARE, ATTR_VISIBLE, 0);
-      SetCtrlAttribute(pPA, MAIN_GRAPH_ROLL, ATTR_VISIBLE, 0);
+      ShowVideoGraph();
       GetEEThreshold();
       thdArrayDYN = thdArrayEE;
     }

@@ -16,7 +16,10 @@ constexpr int kComInvalidPort = -2;      // port number outside 1..255
 constexpr int kComPortNotOpen = -3;
 constexpr int kComIoError = -4;
 constexpr int kComNoSerialPort = -6;
-constexpr int kComCannotOpen = -7;       // device missing or busy
+constexpr int kComCannotOpen = -7;       // device missing or not accessible
+constexpr int kComPortBusy = -8;         // locked by another program
+constexpr int kComNotSerialPort = -9;    // the device is not a serial line
+constexpr int kComLineLost = -10;        // the device went away while open
 constexpr int kComInvalidParameter = -13;
 constexpr int kComTimeout = -99;
 
@@ -45,3 +48,7 @@ int GetInQLen(int port);
 // eventMask 0 or a null callback removes it.
 int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
                        ComCallbackPtr callback, void* callbackData);
+// 0 while the open line works; else the negative code the line gave for
+// its last read or its last write (kComLineLost once the device has gone,
+// kComIoError); kComPortNotOpen or kComInvalidPort for a port not open.
+int GetComLineError(int port);

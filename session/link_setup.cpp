@@ -1,28 +1,28 @@
 // Opening the port and the identification handshake.
 #include "session/link_setup.h"
 
-#include "com232/frames.h"
 #include "com232/link.h"
 #include "display/threshold.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
-#include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "session/hardware_panels.h"
+#include "session/open_line.h"
 #include "shell/panel_handles.h"
 #include "shell/sensor_buttons.h"
 #include "shell/status.h"
 
 namespace {
 
-constexpr int kQueueSize = 4096;
-
 // Step 9 of the handshake: no good echo, let the operator choose the line.
+// The baud-rate ring is remembered with the port, as the CONNECT button
+// does, so that DISCARD returns to the rate in force and not to a stale one.
 void OpenConnectionPanelAfterFailure() {
   SetCtrlVal(pPA, MAIN_CONNECT, 1);
   SetCtrlAttribute(pConn, CONN_ACCEPT, ATTR_DIMMED, 1);
   GetCtrlVal(pConn, CONN_COMPORT, &rs232portOld);
+  GetCtrlVal(pConn, CONN_BAUD, &rs232baudrateOld);
   DisplayPanel(pConn);
   DimmButtons(1);
 }
@@ -79,19 +79,8 @@ void LoadSensorState() {
 
 std::int32_t InitRS232(std::int32_t port, std::int32_t baudCode) {
   SetCtrlVal(pPA, MAIN_COMPORT, port);
-  int result = OpenComConfig(port, "", BaudRateFromCode(baudCode), 0, 8, 1, kQueueSize, kQueueSize);
-  if (result < 0) {
-    SetStatus(ComErrorText(result));
-  } else {
-    SetComTime(port, TIMEOUT);
-    FlushInQ(port);
-    FlushOutQ(port);
-    SetCTSMode(port, 0);
-    InstallRxCallback(port);
-    FlushInQ(port);
-    FlushOutQ(port);
-    SetStatus("RS232-Init successful!");
-  }
+  std::int32_t result = OpenLine(port, baudCode);
+  SetStatus(result < 0 ? ComErrorText(result) : "RS232-Init successful!");
   ShowStatusBoth();
   return result;
 }

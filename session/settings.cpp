@@ -35,7 +35,7 @@ void ApplyPlacement(IniText ini) {
 
 }  // namespace
 
-void ReadAppVarFromIniFile(ParameterRecord& /*record*/, const char* path) {
+void ReadAppVarFromIniFile(ParameterRecord& record, const char* path) {
   if (GetFileInfo(path, nullptr) < 0) SetCtrlVal(pConn, CONN_COMPORT, 1);
   IniText ini = Ini_New(0);
   if (Ini_ReadFromFile(ini, path) < 0) {
@@ -54,6 +54,11 @@ void ReadAppVarFromIniFile(ParameterRecord& /*record*/, const char* path) {
   }
   ApplyPlacement(ini);
   Ini_Dispose(ini);
+  // The baud-rate ring is also the panel field of RS-232-Baudrate.  Until a
+  // sensor's parameter set is read, that field names the rate the line runs
+  // at, not the record's start value: otherwise the ring would fall back to
+  // 19200 and the next close would store that instead of the remembered rate.
+  record.RS_232_Baudrate = rs232baudrate;
   SetPanelValues();
 }
 

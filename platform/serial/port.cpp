@@ -32,6 +32,7 @@ int Port::sendQueued() {
   while (!out_.empty()) {
     int n = static_cast<int>(out_.peek(chunk.data(), chunk.size()));
     int taken = backend_->write(chunk.data(), n);
+    writeError_ = taken < 0 ? taken : 0;
     if (taken < 0) {
       out_.clear();  // a failed line must not get stale frames when it recovers
       return taken;

@@ -50,6 +50,9 @@ class Port {
   const Receiver& receiver() const { return receiver_; }
   void setReceiver(const Receiver& receiver) { receiver_ = receiver; }
 
+  // The error of the line's last read or last write, else 0.
+  int lineError() const { return readError_ < 0 ? readError_ : writeError_; }
+
   double nextArrival() const { return backend_->nextArrival(); }
   int fd() const { return backend_->fd(); }
 
@@ -61,7 +64,8 @@ class Port {
   ByteQueue<kQueueSize> in_;
   ByteQueue<kQueueSize> out_;
   double timeout_ = 0.0;
-  int readError_ = 0;  // negative while the line reports a read error
+  int readError_ = 0;   // negative while the line reports a read error
+  int writeError_ = 0;  // negative since the last write the line refused
   Receiver receiver_;
 };
 

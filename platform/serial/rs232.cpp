@@ -172,3 +172,8 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
   p->setReceiver({callback, callbackData, notifyCount, eventCharacter});
   return 0;
 }
+
+int GetComLineError(int port) {
+  if (int rc = checkPort(port)) return rc;
+  return openPort(port)->lineError();
+}

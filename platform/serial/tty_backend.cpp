@@ -52,6 +52,16 @@ bool applyLineSettings(termios& tio, speed_t speed, int parity, int dataBits, in
   return cfsetispeed(&tio, speed) == 0 && cfsetospeed(&tio, speed) == 0;
 }
 
+// What a failed open() means to the operator.
+int openErrorCode(int error) {
+  if (error == EBUSY) return kComPortBusy;  // held exclusively by another program
+  if (error == EISDIR) return kComNotSerialPort;
+  return kComCannotOpen;  // missing, no permission, no hardware behind the node
+}
+
+// A device that is gone: unplugged, or the far end of a pseudo-terminal closed.
+bool deviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE; }
+
 }  // namespace
 
 TtyBackend::TtyBackend(std::string path) : path_(std::move(path)) {}
@@ -63,11 +73,16 @@ int TtyBackend::open(long baudRate, int parity, int dataBits, int stopBits) {
   auto speed = speedFor(baudRate);
   if (!speed) return kComInvalidParameter;
   fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return kComCannotOpen;
+  if (fd_ < 0) return openErrorCode(errno);
   termios tio{};
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || ::tcgetattr(fd_, &tio) != 0) {
+  if (::tcgetattr(fd_, &tio) != 0) {
     close();
-    return kComCannotOpen;
+    return kComNotSerialPort;
+  }
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close();
+    return error == EWOULDBLOCK ? kComPortBusy : kComCannotOpen;
   }
   if (!applyLineSettings(tio, *speed, parity, dataBits, stopBits)) {
     close();
@@ -93,7 +108,8 @@ int TtyBackend::write(const std::uint8_t* data, int count) {
     ssize_t n = ::write(fd_, data, static_cast<std::size_t>(count));
     if (n >= 0) return static_cast<int>(n);
     if (errno == EINTR) continue;
-    return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : kComIoError;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return deviceGone(errno) ? kComLineLost : kComIoError;
   }
 }
 
@@ -106,7 +122,7 @@ int TtyBackend::read(std::uint8_t* out, int max) {
     // Non-blocking: "nothing yet" is EAGAIN; end of file or EIO is a hang-up.
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
     hungUp_ = true;
-    return kComIoError;
+    return (n == 0 || deviceGone(errno)) ? kComLineLost : kComIoError;
   }
 }
 

@@ -24,7 +24,7 @@ int VirtualPort::open(long baudRate, int /*parity*/, int /*dataBits*/, int /*sto
 
 int VirtualPort::write(const std::uint8_t* data, int count) {
   if (!open_) return kComPortNotOpen;
-  if (sensor_->cablePulled()) return kComIoError;
+  if (sensor_->cablePulled()) return kComLineLost;
   if (count <= 0) return 0;
   sensor_->receive(data, static_cast<std::size_t>(count), qx::clock::now(), baud_);
   return count;
@@ -32,7 +32,7 @@ int VirtualPort::write(const std::uint8_t* data, int count) {
 
 int VirtualPort::read(std::uint8_t* out, int max) {
   if (!open_) return kComPortNotOpen;
-  if (sensor_->cablePulled()) return kComIoError;
+  if (sensor_->cablePulled()) return kComLineLost;
   if (max <= 0) return 0;
   return static_cast<int>(sensor_->readReady(qx::clock::now(), out, static_cast<std::size_t>(max), baud_));
 }

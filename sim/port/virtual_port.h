@@ -7,7 +7,7 @@
 //   OpenComConfig(1, "", 19200, 0, 8, 1, 4096, 4096);   // now reaches `sensor`
 //
 // The cable-pulled fault of the sensor makes the port vanish: opening fails
-// with kComCannotOpen, reads and writes with kComIoError, until it is cleared.
+// with kComCannotOpen, reads and writes with kComLineLost, until it is cleared.
 #pragma once
 
 #include <memory>

@@ -480,17 +480,17 @@ TEST_F(UirFile, NumberRangesAdmitTheirValues) {
     int precision;  // -1: not checked
   };
   const std::vector<Case> cases{
-      {PANEL_MAIN, MAIN_EBEG, 1, 16384, 0},
-      {PANEL_MAIN, MAIN_EEND, 1, 16384, 0},
+      {PANEL_MAIN, MAIN_EBEG, 0, 16384, 0},
+      {PANEL_MAIN, MAIN_EEND, 0, 16384, 0},
       {PANEL_MAIN, MAIN_LENGTH, 0, 0, 3},
       {PANEL_MAIN, MAIN_TOL_UP, 0, 0, 3},
       {PANEL_MAIN, MAIN_TOL_LO, 0, 0, 3},
-      {PANEL_PARA1, PARA1_TOL_HIGH, 1, 16384, 0},
-      {PANEL_PARA1, PARA1_TOL_LOW, 1, 16384, 0},
+      {PANEL_PARA1, PARA1_TOL_HIGH, 0, 16384, 0},
+      {PANEL_PARA1, PARA1_TOL_LOW, 0, 16384, 0},
       {PANEL_PARA1, PARA1_TRGPIX, 0, 16384, 0},
       {PANEL_PARA2, PARA2_POWER, 0, 1000, -1},
       {PANEL_PARA2, PARA2_VTHD, 10, 950, -1},
-      {PANEL_PARA2, PARA2_TEACHVALUE, 1, 16384, 0},
+      {PANEL_PARA2, PARA2_TEACHVALUE, 0, 16384, 0},
       {PANEL_REC, REC_SAMPLES, 0, 32000, 0},
       {PANEL_REC, REC_INTERVAL, 0.1, 8053, 1},  // 8053 is the service value
       {PANEL_CALIB, CALIB_SIZE1, 0, 65535, 0},
@@ -514,7 +514,7 @@ TEST_F(UirFile, NumberRangesAdmitTheirValues) {
 TEST_F(UirFile, GraphsMatchWhatIsPlottedIntoThem) {
   const QJsonObject roll = control(PANEL_MAIN, MAIN_GRAPH_ROLL);
   EXPECT_EQ(roll.value("traces").toInt(), 6);
-  EXPECT_EQ(roll.value("pointsPerScreen").toInt(), 101);
+  EXPECT_EQ(roll.value("pointsPerScreen").toInt(), 100);
   EXPECT_EQ(roll.value("traceColors").toArray().size(), 6);
   EXPECT_EQ(control(PANEL_MAIN, MAIN_GRAPH_BAR).value("cursors").toInt(), 3);
   struct Case {

@@ -71,19 +71,22 @@ TEST_F(Queues, AFailedLineReportsItsErrorAndRecovers) {
   qx::clock::runUntil(0.02);
   line->takesPerWrite = 0;
   ComWrt(kPort, "stale", 5);  // waits in the output queue
-  line->failure = kComIoError;
+  EXPECT_EQ(GetComLineError(kPort), 0);
+  line->failure = kComLineLost;
   ProcessSystemEvents();
+  EXPECT_EQ(GetComLineError(kPort), kComLineLost);  // told without taking a byte
 
   std::array<char, 36> buf{};
   EXPECT_EQ(ComRd(kPort, buf.data(), 36), 10);  // what was queued comes first
-  EXPECT_EQ(ComRd(kPort, buf.data(), 36), kComIoError);
-  EXPECT_EQ(ComWrt(kPort, "frame", 5), kComIoError);
+  EXPECT_EQ(ComRd(kPort, buf.data(), 36), kComLineLost);
+  EXPECT_EQ(ComWrt(kPort, "frame", 5), kComLineLost);
 
   line->failure = 0;
   line->takesPerWrite = 1000;
   ProcessSystemEvents();
   EXPECT_EQ(ComRd(kPort, buf.data(), 36), 0);
   EXPECT_EQ(ComWrt(kPort, "frame", 5), 5);
+  EXPECT_EQ(GetComLineError(kPort), 0);
   EXPECT_EQ(std::string(line->sent.begin(), line->sent.end()), "frame");  // nothing stale
 }
 

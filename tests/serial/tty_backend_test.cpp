@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -122,9 +123,29 @@ TEST_F(TtyPort, TheLineIsRaw8N1AtTheRequestedRate) {
 
 TEST_F(TtyPort, ASecondOpenerIsRefusedUntilTheFirstCloses) {
   ASSERT_EQ(openPort(kPort), 0);
-  EXPECT_EQ(openPort(kOtherPort), kComCannotOpen);
+  EXPECT_EQ(openPort(kOtherPort), kComPortBusy);
   ASSERT_EQ(CloseCom(kPort), 0);
   EXPECT_EQ(openPort(kOtherPort), 0);
+}
+
+TEST_F(TtyPort, ADeviceLockedByAnotherProgramIsBusy) {
+  int other = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(openPort(kPort), kComPortBusy);
+  close(other);
+  EXPECT_EQ(openPort(kPort), 0);
+}
+
+TEST_F(TtyPort, ADeviceThatGoesAwayIsReportedWithoutWaiting) {
+  ASSERT_EQ(openPort(kPort), 0);
+  ProcessSystemEvents();
+  EXPECT_EQ(GetComLineError(kPort), 0);
+  close(master_);
+  master_ = -1;
+  ProcessSystemEvents();
+  EXPECT_EQ(GetComLineError(kPort), kComLineLost);
+  EXPECT_EQ(ComWrt(kPort, "frame", 5), kComLineLost);
 }
 
 TEST_F(TtyPort, ReopeningTheSamePortIsNotASecondOpener) {
@@ -137,10 +158,14 @@ TEST_F(TtyPort, DevicesThatCannotServeAsALineAreRefused) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string regular = std::string(dir) + "/plain-file";
   close(open(regular.c_str(), O_CREAT | O_WRONLY, 0644));
-  for (const std::string& device : {std::string(dir) + "/missing", regular, std::string(dir)}) {
+  const std::pair<std::string, int> devices[] = {{std::string(dir) + "/missing", kComCannotOpen},
+                                                 {regular, kComNotSerialPort},
+                                                 {std::string(dir), kComNotSerialPort},
+                                                 {"/dev/null", kComNotSerialPort}};
+  for (const auto& [device, code] : devices) {
     SCOPED_TRACE(device);
     setenv("QX_COM9", device.c_str(), 1);
-    EXPECT_EQ(openPort(kPort), kComCannotOpen);
+    EXPECT_EQ(openPort(kPort), code);
     EXPECT_EQ(GetInQLen(kPort), kComPortNotOpen);
   }
   unlink(regular.c_str());
@@ -158,9 +183,9 @@ TEST(TtyBackend, AHungUpLineStopsOfferingItsDescriptor) {
   EXPECT_GE(line.fd(), 0);
 
   close(master);
-  EXPECT_EQ(line.read(buf.data(), 16), kComIoError);
+  EXPECT_EQ(line.read(buf.data(), 16), kComLineLost);
   EXPECT_EQ(line.fd(), -1);
-  EXPECT_EQ(line.write(buf.data(), 16), kComIoError);
+  EXPECT_EQ(line.write(buf.data(), 16), kComLineLost);
 }
 
 TEST_F(TtyPort, AnExplicitDeviceNameWins) {

@@ -1,0 +1,63 @@
+// E-BEG and E-END.  A value outside pixB..pixE is clamped and stored in the
+// record at once; a value inside is taken with the other panel values
+// before the next send, and the bar graph shows it until the next frame.
+#include "display/eval_window.h"
+
+#include <cstdint>
+
+#include "com232/hardware.h"
+#include "com232/parameter.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+#include "shell/help.h"
+#include "shell/panel_handles.h"
+
+namespace {
+
+constexpr int kBeginCursor = 2;
+constexpr int kEndCursor = 3;
+
+std::uint16_t ReadField(int control) {
+  std::uint16_t v = 0;
+  GetCtrlVal(pPA, control, &v);
+  return v;
+}
+
+void ShowEdge(int control, int cursor, std::uint16_t v) {
+  SetCtrlVal(pPA, control, v);
+  SetGraphCursor(pPA, MAIN_GRAPH_BAR, cursor, v, 1.0);
+}
+
+}  // namespace
+
+int CC_NEDITEdgeLeft(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  if (event != EVENT_COMMIT) return 0;
+  std::uint16_t v = ReadField(MAIN_EBEG);
+  if (v < pixB) {
+    v = pixB;
+    parameter.Eval_Begin = v;
+  }
+  if (v > pixE) {
+    v = static_cast<std::uint16_t>(pixE - 1);
+    parameter.Eval_Begin = v;
+  }
+  ShowEdge(MAIN_EBEG, kBeginCursor, v);
+  return 0;
+}
+
+int CC_NEDITEdgeRight(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  if (event != EVENT_COMMIT) return 0;
+  std::uint16_t v = ReadField(MAIN_EEND);
+  if (v > pixE) {
+    v = pixE;
+    parameter.Eval_End = v;
+  }
+  if (v < pixB) {
+    v = static_cast<std::uint16_t>(pixB + 1);
+    parameter.Eval_End = v;
+  }
+  ShowEdge(MAIN_EEND, kEndCursor, v);
+  return 0;
+}

@@ -1,0 +1,67 @@
+// SAVE V-THD and command 13.
+#include "display/threshold_save.h"
+
+#include "com232/blocks.h"
+#include "com232/frames.h"
+#include "com232/link.h"
+#include "com232/parameter.h"
+#include "display/threshold.h"
+#include "platform/clock.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+#include "shell/help.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
+#include "shell/status.h"
+
+namespace {
+
+constexpr double kReadBackPause = 0.1;
+
+}  // namespace
+
+std::int32_t ActivateAutoThdSave(std::uint16_t percent, std::uint16_t target) {
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+  rx_flag = 0;
+  parameter.cmd = 13;
+  parameter.arg = percent;
+  pp.fill(0);
+  pp[0] = target;
+  FillTxBuf(13, percent, pp.data());
+  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  ShowStatusText("Reset Max/Min values...");
+  const double t0 = Timer();
+  bool answered = false;
+  for (;;) {
+    ProcessSystemEvents();
+    if (rx_flag == 1) {
+      GetRxBuf36();
+      answered = true;
+      break;
+    }
+    if (Timer() - t0 >= TIMEOUT) break;
+  }
+  // The same text whatever the target.
+  SetStatus(answered ? "Auto video-threshold saved in EEPROM!" : "Timeout-RS-232...");
+  ShowStatus();
+  return 0;
+}
+
+int CC_CBTNSaveThreshold(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  if (event != EVENT_COMMIT) return 0;
+  ShowVideoGraph();
+  if (!ConfirmPopup("ATTENTION!", "Laser-Light measureing section must be uncovered!")) return 0;
+  thdArrayEE = thdArrayDYN;
+  std::uint16_t percent = 0, target = 0;
+  GetCtrlVal(pPara2, PARA2_VTHD, &percent);
+  GetCtrlVal(pPara2, PARA2_TARGET, &target);
+  parameter.Video_Thd_Auto = percent;
+  ActivateAutoThdSave(percent, target);
+  ProcessSystemEvents();
+  Delay(kReadBackPause);
+  GetEEThreshold();
+  return 0;
+}

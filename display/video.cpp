@@ -1,0 +1,147 @@
+// The VIDEO loop, the RAW view and the graph callbacks.
+#include "display/video.h"
+
+#include <array>
+
+#include "com232/blocks.h"
+#include "com232/frames.h"
+#include "com232/hardware.h"
+#include "com232/link.h"
+#include "com232/measured_values.h"
+#include "com232/parameter.h"
+#include "display/displays.h"
+#include "display/run.h"
+#include "display/threshold.h"
+#include "display/threshold_controls.h"
+#include "platform/clock.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+#include "shell/help.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
+#include "shell/transfer_target.h"
+
+namespace {
+
+bool exchange_in_flight = false;
+
+constexpr std::array<int, 2> kLineButtons = {MAIN_SEND, MAIN_RESET};
+
+void Show(int panel, int control, bool visible) {
+  SetCtrlAttribute(panel, control, ATTR_VISIBLE, visible ? 1 : 0);
+}
+void Dim(int panel, int control, bool dimmed) {
+  SetCtrlAttribute(panel, control, ATTR_DIMMED, dimmed ? 1 : 0);
+}
+
+void EnterVideoLayout() {
+  Show(pPA, MAIN_GRAPH_ROLL, false);
+  Show(pPA, MAIN_GRAPH_SPARE, false);
+  Show(pPA, MAIN_ZOOM, false);
+  Show(pPA, MAIN_RAW, true);
+  Show(pPA, MAIN_GRAPH_VIDEO, true);
+  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) Dim(pPA, control, true);
+  Dim(pPara2, PARA2_TEACH, true);
+  Dim(pPara2, PARA2_SAVE_VTHD, true);
+  // SEND and RESET wait for a command reply, which cannot come while the
+  // loop reads its blocks with the receive callback suspended.
+  for (int control : kLineButtons) Dim(pPA, control, true);
+}
+
+// One measured-value frame, then the four blocks of the profile.  True
+// when all four arrived; false after a failed block.  stop_flag -1 when
+// the measured-value frame did not come.
+bool FetchCycle() {
+  exchange_in_flight = true;
+  bool complete = false;
+  if (PushGETRAW() != 8) {
+    stop_flag = -1;
+  } else {
+    CopyPPtoRAW36();
+    complete = ReadData64Blocks(static_cast<std::uint16_t>(src_flag)) == 1;
+  }
+  exchange_in_flight = false;
+  return complete;
+}
+
+void DrawCycle() {
+  SetAxisScalingMode(pPA, MAIN_GRAPH_VIDEO, VAL_XAXIS, VAL_MANUAL, 1.0, ccdvirtpixel);
+  PlotVIDEOBarGraph();
+  int mode = 0, raw = 0;
+  GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);
+  GetCtrlVal(pPA, MAIN_RAW, &raw);
+  SetAxisScalingMode(pPA, MAIN_GRAPH_VIDEO, VAL_LEFT_YAXIS, VAL_MANUAL, 1.0, ADCMAX);
+  if (raw) BinariseProfile(adcbuf, BinarisationLine(mode));
+  PlotVIDEOCurve(adcbuf, VideoThresholdLine(mode, raw != 0), xArray);
+}
+
+int HelpOnly(int panel, int control, int event) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  return 0;
+}
+
+}  // namespace
+
+bool VideoExchangeInFlight() { return exchange_in_flight; }
+
+void BinariseProfile(VideoArray& video, const VideoArray& threshold) {
+  const auto high = static_cast<std::uint16_t>(ADCMAX - 1);
+  for (std::size_t i = 0; i < video.size(); ++i) video[i] = video[i] > threshold[i] ? high : 0;
+}
+
+const VideoArray& BinarisationLine(int mode) { return mode == 0 ? thdArray : thdArrayEE; }
+
+const VideoArray& VideoThresholdLine(int mode, bool raw) {
+  if (mode == 0) return thdArray;
+  return raw ? thdArrayDYN : thdArrayEE;
+}
+
+void PushVIDEO() {
+  EnterVideoLayout();
+  stop_flag = 0;
+  // Events run inside the waits of every exchange.  No extra pass between
+  // cycles: with nothing pending, a pass waits for activity, and the line
+  // stays silent until the next request has gone out.
+  do {
+    if (FetchCycle()) DrawCycle();
+    // A slider commit that came while the line was busy is drawn now, over
+    // the complete cycle.
+    RunDeferredSliderCommit();
+  } while (stop_flag == 0);
+  PushSTOP();
+  for (int control : kLineButtons) Dim(pPA, control, false);
+  InstallRxCallback(rs232port);
+  FlushOutQ(rs232port);
+  FlushInQ(rs232port);
+}
+
+int CC_BTNVideo(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  if (event != EVENT_COMMIT) return 0;
+  SelectRamTarget();
+  src_flag = 0;
+  PushVIDEO();
+  return 0;
+}
+
+int CC_TOGGButtonRaw(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  if (event != EVENT_VAL_CHANGED) return 0;
+  int on = 0;
+  GetCtrlVal(pPA, MAIN_RAW, &on);
+  if (on != 1) return 0;
+  FillThresholdLine(thdArray, parameter.Video_Thd_Fix);
+  FillThresholdLine(thdArrayDYN, parameter.Video_Thd_Auto);
+  return 0;
+}
+
+int CC_GRAPHRaw(int panel, int control, int event, void*, int, int) {
+  return HelpOnly(panel, control, event);
+}
+int CC_GRAPHVideo(int panel, int control, int event, void*, int, int) {
+  return HelpOnly(panel, control, event);
+}
+int CC_GRAPHData(int panel, int control, int event, void*, int, int) {
+  return HelpOnly(panel, control, event);
+}

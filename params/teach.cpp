@@ -1,0 +1,121 @@
+// TEACH, the typed set point and the two tolerance fields.
+#include "params/teach.h"
+
+#include <cstdint>
+
+#include "com232/frames.h"
+#include "com232/hardware.h"
+#include "com232/link.h"
+#include "com232/parameter.h"
+#include "display/displays.h"
+#include "display/run.h"
+#include "params/parameter_panels.h"
+#include "params/transfer.h"
+#include "platform/clock.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+#include "shell/help.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
+#include "shell/status.h"
+#include "shell/transfer_target.h"
+
+namespace {
+
+constexpr double kSetPause = 0.1;
+constexpr int kTeachCursor = 1;
+// Firmware up to 3.02 has one tolerance for both limits.
+constexpr std::uint16_t kLastSingleToleranceFirmware = 302;
+
+std::int32_t ReadField(int panel, int control) {
+  std::int32_t v = 0;
+  GetCtrlVal(panel, control, &v);
+  return v;
+}
+
+// Waits for the teach reply; true when a command reply came within TIMEOUT.
+bool WaitTeachReply() {
+  const double t0 = Timer();
+  for (;;) {
+    if (rx_flag == 1) return true;
+    if (Timer() - t0 > TIMEOUT) return false;
+    ProcessSystemEvents();
+  }
+}
+
+void PlaceTeachCursor() {
+  std::int32_t x = parameter.Teach_Value;
+  if (x == 0) x = 1;
+  if (x > ccdvirtpixel) x = ccdvirtpixel;
+  SetGraphCursor(pPA, MAIN_GRAPH_BAR, kTeachCursor, x, 0.75);
+}
+
+// A tolerance can never be negative, whatever set point the sensor reports.
+std::int32_t NotNegative(std::int32_t v) { return v < 0 ? 0 : v; }
+
+}  // namespace
+
+int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  if (event != EVENT_COMMIT) return 0;
+  // A RUN request on its way is let in first, so its reply is not taken
+  // for the teach reply.
+  AwaitRunReply();
+  parameter.cmd = 6;
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+  GetPanelValues();
+  CopyVarsToPP(0);
+  rx_flag = 0;
+  FillTxBuf(6, 0, pp.data());
+  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  ProcessSystemEvents();
+  ShowStatusText("New setpoint value teached!");
+  if (WaitTeachReply()) {
+    PushGET(RAM, 0);
+    Delay(kSetPause);
+    PushGET(RAM, 1);
+  } else {
+    ShowStatusText("Timeout RS232-Line!");
+    stop_flag = 1;
+  }
+  PlaceTeachCursor();
+  if (stop_flag == 0) rx_flag = 8;
+  return 0;
+}
+
+int CC_NEDITTeach(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  if (event != EVENT_COMMIT) return 0;
+  std::int32_t v = ReadField(pPara2, PARA2_TEACHVALUE);
+  if (v > ccdvirtpixel) v = ccdvirtpixel - 1;
+  if (v < 1) v = 1;
+  SetCtrlVal(pPara2, PARA2_TEACHVALUE, v);
+  RefreshBandLines(static_cast<std::uint16_t>(v), true);
+  return 0;
+}
+
+int CC_NEDITToleranceUP(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  if (event != EVENT_VAL_CHANGED) return 0;
+  std::int32_t v = ReadField(pPara1, PARA1_TOL_HIGH);
+  const std::int32_t teach = parameter.Teach_Value;
+  if (teach + v > ccdvirtpixel) v = NotNegative(ccdvirtpixel - teach - 1);
+  SetCtrlVal(pPara1, PARA1_TOL_HIGH, v);
+  SetCtrlVal(pPA, MAIN_TOL_UP, ToleranceMillimetres(v));
+  return 0;
+}
+
+int CC_NEDITTolerance(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+  if (event != EVENT_VAL_CHANGED) return 0;
+  std::int32_t v = ReadField(pPara1, PARA1_TOL_LOW);
+  const std::int32_t teach = parameter.Teach_Value;
+  if (v > teach) v = NotNegative(teach - 1);
+  SetCtrlVal(pPara1, PARA1_TOL_LOW, v);
+  SetCtrlVal(pPA, MAIN_TOL_LO, ToleranceMillimetres(v));
+  // With one tolerance for both limits both displays show it.
+  if (softversion <= kLastSingleToleranceFirmware) SetCtrlVal(pPA, MAIN_TOL_UP, ToleranceMillimetres(v));
+  return 0;
+}

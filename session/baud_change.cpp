@@ -1,0 +1,87 @@
+// The CHANGE BAUD RATE button.
+#include "session/baud_change.h"
+
+#include <cstdint>
+
+#include "com232/frames.h"
+#include "com232/link.h"
+#include "com232/parameter.h"
+#include "platform/clock.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+#include "session/open_line.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
+#include "shell/status.h"
+
+namespace {
+
+constexpr std::uint16_t kChangeBaudCommand = 190;
+
+// Waits for a command reply (data frames do not end the wait); true when it
+// came within TIMEOUT.
+bool AwaitCommandReply() {
+  double t0 = Timer();
+  for (;;) {
+    ProcessSystemEvents();
+    if (rx_flag == 1) return true;
+    if (Timer() - t0 > TIMEOUT) return false;
+  }
+}
+
+void SendChangeCommand(std::uint16_t code) {
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+  rx_flag = 0;
+  parameter.cmd = kChangeBaudCommand;
+  parameter.arg = code;
+  pp.fill(0);
+  FillTxBuf(kChangeBaudCommand, code, pp.data());
+  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+}
+
+// The sensor answered at the old rate and switches now: follow it.
+void ReopenAtNewRate() {
+  SetStatus("Baudrate-change OK!");
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+  CloseLine();
+  std::int32_t result = OpenLine(rs232port, rs232baudrate);
+  if (result < 0)
+    SetStatus(ComErrorText(result));
+  else
+    SetCtrlAttribute(pConn, CONN_TRY, ATTR_DIMMED, 0);
+}
+
+void ChangeBaudRate() {
+  // The line in force: with no answer it stays, and so do the names of it.
+  const std::uint16_t portInForce = rs232port;
+  const std::uint16_t codeInForce = rs232baudrate;
+  GetCtrlVal(pConn, CONN_BAUD, &rs232baudrate);
+  GetCtrlVal(pConn, CONN_COMPORT, &rs232port);
+  SendChangeCommand(rs232baudrate);
+  ShowStatusTextBoth("Try to change baudrate...");
+  if (AwaitCommandReply()) {
+    ReopenAtNewRate();
+  } else {
+    SetStatus("Timeout: changing RS-232-baudrate...");
+    // The port still runs at the old rate: the variables and the ring say
+    // so, and a later close does not store a rate the sensor never took.
+    rs232port = portInForce;
+    rs232baudrate = codeInForce;
+    SetCtrlVal(pConn, CONN_BAUD, codeInForce);
+  }
+  ShowStatusBoth();
+}
+
+}  // namespace
+
+int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
+  if (event == EVENT_LEFT_CLICK) {
+    stop_flag = 1;
+    WriteDummyFrame(rs232port);  // quiets a streaming sensor
+  }
+  if (event == EVENT_COMMIT) ChangeBaudRate();
+  return 0;
+}

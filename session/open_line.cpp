@@ -1,0 +1,43 @@
+// Opening and closing the line, and remembering which one is open.
+#include "session/open_line.h"
+
+#include "com232/frames.h"
+#include "com232/link.h"
+#include "platform/rs232.h"
+
+namespace {
+
+constexpr int kQueueSize = 4096;
+
+std::int32_t open_port = 0;  // 0: no line open
+std::int32_t open_code = 0;
+
+}  // namespace
+
+std::int32_t OpenLine(std::int32_t port, std::int32_t baudCode) {
+  int result = OpenComConfig(port, "", BaudRateFromCode(baudCode), 0, 8, 1, kQueueSize, kQueueSize);
+  if (result < 0) {
+    // The serial layer closed the port before it tried to open it again.
+    if (port == open_port) open_port = 0;
+    return result;
+  }
+  SetComTime(port, TIMEOUT);
+  FlushInQ(port);
+  FlushOutQ(port);
+  SetCTSMode(port, 0);
+  InstallRxCallback(port);
+  FlushInQ(port);
+  FlushOutQ(port);
+  open_port = port;
+  open_code = baudCode;
+  return result;
+}
+
+void CloseLine() {
+  if (open_port != 0) CloseCom(open_port);
+  open_port = 0;
+}
+
+bool LineIs(std::int32_t port, std::int32_t baudCode) {
+  return open_port != 0 && open_port == port && BaudRateFromCode(open_code) == BaudRateFromCode(baudCode);
+}

@@ -73,7 +73,7 @@ std::int32_t WaitRxFull() {
   double t0 = Timer();
   for (;;) {
     ProcessSystemEvents();
-    if (Timer() - t0 > TIMEOUT) {
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
       SetStatus("Timeout-RS-232...");
       rx_flag = 0;
       break;

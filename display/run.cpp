@@ -138,7 +138,7 @@ void PushRUN() {
       SendNextRequest();
       t0 = Timer();
     }
-    if (Timer() - t0 > TIMEOUT) {
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
       ShowStatusText("Timeout RS232-Line!");
       stop_flag = -1;
       break;
@@ -154,7 +154,7 @@ void PushRUN() {
 void AwaitRunReply() {
   if (stop_flag != 0 || rx_flag != 0) return;
   double t0 = Timer();
-  while (rx_flag == 0 && !(Timer() - t0 > TIMEOUT)) ProcessSystemEvents();
+  while (rx_flag == 0 && !(Timer() - t0 > TIMEOUT) && !ConnectionLost()) ProcessSystemEvents();
 }
 
 void PushSTOP() {
@@ -168,6 +168,8 @@ void PushSTOP() {
   GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);
   Dim(pPara2, PARA2_SAVE_VTHD, mode == 0);
   if (stop_flag == 0) stop_flag = 1;
+  // A loop that ended because the device went away says so last.
+  if (ConnectionLost()) ReportConnectionLost();
 }
 
 int CC_BTNRun(int panel, int control, int event, void*, int, int) {
@@ -203,7 +205,7 @@ int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
   ProcessSystemEvents();
   ShowStatusText("Reset Max/Min values...");
   double t0 = Timer();
-  while (rx_flag != 1 && !(Timer() - t0 > TIMEOUT)) ProcessSystemEvents();
+  while (rx_flag != 1 && !(Timer() - t0 > TIMEOUT) && !ConnectionLost()) ProcessSystemEvents();
   if (rx_flag == 1) {
     SetStatus("Reset of analog-output Max/Min OK!");
   } else {

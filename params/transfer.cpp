@@ -19,6 +19,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
+#include "shell/sensor_buttons.h"
 #include "shell/status.h"
 #include "shell/transfer_target.h"
 
@@ -35,7 +36,7 @@ bool WaitCommandReply() {
   for (;;) {
     ProcessSystemEvents();
     if (rx_flag == 1) return true;
-    if (Timer() - t0 > TIMEOUT) return false;
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) return false;
   }
 }
 
@@ -99,7 +100,8 @@ void PushGET(std::uint16_t source, std::uint16_t set) {
       CopyPPtoVars(set);
       SetStatus("Parameter-frame received! - Line Ok!");
     } else {
-      SetStatus("Timeout-RS-232...");
+      SetStatus(ConnectionLost() ? ConnectionLostText() : "Timeout-RS-232...");
+      if (ConnectionLost()) DimmButtons(1);
     }
   }
   if ((set == 1 && received) || source == DATFILE) {
@@ -122,8 +124,11 @@ void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
   FlushInQ(rs232port);
   rx_flag = 0;
   if (WriteFrame()) ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
-  SetStatus(WaitCommandReply() ? "Transmission successful - Line Ok!" : "Timeout-RS-232...");
+  const bool replied = WaitCommandReply();
+  SetStatus(replied ? "Transmission successful - Line Ok!"
+                    : ConnectionLost() ? ConnectionLostText() : "Timeout-RS-232...");
   ShowStatus();
+  if (!replied && ConnectionLost()) DimmButtons(1);
 }
 
 int CC_BTNSend(int panel, int control, int event, void*, int, int) {

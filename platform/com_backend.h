@@ -26,6 +26,8 @@ class Backend {
   virtual double nextArrival() const;
   // A readable file descriptor that signals arrivals, or -1.
   virtual int fd() const { return -1; }
+  // What the operator knows the device by (a device path); "" if nothing.
+  virtual std::string name() const { return {}; }
 };
 
 using BackendFactory = std::function<std::unique_ptr<Backend>(int port)>;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Result codes of opening a port and of the other calls.
 constexpr int kComUnknownSystemError = -1;
@@ -52,3 +53,6 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
 // its last read or its last write (kComLineLost once the device has gone,
 // kComIoError); kComPortNotOpen or kComInvalidPort for a port not open.
 int GetComLineError(int port);
+// The device behind an open port as the operator knows it (its path, e.g.
+// "/dev/ttyUSB0"); "" for a port that is not open or a device without one.
+std::string GetComDeviceName(int port);

@@ -55,6 +55,7 @@ class Port {
 
   double nextArrival() const { return backend_->nextArrival(); }
   int fd() const { return backend_->fd(); }
+  std::string name() const { return backend_->name(); }
 
  private:
   int sendQueued();  // bytes handed to the line, or its negative error code

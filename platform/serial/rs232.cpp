@@ -173,6 +173,11 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
   return 0;
 }
 
+std::string GetComDeviceName(int port) {
+  Port* p = openPort(port);
+  return p ? p->name() : std::string();
+}
+
 int GetComLineError(int port) {
   if (int rc = checkPort(port)) return rc;
   return openPort(port)->lineError();

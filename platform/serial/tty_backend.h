@@ -27,6 +27,7 @@ class TtyBackend final : public Backend {
   // -1 once the line has hung up (the far end of a pseudo-terminal closed):
   // the descriptor would then signal for ever with nothing to read.
   int fd() const override { return hungUp_ ? -1 : fd_; }
+  std::string name() const override { return path_; }
 
  private:
   std::string path_;

@@ -101,7 +101,9 @@ sim=$!
 for _ in $(seq 100); do [ -e "$work/tty" ] && [ -p "$work/control" ] && break; sleep 0.05; done
 tell() { echo "$1" > "$work/control"; }
 
-start=$(date +%s.%N)
+# Seconds of the soak on a clock that does not jump (the wall clock may).
+uptime() { awk '{ print $1 }' /proc/uptime; }
+start=$(uptime)
 (cd "$work" && QX_COM1="$work/tty" QT_QPA_PLATFORM=offscreen exec ./M-OPT-QX-Vizoz --script soak.script \
   > program.out 2> program.err) &
 program=$!
@@ -111,7 +113,7 @@ echo "soak: $minutes min, seed $seed, $cycles cycles, work $work"
 
 # ---- Faults at random moments, and the program's memory and CPU ---------------
 ticks=$(getconf CLK_TCK)
-now() { awk -v s="$start" -v n="$(date +%s.%N)" 'BEGIN { printf "%.2f", n - s }'; }
+now() { awk -v s="$start" -v n="$(uptime)" 'BEGIN { printf "%.2f", n - s }'; }
 sample() {
   [ -r "/proc/$pid/status" ] || return 0
   local rss cpu
@@ -123,8 +125,8 @@ sample() {
 # Each kind in turn, in a shuffled order: switched on at a random moment of
 # a cycle, held 3 to 8 s, switched off; then the program has the rest of
 # that cycle and one whole cycle more before the next fault.
-for _ in $(seq 200); do [ -e "$work/loop-start.json" ] && break; sleep 0.05; done
-loop_start=$(awk -v s="$start" -v m="$(stat -c %.Y "$work/loop-start.json")" 'BEGIN { printf "%.2f", m - s }')
+for _ in $(seq 400); do [ -e "$work/loop-start.json" ] && break; sleep 0.02; done
+loop_start=$(now)
 next_cycle_start() {  # the first cycle start after now, in seconds of the soak
   awk -v t="$(now)" -v o="$loop_start" -v c=$cycle 'BEGIN { n = int((t - o - 2) / c) + 1; if (n < 0) n = 0; printf "%.2f", o + 2 + n * c }'
 }
@@ -142,7 +144,12 @@ order=()
 recovery=""
 while [ "$(awk -v t="$(now)" -v e=$((seconds - 3 * cycle)) 'BEGIN { print (t < e) }')" = 1 ] &&
       kill -0 $program 2>/dev/null; do
-  [ ${#order[@]} -eq 0 ] && order=($(for i in "${!FAULTS[@]}"; do echo "$RANDOM $i"; done | sort -n | awk '{print $2}'))
+  if [ ${#order[@]} -eq 0 ]; then  # a new round: every kind once, shuffled
+    order=("${!FAULTS[@]}")
+    for ((i = ${#order[@]} - 1; i > 0; i--)); do
+      j=$((RANDOM % (i + 1))); x=${order[i]}; order[i]=${order[j]}; order[j]=$x
+    done
+  fi
   entry=${FAULTS[${order[0]}]}
   order=("${order[@]:1}")
   IFS='|' read -r kind on off <<< "$entry"
@@ -164,13 +171,12 @@ end=$(now)
 kill $sim 2>/dev/null || true
 
 # ---- Analysis -----------------------------------------------------------------
-python3 - "$work" "$cycle" "$cycles" "$code" "$end" "$ticks" "$seed" "$start" <<'PYTHON'
+python3 - "$work" "$cycle" "$cycles" "$code" "$end" "$ticks" "$seed" "$loop_start" <<'PYTHON'
 import glob, json, os, re, sys
 
 work, cycle, cycles, code, end, ticks, seed = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]), int(sys.argv[6]), sys.argv[7]
-start = float(sys.argv[8])
-# The script's clock starts with the event loop: the first snapshot marks it.
-loop_start = os.path.getmtime(os.path.join(work, "loop-start.json"))
+# When the script's clock started (with the event loop), in seconds of the soak.
+loop_start = float(sys.argv[8])
 STEPS = {"connect": 5.5, "run": 8.5, "video": 12.2, "send": 16.4, "get": 20.2, "teach": 25.6, "record": 30.6}
 # When each step starts, seconds into its cycle.
 STARTS = {"connect": 0.0, "run": 5.7, "video": 9.2, "send": 13.0, "get": 16.6, "teach": 20.4, "record": 25.8}
@@ -211,12 +217,15 @@ for path in glob.glob(os.path.join(work, "snap", "*.json")):
 
 failures = []
 # Hangs: every snapshot on time, none missing.
+# Each snapshot carries the program's own clock: how late it ran, measured
+# against the first one (written as the event loop started).
 late = []
-for (c, step), (path, mtime) in sorted(snaps.items()):
-    scheduled = loop_start + 2 + c * cycle + STEPS[step]
-    late.append(mtime - scheduled)
+clock_zero = load(os.path.join(work, "loop-start.json"))["time"]
+for (c, step), (path, _) in sorted(snaps.items()):
+    scheduled = 2 + c * cycle + STEPS[step]
+    late.append(load(path)["time"] - clock_zero - scheduled)
 missing = [(c, s) for c in range(cycles) for s in ORDER if (c, s) not in snaps]
-lateness = max(late) if late else float("nan")
+lateness = max([0.0] + late)
 if missing:
     failures.append("%d snapshots missing (first: cycle %d %s)" % (len(missing), *missing[0]))
 if lateness > 1.0:
@@ -276,7 +285,7 @@ for (t_on, _, kind), (t_off, _, _) in zip(events[0::2], events[1::2]):
     k = kinds.setdefault(kind, {"injected": 0, "seen": 0, "ended": 0, "recovered": 0})
     seen, ended, recovered = False, True, None
     for c in range(cycles):
-        c_start = loop_start - start + 2 + c * cycle
+        c_start = loop_start + 2 + c * cycle
         texts, clean = cycle_state[c]
         if texts is None:
             continue
@@ -315,7 +324,7 @@ print("fault kind         injected   seen  ended  recovered")
 for kind in sorted(kinds):
     k = kinds[kind]
     print("%-18s %8d %6d %6d %10d" % (kind, k["injected"], k["seen"], k["ended"], k["recovered"]))
-print("cycles %d (clean %d), snapshots %d, latest step %.2f s late" % (cycles, clean_cycles, len(snaps), lateness))
+print("cycles %d (clean %d), snapshots %d, every step within %.2f s of its time" % (cycles, clean_cycles, len(snaps), lateness))
 print("records %d, lines = counter in %d" % (records, records - record_errors))
 print("memory: %.1f MB at 2 min, %.1f MB at the end (%+.1f MB), peak %.1f MB; CPU %.1f %% of a core" %
       (warm[0][1] / 1024 if warm else 0, warm[-1][1] / 1024 if warm else 0, growth, peak, 100 * cpu))

@@ -54,6 +54,7 @@ Parsed parseOptions(std::span<const std::string_view> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view name = args[i];
     if (name == "--help" || name == "-h") { options.help = true; continue; }
+    if (name == "--version") { options.version = true; continue; }
     if (name == "--log") { options.log = true; continue; }
     if (i + 1 >= args.size()) return fail(std::string(name) + ": unknown option or missing value");
     const std::string_view value = args[++i];
@@ -73,7 +74,7 @@ Parsed parseOptions(std::span<const std::string_view> args) {
     else if (name == "--fault") { auto f = parseFault(value); if (!f) return bad(); options.faults.push_back(*f); }
     else return fail(std::string(name) + ": unknown option");
   }
-  if (options.help) return {options, {}};
+  if (options.help || options.version) return {options, {}};
   if (options.link.empty()) return fail("--link PATH is required");
   if (request.model && request.row) return fail("give --model or --row, not both");
   auto config = baseConfig(request);
@@ -113,6 +114,11 @@ std::string helpText() {
       "  --control FIFO      named pipe (created if missing) of run-time commands:\n"
       "                      fault NAME[=V][@CMD] | clear NAME | clear all | pull | plug |\n"
       "                      baud CODE | power-cycle   (one a line)\n"
+      "  -h, --help          show this help and exit\n"
+      "  --version           show the version and exit\n"
+      "\n"
+      "Exit status: 0 stopped by a signal or --seconds; 1 the pseudo-terminal, its\n"
+      "link or the control pipe could not be made; 2 wrong command line.\n"
       "\n"
       "Signals: SIGUSR1 pulls the cable (the link vanishes), SIGUSR2 plugs it back.\n"
       "\n"

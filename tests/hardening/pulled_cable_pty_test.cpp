@@ -152,7 +152,9 @@ class PulledCable : public ::testing::TestWithParam<Operation> {
     qx::ui::clearAnswers();
     qx::ui::clearPopupLog();
     link_ = "/tmp/qx-pulled-cable-test-" + std::to_string(::getpid());
-    std::vector<std::string> args{QX_SENSOR_SIM, "--link", link_, "--model", "QX-25", "--seconds", "60"};
+    // At 115200 baud the handshakes take the least time.
+    std::vector<std::string> args{QX_SENSOR_SIM, "--link", link_, "--model", "QX-25",
+                                  "--baud",      "4",    "--seconds", "60"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -163,6 +165,7 @@ class PulledCable : public ::testing::TestWithParam<Operation> {
     dir_ = ::mkdtemp(pattern.data());
     for (const char* name : {"M-OPT-QX-VuzidE316.uir", "qoro.bmp", "vantel.bmp"})
       fs::create_symlink(fs::path(QX_RESOURCE_DIR) / name, dir_ / name);
+    std::ofstream(dir_ / "QX-Vizoz.ini") << "[CONNECTION]\r\nCOM Port = 1\r\nBAUDRATE = 4\r\n\r\n";
     qx::files::setProjectDir(dir_.string());
   }
   void TearDown() override {
@@ -212,8 +215,8 @@ TEST_P(PulledCable, EndsTheOperationNamesTheDeviceAndRecovers) {
 
   // Idle while the device is gone: no core spent on a dead line.
   const double cpu0 = CpuSeconds();
-  qx::clock::runUntil(qx::clock::now() + 1.0);
-  EXPECT_LT(CpuSeconds() - cpu0, 0.3);
+  qx::clock::runUntil(qx::clock::now() + 0.5);
+  EXPECT_LT(CpuSeconds() - cpu0, 0.15);
 
   // Plugged in again: TRY TO CONNECT, and the sensor is usable again.
   ::kill(child_, SIGUSR2);

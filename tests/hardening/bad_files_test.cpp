@@ -4,6 +4,10 @@
 // read or refused at once with the status the operator expects; nothing
 // hangs, and no half-written or temporary file is left behind.
 #include <sys/stat.h>
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +18,8 @@
 
 #include "com232/parameter.h"
 #include "platform/clock.h"
+#include "platform/ui.h"
+#include "session/settings.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
@@ -213,5 +219,50 @@ TEST_P(SettingsFile, StartsOnDefaultsAndClosesCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsFile, ::testing::ValuesIn(kSettings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A placement from another desk (a screen that is gone) or a hand edit gone
+// wrong: the main window comes up where the operator can reach it.
+TEST_F(Scenario, AnUnreachablePlacementIsBroughtBackOnTheScreen) {
+  const struct {
+    int x, y, width, height;
+  } placements[] = {
+      {-2000000000, 2000000000, 2000000000, 2000000000},
+      {5000, -3000, 780, 548},
+      {-5000, 40, 780, 548},
+  };
+  Boot();
+  for (const auto& p : placements) {
+    Write(dir() / "QX-Vizoz.ini", "[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = " + std::to_string(p.x) +
+                                      "\r\nPanel pos. y = " + std::to_string(p.y) + "\r\nPanel width  = " +
+                                      std::to_string(p.width) + "\r\nPanel height = " + std::to_string(p.height) +
+                                      "\r\n");
+    ReadAppVarFromIniFile(parameter, (dir() / "QX-Vizoz.ini").c_str());
+    int left = 0, top = 0, width = 0, height = 0;
+    GetPanelAttribute(pPA, ATTR_LEFT, &left);
+    GetPanelAttribute(pPA, ATTR_TOP, &top);
+    GetPanelAttribute(pPA, ATTR_WIDTH, &width);
+    GetPanelAttribute(pPA, ATTR_HEIGHT, &height);
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(width, screen.width());
+    EXPECT_LE(height, screen.height());
+    EXPECT_GE(top, screen.top()) << "the title bar is above the screen";
+    EXPECT_LT(top, screen.bottom());
+    EXPECT_TRUE(QRect(left, top, width, height).intersects(screen));
+    EXPECT_GE(QRect(left, top, width, height).intersected(screen).width(), std::min(100, width));
+  }
+  // A placement that fits is taken as it is.
+  Write(dir() / "QX-Vizoz.ini",
+        "[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = 12\r\nPanel pos. y = 34\r\n"
+        "Panel width  = 700\r\nPanel height = 500\r\n");
+  ReadAppVarFromIniFile(parameter, (dir() / "QX-Vizoz.ini").c_str());
+  int left = 0, top = 0, width = 0;
+  GetPanelAttribute(pPA, ATTR_LEFT, &left);
+  GetPanelAttribute(pPA, ATTR_TOP, &top);
+  GetPanelAttribute(pPA, ATTR_WIDTH, &width);
+  EXPECT_EQ(left, 12);
+  EXPECT_EQ(top, 34);
+  EXPECT_EQ(width, 700);
+}
 
 }  // namespace

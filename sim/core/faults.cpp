@@ -1,6 +1,7 @@
 #include "sim/core/faults.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace qxsim {
@@ -36,7 +37,9 @@ std::optional<double> parseNumber(std::string_view text) {
   std::string copy(text);
   char* end = nullptr;
   const double value = std::strtod(copy.c_str(), &end);
-  if (copy.empty() || end != copy.c_str() + copy.size()) return std::nullopt;
+  // Amounts are seconds, byte counts, indexes: finite and within reason.
+  if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value) || std::fabs(value) > 1e9)
+    return std::nullopt;
   return value;
 }
 

@@ -34,8 +34,11 @@ Memory factoryMemory(const Config& config) {
   return Memory(p0, p1, factoryThreshold(config.model, p0, p1), config.baudCode);
 }
 
+// A fault's byte count, at most a few kilobytes whatever was asked.
 std::size_t byteCount(double amount) {
-  return amount > 0 ? static_cast<std::size_t>(amount) : 0;
+  constexpr double kMostBytes = 4096;
+  if (!(amount > 0)) return 0;
+  return static_cast<std::size_t>(std::min(amount, kMostBytes));
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SensorFaults, ExtraBytesAreHeldToAFewKilobytes) {
   BenchLine line;
   line.sensor.setFault(*parseFault("extra-bytes=1e8"));
-  EXPECT_EQ(line.exchange(request(5), 5.0).size(), 36u + 4096u);
+  const std::size_t first = line.exchange(request(5), 5.0).size();  // one read takes 4096 at most
+  EXPECT_EQ(first + line.wait(1.0).size(), 36u + 4096u);
 }
 
 TEST(SensorFaults, LateReplyArrivesAfterTheDelay) {

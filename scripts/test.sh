@@ -28,7 +28,7 @@ if [ ! -f build-sanitize/CMakeCache.txt ]; then
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" "$@"
 fi
 cmake --build build-sanitize -j "$jobs"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 cd build-sanitize

@@ -10,6 +10,7 @@
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 VideoArray adcbuf{};
 VideoArray thdArrayEE{};
@@ -53,7 +54,7 @@ std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
   ShowStatusText(WaitingText(start));
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= kBlockBytes) break;
   }
   // Whatever arrived is read; only exactly one block is stored.
@@ -94,7 +95,7 @@ std::int32_t PushGETRAW() {
     ShowStatusText("Line Ok!");
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag == 8) return 8;
     if (Timer() - t0 > TIMEOUT) {
       ShowStatusText("Timeout RS232-Line!");

@@ -1,0 +1,10 @@
+// Passes of event processing that tell the clock the waiting loop's deadline.
+#include "shell/waiting.h"
+
+#include "platform/clock.h"
+
+void ProcessEventsWithin(double t0, double limit) {
+  qx::clock::processEventsUntil(qx::clock::justAfter(t0 + limit));
+}
+
+void ProcessEventsUntil(double at) { qx::clock::processEventsUntil(at); }

@@ -104,6 +104,34 @@ void ToggleCallback(int toggle, int event) {
   }
 }
 
+// The window comes up before the link is set up, so the operator sees the
+// program at once and not only after the handshake with its pauses (and,
+// with no sensor, its time-outs).  While it connects, the buttons that send
+// to the sensor are dimmed, and so are CONNECT, whose panel would close and
+// reopen the line under the running handshake, and STOP, whose commit would
+// enable RUN, VIDEO and GET again.
+constexpr std::array<int, 2> kDimmedWhileConnecting = {MAIN_CONNECT, MAIN_STOP};
+std::array<int, kDimmedWhileConnecting.size()> dimmedBeforeConnecting{};
+
+void ShowPanelsWhileConnecting() {
+  HoldSensorButtons();
+  for (std::size_t i = 0; i < kDimmedWhileConnecting.size(); ++i) {
+    GetCtrlAttribute(pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, &dimmedBeforeConnecting[i]);
+    SetCtrlAttribute(pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, 1);
+  }
+  ShowStatusText("Connecting ...");
+  DisplayPanel(pPA);
+  DisplayPanel(pPara1);
+  SetActivePanel(pPA);
+  ProcessSystemEvents();  // lets the window appear before the line is opened
+}
+
+void EndConnecting() {
+  for (std::size_t i = 0; i < kDimmedWhileConnecting.size(); ++i)
+    SetCtrlAttribute(pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, dimmedBeforeConnecting[i]);
+  ReleaseSensorButtons();
+}
+
 }  // namespace
 
 void InitVars() {
@@ -129,11 +157,11 @@ int AppStart() {
   if (!LoadPanels()) return -1;
   PlacePanels();
   InitVars();
+  ShowPanelsWhileConnecting();
   if (InitRS232(rs232port, rs232baudrate) == 0) InitRS232DataExchange(rs232port);
+  EndConnecting();
   InstallToolTips();
   InitGUI();
-  DisplayPanel(pPA);
-  DisplayPanel(pPara1);
   SetActivePanel(pPA);
   SetActiveCtrl(pPA, MAIN_STOP);
   return 0;

@@ -7,3 +7,11 @@
 // flag above 1 counts as 1: dims (1) or enables (0) RUN, VIDEO, SEND, GET,
 // RESET and TEACH together.
 void DimmButtons(std::uint16_t flag);
+
+// While the link is set up at start-up, with the window already on screen:
+// HoldSensorButtons dims the buttons; ReleaseSensorButtons ends the hold.
+// A set-up that decided the buttons itself (called DimmButtons) keeps its
+// decision; one that did not (the port did not open, the identification was
+// unreadable) gets back the buttons as they were before the hold.
+void HoldSensorButtons();
+void ReleaseSensorButtons();

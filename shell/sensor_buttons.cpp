@@ -22,6 +22,7 @@ const std::array<Button, 6> kButtons = {{{&pPA, MAIN_RUN},
 
 bool held = false;
 bool decided = false;
+int decision = 0;
 std::array<int, kButtons.size()> dimmedBeforeHold{};
 
 void SetAll(int dimmed) {
@@ -31,8 +32,13 @@ void SetAll(int dimmed) {
 }  // namespace
 
 void DimmButtons(std::uint16_t flag) {
-  decided = true;
-  SetAll(flag > 1 ? 1 : flag);
+  const int dimmed = flag > 1 ? 1 : flag;
+  if (held) {
+    decided = true;
+    decision = dimmed;
+    return;
+  }
+  SetAll(dimmed);
 }
 
 void HoldSensorButtons() {
@@ -44,8 +50,12 @@ void HoldSensorButtons() {
 }
 
 void ReleaseSensorButtons() {
-  if (held && !decided)
-    for (std::size_t i = 0; i < kButtons.size(); ++i)
-      SetCtrlAttribute(*kButtons[i].panel, kButtons[i].control, ATTR_DIMMED, dimmedBeforeHold[i]);
+  if (!held) return;
   held = false;
+  if (decided) {
+    SetAll(decision);
+    return;
+  }
+  for (std::size_t i = 0; i < kButtons.size(); ++i)
+    SetCtrlAttribute(*kButtons[i].panel, kButtons[i].control, ATTR_DIMMED, dimmedBeforeHold[i]);
 }

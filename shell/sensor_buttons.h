@@ -9,9 +9,10 @@
 void DimmButtons(std::uint16_t flag);
 
 // While the link is set up at start-up, with the window already on screen:
-// HoldSensorButtons dims the buttons; ReleaseSensorButtons ends the hold.
-// A set-up that decided the buttons itself (called DimmButtons) keeps its
-// decision; one that did not (the port did not open, the identification was
-// unreadable) gets back the buttons as they were before the hold.
+// HoldSensorButtons dims the buttons, and they stay dimmed until
+// ReleaseSensorButtons, so nothing can be sent in the middle of the
+// handshake.  What the set-up decides meanwhile (DimmButtons) takes effect
+// at the release; a set-up that decided nothing (the port did not open, the
+// identification was unreadable) gets back the buttons as they were.
 void HoldSensorButtons();
 void ReleaseSensorButtons();

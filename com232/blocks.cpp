@@ -51,6 +51,7 @@ std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
   szWriteBuf[0] = static_cast<char>(parameter.sync >> 8);
   szWriteBuf[1] = static_cast<char>(parameter.sync & 0xFF);
   ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  SetInQWakeCount(rs232port, kBlockBytes);  // no wake-up per byte of the block
   ShowStatusText(WaitingText(start));
   double t0 = Timer();
   for (;;) {

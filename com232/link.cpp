@@ -124,6 +124,7 @@ std::int32_t GetVERSIONInfo() {
   parameter.arg = 0;
   FillTxBuf(7, 0, pp.data());
   SendFrame(rs232port);
+  SetInQWakeCount(rs232port, static_cast<int>(kVersionTextLength));  // no wake-up per byte
   ShowStatusTextBoth("Waiting for firmware info ...");
   double t0 = Timer();
   for (;;) {

@@ -113,7 +113,16 @@ void ToggleCallback(int toggle, int event) {
 constexpr std::array<int, 2> kDimmedWhileConnecting = {MAIN_CONNECT, MAIN_STOP};
 std::array<int, kDimmedWhileConnecting.size()> dimmedBeforeConnecting{};
 
+// Closing the window while it connects would close the port under the
+// handshake, whose remaining waits would then each run into their time-out
+// before the program could end: the close is held until the handshake is
+// over and carried out then.
+bool connecting = false;
+bool closedWhileConnecting = false;
+
 void ShowPanelsWhileConnecting() {
+  connecting = true;
+  closedWhileConnecting = false;
   HoldSensorButtons();
   for (std::size_t i = 0; i < kDimmedWhileConnecting.size(); ++i) {
     GetCtrlAttribute(pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, &dimmedBeforeConnecting[i]);
@@ -130,6 +139,7 @@ void EndConnecting() {
   for (std::size_t i = 0; i < kDimmedWhileConnecting.size(); ++i)
     SetCtrlAttribute(pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, dimmedBeforeConnecting[i]);
   ReleaseSensorButtons();
+  connecting = false;
 }
 
 }  // namespace
@@ -164,6 +174,7 @@ int AppStart() {
   InitGUI();
   SetActivePanel(pPA);
   SetActiveCtrl(pPA, MAIN_STOP);
+  if (closedWhileConnecting) CC_PANEL(pPA, EVENT_CLOSE, nullptr, 0, 0);
   return 0;
 }
 
@@ -183,7 +194,9 @@ int WinMain() {
 }
 
 int CC_PANEL(int panel, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) {
+  if (event == EVENT_CLOSE && connecting) {
+    closedWhileConnecting = true;
+  } else if (event == EVENT_CLOSE) {
     WriteAppVarToIniFile(parameter, appini_pathname.c_str());
     stop_flag = 1;
     Delay(0.2);

@@ -3,6 +3,7 @@
 // that would disturb the handshake can be pressed.  The handshake itself is
 // the one of a connection attempt, and its end state is the same as if the
 // window had come up after it.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,6 +167,18 @@ TEST_F(StartUpOrder, PressesWhileConnectingDoNotDisturbTheHandshake) {
   EXPECT_EQ(stop_flag, 1);
   EXPECT_EQ(Number(pPA, MAIN_CONNECT), 0);
   EXPECT_EQ(WatchedControls(), std::vector<int>(8, 0));
+}
+
+// Closing the window while it connects ends the program once the handshake
+// is over, not in its middle (which would leave the handshake's remaining
+// waits to run into their time-outs on a closed port).
+TEST_F(StartUpOrder, AWindowClosedWhileConnectingClosesAfterTheHandshake) {
+  At(0.1, "close");
+  StartWatched();
+  EXPECT_EQ(Commands(), kHandshake);
+  EXPECT_TRUE(qx::clock::quitRequested());
+  EXPECT_TRUE(std::filesystem::exists(dir() / "QX-Vizoz.ini")) << "the settings file is written";
+  EXPECT_LT(Now(), 1.5);
 }
 
 }  // namespace

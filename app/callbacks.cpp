@@ -17,6 +17,7 @@
 #include "recorder/recorder.h"
 #include "recorder/recorder_panel.h"
 #include "session/baud_change.h"
+#include "session/com_device_panel.h"
 #include "session/connection_panel.h"
 
 void RegisterAllCallbacks() {
@@ -39,10 +40,12 @@ void RegisterAllCallbacks() {
   RegisterCallback("CC_CBTNDiscardComSetting", CC_CBTNDiscardComSetting);
   RegisterCallback("CC_CBTNSaveThreshold", CC_CBTNSaveThreshold);
   RegisterCallback("CC_CBTNStartRecord", CC_CBTNStartRecord);
+  RegisterCallback("CC_CBTNRefreshDevices", CC_CBTNRefreshDevices);
   RegisterCallback("CC_CBTNTryToConnect", CC_CBTNTryToConnect);
   RegisterCallback("CC_CheckStep1", CC_CheckStep1);
   RegisterCallback("CC_CheckStep2", CC_CheckStep2);
   RegisterCallback("CC_DROPBaudRate", CC_DROPBaudRate);
+  RegisterCallback("CC_DROPComDevice", CC_DROPComDevice);
   RegisterCallback("CC_DROP_FilterType", CC_DROP_FilterType);
   RegisterCallback("CC_DROP_TrigMode", CC_DROP_TrigMode);
   RegisterCallback("CC_DROPanaMode", CC_DROPanaMode);

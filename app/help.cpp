@@ -1,7 +1,7 @@
 // Context help and tooltips.  A right click on a control places one of the
 // help boxes next to it and shows or hides it, with the control's text; a
 // second right click, on it or on any other control with help, hides the
-// box again.  Tooltips are installed for 46 controls.
+// box again.  Tooltips are installed for 48 controls.
 #include "app/help.h"
 
 #include <array>
@@ -37,7 +37,7 @@ struct ToolTip {
   const char* text;
 };
 
-const std::array<HelpEntry, 41> kHelp = {{
+const std::array<HelpEntry, 43> kHelp = {{
     {"CC_DROPevalmode", &pPara1, PARA1_EVALMODE, HelpBox::First, Anchor::RightEdge, 20, -10, Firmware::Any, "EVALUATION-MODE:\nDrop-down element to select an\nevaluation mode at the M-OPT-sensor."},
     {"CC_DROPintrgMode", &pPara1, PARA1_INTRGMODE, HelpBox::First, Anchor::RightEdge, 20, -5, Firmware::Any, "INTERNAL-TRIGG-MODE:\nDrop-down element to select an\ninternal trigger mode at the M-OPT-sensor."},
     {"CC_NUMtrgPix", &pPara1, PARA1_TRGPIX, HelpBox::First, Anchor::RightEdge, 20, -5, Firmware::Any, "MIN-TRIGGER-PIXEL:\nNumerical input to set the minimum \nnumber of pixel for the internal-trigger \nevent at the M-OPT-sensor."},
@@ -63,6 +63,8 @@ const std::array<HelpEntry, 41> kHelp = {{
     {"CC_CBTNTryToConnect", &pConn, CONN_TRY, HelpBox::Conn, Anchor::LeftEdge, 15, -65, Firmware::Any, "TRY TO CONNECT BUTTON:\nOutputs a serial data-frame to sensor and\nwaiting for an echo! The data-frame is sent\nwith the preset baudrate and rs232port port number."},
     {"CC_CBTNAcceptComSetting", &pConn, CONN_ACCEPT, HelpBox::Conn, Anchor::LeftEdge, 10, -65, Firmware::Any, "ACCEPT COM SETTINGS BUTTON:\nExit the CONNECT-popup-window !\nStore actual settings for baudrate and rs232port port number."},
     {"CC_CBTNDiscardComSetting", &pConn, CONN_DISCARD, HelpBox::Conn, Anchor::LeftEdge, -200, -65, Firmware::Any, "DISCARD BUTTON:\nExit the CONNECT-popup-window !\nUse old settings for baudrate and rs232port port number."},
+    {"CC_DROPComDevice", &pConn, CONN_DEVICE, HelpBox::Conn, Anchor::LeftEdge, 15, -62, Firmware::Any, "SERIAL DEVICE:\nThe device this COM port number opens. Pick your\nUSB-serial adapter from the devices present;\nACCEPT COM SETTINGS remembers the choice."},
+    {"CC_CBTNRefreshDevices", &pConn, CONN_REFRESH, HelpBox::Conn, Anchor::LeftEdge, -327, -75, Firmware::Any, "REFRESH BUTTON:\nLists the serial devices present again,\nfor an adapter plugged in after the panel opened."},
     {"CC_BTNRun", &pPA, MAIN_RUN, HelpBox::First, Anchor::RightEdge, 10, -10, Firmware::Any, "RUN-BUTTON:\nStart the continuosly serial RS232-data-\ntransfer between PC and M-OPT sensor...\nA frame of 16 meas.-values is transferred!"},
     {"CC_BTNStop", &pPA, MAIN_STOP, HelpBox::First, Anchor::RightEdge, 10, -10, Firmware::Any, "STOP-BUTTON:\nStops the serial RS232-data-transfer\nbetween PC and M-OPT sensor."},
     {"CC_BTNVideo", &pPA, MAIN_VIDEO, HelpBox::First, Anchor::RightEdge, 10, -10, Firmware::Any, "VIDEO-BUTTON:\nTransfer video-signal (pixel information)\n= intensity profile at CCD-line, via\nserial communication interface to PC."},
@@ -81,7 +83,7 @@ const std::array<HelpEntry, 41> kHelp = {{
     {"CC_TOGGBTNConnect", &pPA, MAIN_CONNECT, HelpBox::First, Anchor::RightEdge, 10, -60, Firmware::Any, "CONNECT-BUTTON:\nOpens a popup-window to preset some\nsettings for the serial rs232 data-transfer"},
 }};
 
-const std::array<ToolTip, 46> kToolTips = {{
+const std::array<ToolTip, 48> kToolTips = {{
     {&pPA, MAIN_RUN, "Start rs-232 measurement-value-transfer..."},
     {&pPA, MAIN_STOP, "Stop rs-232 transfer..."},
     {&pPA, MAIN_VIDEO, "Start rs-232 video-data-transfer..."},
@@ -96,6 +98,8 @@ const std::array<ToolTip, 46> kToolTips = {{
     {&pPA, MAIN_EEPROM, "Set source/target of data transfer to nonvolatile EEPROM memory"},
     {&pPA, MAIN_FILE, "Set source/target of data transfer to DATA-FILE transfer"},
     {&pPA, MAIN_CONNECT, "Open connect window for serial-data-transfer"},
+    {&pConn, CONN_DEVICE, "Serial device this COM port opens"},
+    {&pConn, CONN_REFRESH, "List the serial devices present again"},
     {&pPA, MAIN_DARKPIX, "Number of pixel < video-threshold"},
     {&pPA, MAIN_EBEG, "Set pixel-value of evaluation-begin"},
     {&pPA, MAIN_EEND, "Set pixel-value of evaluation-end"},

@@ -47,8 +47,8 @@ constexpr int kMainWidth = 780;
 constexpr int kMainHeight = 548;
 
 bool LoadPanels() {
-  // The resource file lies beside the program.
-  std::string file = InProjectDir(kResourceFile);
+  // The resource file lies beside the program or in its share directory.
+  std::string file = ResourcePathname(kResourceFile);
   pPA = LoadPanel(0, file.c_str(), PANEL_MAIN);
   if (pPA < 0) return false;
   const std::array<std::pair<std::int32_t*, int>, 5> children = {{{&pPara1, PANEL_PARA1},
@@ -150,7 +150,7 @@ void InitVars() {
   szSoftVersion = "Version 3.16     24/Jan/12";
   szSoftName = "M-OPT-QX-Vizoz";
   ShowLogo(2);
-  appini_pathname = InProjectDir("QX-Vizoz.ini");
+  appini_pathname = InSettingsDir("QX-Vizoz.ini");
   ReadAppVarFromIniFile(parameter, appini_pathname.c_str());
   InitRecorder();
   PrepareBarGraph();

@@ -61,6 +61,7 @@ const char* ComErrorText(int result) {
     case kComPortBusy: return "Port is busy - used by another program";
     case kComNotSerialPort: return "Not a serial port";
     case kComLineLost: return "Port lost - device removed or closed";
+    case kComPermissionDenied: return "No permission - sudo usermod -aG dialout $USER, then log in again";
     case -13: return "Invalid parameter";
     case -99: return "Timeout";
     default: return "RS-232 error!";

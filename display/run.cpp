@@ -8,6 +8,7 @@
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
+#include "display/video.h"
 #include "platform/analysis.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
@@ -185,7 +186,10 @@ int CC_BTNStop(int panel, int control, int event, void*, int, int) {
     case EVENT_KEYPRESS: stop_flag = 1; break;
     case EVENT_COMMIT:
       stop_flag = 1;
-      PushSTOP();
+      // A VIDEO cycle in progress finishes its block reads first; the loop
+      // restores the buttons when it ends.  Enabling them now would let GET
+      // or RUN write into the middle of a block.
+      if (!VideoExchangeInFlight()) PushSTOP();
       break;
     default: break;
   }

@@ -1,7 +1,13 @@
 // The program entry: reads the options, wires the demo sensor and the
-// operator script, and runs the application.
+// operator script, and runs the application.  The options are read before
+// the user interface starts, so --help, --version, --list-ports and a
+// wrong command line need no display.
+//
+// Exit status: 0 success; 1 the application could not start (panel file
+// missing or unreadable); 2 a wrong command line, an unknown sensor model or
+// an operator script that cannot be read.
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
 #include <string>
@@ -11,61 +17,126 @@
 #include "platform/qt/toolkit.h"
 #include "platform/timeline.h"
 #include "platform/ui_automation.h"
+#include "session/com_devices.h"
+#include "shell/project_dir.h"
 #include "sim/port/virtual_port.h"
 
 namespace {
 
+constexpr int kExitOk = 0;
+constexpr int kExitCannotStart = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "Usage: M-OPT-QX-Vizoz [OPTION]...\n"
+    "Operator tool for M-OPT-QX CCD-line laser sensors on a serial line.\n"
+    "\n"
+    "  --demo          use the built-in virtual sensor on every COM port\n"
+    "  --model NAME    variant of the virtual sensor (default QX-25)\n"
+    "  --script FILE   run an operator script, unattended\n"
+    "  --list-ports    list the serial devices present and the device each\n"
+    "                  COM port opens, then exit\n"
+    "  -h, --help      show this help and exit\n"
+    "  -v, --version   show the version and exit\n"
+    "\n"
+    "COM port n opens the device in QX_COM<n> if set, else the device chosen\n"
+    "for it on the connection panel, else /dev/ttyS<n-1>.\n"
+    "\n"
+    "Exit status: 0 success; 1 the program could not start (panel file\n"
+    "missing); 2 wrong command line, unknown model or unreadable script.\n";
+
 struct Options {
+  bool help = false;
+  bool version = false;
+  bool listPorts = false;
   bool demo = false;
   std::string model = "QX-25";
   std::string script;
 };
 
-bool ParseOptions(Options* options) {
+// False, with the reason in *error, for an unknown option, a missing value
+// or an argument that is no option.
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QCommandLineParser parser;
-  parser.setApplicationDescription("Operator tool for M-OPT-QX CCD-line sensors.");
-  parser.addHelpOption();
-  QCommandLineOption demo("demo", "Use the built-in virtual sensor on every COM port.");
-  QCommandLineOption model("model", "Variant of the virtual sensor (default QX-25).", "NAME", "QX-25");
-  QCommandLineOption script("script", "Run an operator script (unattended).", "FILE");
-  parser.addOptions({demo, model, script});
-  parser.process(*QCoreApplication::instance());
+  const QCommandLineOption help(QStringList{"h", "help"});
+  const QCommandLineOption version(QStringList{"v", "version"});
+  const QCommandLineOption listPorts("list-ports");
+  const QCommandLineOption demo("demo");
+  const QCommandLineOption model("model", "", "NAME", "QX-25");
+  const QCommandLineOption script("script", "", "FILE");
+  parser.addOptions({help, version, listPorts, demo, model, script});
+  if (!parser.parse(arguments)) {
+    *error = parser.errorText().toStdString();
+    return false;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    *error = "unexpected argument '" + parser.positionalArguments().first().toStdString() + "'";
+    return false;
+  }
+  options->help = parser.isSet(help);
+  options->version = parser.isSet(version);
+  options->listPorts = parser.isSet(listPorts);
   options->demo = parser.isSet(demo);
   options->model = parser.value(model).toStdString();
   options->script = parser.value(script).toStdString();
   return true;
 }
 
-bool LoadScript(const std::string& path) {
-  std::vector<qx::timeline::Action> actions;
-  std::string error;
-  if (!qx::timeline::parseFile(path, &actions, &error)) {
-    std::fprintf(stderr, "M-OPT-QX-Vizoz: %s\n", error.c_str());
-    return false;
-  }
-  qx::ui::setUnattended(true);
-  qx::timeline::schedule(actions);
-  return true;
+// The serial devices present and the device each COM port opens, with the
+// choices of the settings file.
+void ListPorts() {
+  InitProjectDir();
+  ReadComDevicesFromFile(InSettingsDir("QX-Vizoz.ini").c_str());
+  std::fputs(ComDeviceListing().c_str(), stdout);
 }
 
-int Run(int argc, char** argv) {
-  qx::ui::initToolkit(argc, argv);
-  Options options;
-  ParseOptions(&options);
+int Run(int argc, char** argv, const Options& options) {
+  std::vector<qx::timeline::Action> actions;
+  if (!options.script.empty()) {
+    std::string error;
+    if (!qx::timeline::parseFile(options.script, &actions, &error)) {
+      std::fprintf(stderr, "M-OPT-QX-Vizoz: %s\n", error.c_str());
+      return kExitUsage;
+    }
+  }
   if (options.demo && !qxsim::attachDemoSensor(options.model)) {
     std::fprintf(stderr, "M-OPT-QX-Vizoz: unknown sensor model '%s'\n", options.model.c_str());
-    return 2;
+    return kExitUsage;
   }
-  if (!options.script.empty() && !LoadScript(options.script)) return 2;
+  qx::ui::initToolkit(argc, argv);
+  if (!options.script.empty()) {
+    qx::ui::setUnattended(true);
+    qx::timeline::schedule(actions);
+  }
   int result = WinMain();
   if (result < 0) std::fprintf(stderr, "M-OPT-QX-Vizoz: cannot load the panel file\n");
-  return result < 0 ? 1 : 0;
+  return result < 0 ? kExitCannotStart : kExitOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int code = Run(argc, argv);
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "M-OPT-QX-Vizoz: %s\n\n%s", error.c_str(), kUsage);
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  if (options.version) {
+    std::printf("M-OPT-QX-Vizoz %s\n", QX_VERSION);
+    return kExitOk;
+  }
+  if (options.listPorts) {
+    ListPorts();
+    return kExitOk;
+  }
+  int code = Run(argc, argv, options);
   qx::ui::shutDownToolkit();
   return code;
 }

@@ -4,11 +4,13 @@
 //
 // COM port n is the operating system's serial device by this rule:
 //   QX_COM<n> in the environment (e.g. QX_COM1=/tmp/ttyQX) names the device;
+//   otherwise the device chosen for the port with SetComDevice;
 //   otherwise /dev/ttyS<n-1>.
 // Tests and the demo mode replace a port's backend (com_backend.h).
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Result codes of opening a port and of the other calls.
 constexpr int kComUnknownSystemError = -1;
@@ -20,6 +22,7 @@ constexpr int kComCannotOpen = -7;       // device missing or not accessible
 constexpr int kComPortBusy = -8;         // locked by another program
 constexpr int kComNotSerialPort = -9;    // the device is not a serial line
 constexpr int kComLineLost = -10;        // the device went away while open
+constexpr int kComPermissionDenied = -11;  // the device exists; the user may not open it
 constexpr int kComInvalidParameter = -13;
 constexpr int kComTimeout = -99;
 
@@ -27,6 +30,24 @@ constexpr int kComTimeout = -99;
 constexpr int LWRS_RECEIVE = 0x8000;
 
 using ComCallbackPtr = void (*)(int port, int eventBits, void* callbackData);
+
+// Where the device of a COM port comes from (GetComDevicePath).
+enum ComDeviceOrigin : int {
+  COM_DEVICE_STANDARD = 0,     // /dev/ttyS<n-1>
+  COM_DEVICE_CHOSEN = 1,       // SetComDevice
+  COM_DEVICE_ENVIRONMENT = 2,  // QX_COM<n>
+  COM_DEVICE_IN_PROCESS = 3,   // an in-process device (com_backend.h); the path is ""
+};
+// Chooses the device of a COM port (an absolute path, e.g. a stable name in
+// /dev/serial/by-id); "" forgets the choice.  Used from the next
+// OpenComConfig.  0, kComInvalidPort, or kComInvalidParameter for a path
+// that is not absolute.
+int SetComDevice(int port, const char* devicePath);
+// The device chosen for the port, "" when none (or a bad port number).
+std::string GetComDevice(int port);
+// The device the port opens by the rule above into *path; returns its
+// ComDeviceOrigin, or kComInvalidPort.
+int GetComDevicePath(int port, std::string* path);
 
 // Opens and configures port (1..255).  deviceName "" uses the rule above.
 // parity 0 none; dataBits 8; stopBits 1.  Returns 0 or a negative code.

@@ -135,6 +135,8 @@ int NewCtrl(int panel, int kind, const char* label, int top, int left);
 int InsertListItem(int panel, int control, int index, const char* label, int value);
 int ReplaceListItem(int panel, int control, int index, const char* label, int value);
 int GetNumListItems(int panel, int control, int* count);
+// Deletes `count` items from index on; count -1 deletes all from index on.
+int DeleteListItem(int panel, int control, int index, int count);
 
 // Text boxes: replaced whole, or one line (0-based) at a time.
 int ResetTextBox(int panel, int control, const char* text);

@@ -28,6 +28,8 @@ std::vector<int> panelHandles();
 std::vector<int> controlsOf(int panel);
 std::string controlKind(int panel, int control);  // the resource kind: "command", "ring", ...
 std::string accessibleName(int panel, int control);
+// The item labels of a ring, in order; empty for other controls.
+std::vector<std::string> listLabels(int panel, int control);
 
 // ---- Graphs -----------------------------------------------------------------
 struct PlotInfo {

@@ -125,3 +125,5 @@ constexpr int CONN_ACCEPT = 8;
 constexpr int CONN_DISCARD = 10;
 constexpr int CONN_TRY = 11;
 constexpr int CONN_HELP = 12;
+constexpr int CONN_DEVICE = 13;       // serial-device ring: the device the COM number opens
+constexpr int CONN_REFRESH = 14;      // lists the serial devices again

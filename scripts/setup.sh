@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
   qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6
-  libgtest-dev xvfb xauth fonts-dejavu-core)
+  libgtest-dev xvfb xauth xdotool fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "session/com_device_panel.h"
 #include "session/link_setup.h"
 #include "session/open_line.h"
 #include "session/panel_setup.h"
@@ -69,6 +70,8 @@ int OpenConnectionPanel() {
   if (!on) return 1;  // pressed while the panel was open: nothing changes
   rs232portOld = FieldPort();
   rs232baudrateOld = RingBaudCode();
+  RememberComDevices();
+  ShowComDevices();
   DimAccept(true);
   SetCtrlAttribute(pConn, CONN_DISCARD, ATTR_DIMMED, 0);
   DisplayPanel(pConn);
@@ -83,6 +86,7 @@ void TryToConnect() {
   CloseLine();
   rs232port = FieldPort();
   rs232baudrate = RingBaudCode();
+  ShowComDevices();
   ShowStatusTextBoth("Init RS-232-COM-Port ...");
   if (InitRS232(rs232port, rs232baudrate) < 0) {
     DimAccept(true);
@@ -116,6 +120,7 @@ void AcceptComSettings() {
 }
 
 void DiscardComSettings() {
+  RestoreComDevices();
   rs232port = rs232portOld;
   rs232baudrate = rs232baudrateOld;
   SetCtrlVal(pConn, CONN_COMPORT, rs232port);
@@ -155,6 +160,9 @@ int CC_CBTNDiscardComSetting(int panel, int control, int event, void*, int, int)
   return Button(panel, control, event, DiscardComSettings);
 }
 
-int CC_NUMrs232comport(int, int, int, void*, int, int) { return 0; }
+int CC_NUMrs232comport(int, int, int event, void*, int, int) {
+  if (event == EVENT_VAL_CHANGED || event == EVENT_COMMIT) ShowComDevices();
+  return 0;
+}
 int CC_DROPBaudRate(int, int, int, void*, int, int) { return 0; }
 int CC_EDITIpAdress(int, int, int, void*, int, int) { return 0; }

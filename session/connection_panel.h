@@ -16,6 +16,7 @@ int CC_CBTNAcceptComSetting(int panel, int control, int event, void* data, int e
 int CC_CBTNDiscardComSetting(int panel, int control, int event, void* data, int e1, int e2);
 // The COM port field, the baud-rate ring and the IP address field: their
 // values are read when a button is pressed; the IP address is not used.
+// A new COM number shows the device it opens (com_device_panel).
 int CC_NUMrs232comport(int panel, int control, int event, void* data, int e1, int e2);
 int CC_DROPBaudRate(int panel, int control, int event, void* data, int e1, int e2);
 int CC_EDITIpAdress(int panel, int control, int event, void* data, int e1, int e2);

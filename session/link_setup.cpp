@@ -7,6 +7,8 @@
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "session/com_device_panel.h"
+#include "session/com_devices.h"
 #include "session/hardware_panels.h"
 #include "session/open_line.h"
 #include "shell/panel_handles.h"
@@ -23,6 +25,12 @@ void OpenConnectionPanelAfterFailure() {
   SetCtrlAttribute(pConn, CONN_ACCEPT, ATTR_DIMMED, 1);
   GetCtrlVal(pConn, CONN_COMPORT, &rs232portOld);
   GetCtrlVal(pConn, CONN_BAUD, &rs232baudrateOld);
+  // Opened by a failed attempt on the open panel: DISCARD still returns to
+  // the device choices from before the panel opened.
+  int shown = 0;
+  GetPanelAttribute(pConn, ATTR_VISIBLE, &shown);
+  if (!shown) RememberComDevices();
+  ShowComDevices();
   DisplayPanel(pConn);
   DimmButtons(1);
 }
@@ -82,6 +90,7 @@ std::int32_t InitRS232(std::int32_t port, std::int32_t baudCode) {
   std::int32_t result = OpenLine(port, baudCode);
   SetStatus(result < 0 ? ComErrorText(result) : "RS232-Init successful!");
   ShowStatusBoth();
+  ReportComOpenFailure(port, result);
   return result;
 }
 

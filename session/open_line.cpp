@@ -1,6 +1,8 @@
 // Opening and closing the line, and remembering which one is open.
 #include "session/open_line.h"
 
+#include <string>
+
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "platform/rs232.h"
@@ -11,6 +13,13 @@ constexpr int kQueueSize = 4096;
 
 std::int32_t open_port = 0;  // 0: no line open
 std::int32_t open_code = 0;
+std::string open_device;     // the device the port opened
+
+std::string DeviceOf(std::int32_t port) {
+  std::string path;
+  GetComDevicePath(port, &path);
+  return path;
+}
 
 }  // namespace
 
@@ -30,6 +39,7 @@ std::int32_t OpenLine(std::int32_t port, std::int32_t baudCode) {
   FlushOutQ(port);
   open_port = port;
   open_code = baudCode;
+  open_device = DeviceOf(port);
   return result;
 }
 
@@ -39,5 +49,6 @@ void CloseLine() {
 }
 
 bool LineIs(std::int32_t port, std::int32_t baudCode) {
-  return open_port != 0 && open_port == port && BaudRateFromCode(open_code) == BaudRateFromCode(baudCode);
+  return open_port != 0 && open_port == port && BaudRateFromCode(open_code) == BaudRateFromCode(baudCode) &&
+         open_device == DeviceOf(port);
 }

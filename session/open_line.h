@@ -13,5 +13,6 @@
 std::int32_t OpenLine(std::int32_t port, std::int32_t baudCode);
 // Closes the open line, if any.
 void CloseLine();
-// True when the open line is this port at this baud-rate code.
+// True when the open line is this port at this baud-rate code, on the device
+// the port names now (the operator may have chosen another).
 bool LineIs(std::int32_t port, std::int32_t baudCode);

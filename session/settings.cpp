@@ -8,6 +8,7 @@
 #include "platform/ini.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "session/com_devices.h"
 #include "shell/panel_handles.h"
 
 std::string appini_pathname;
@@ -53,6 +54,7 @@ void ReadAppVarFromIniFile(ParameterRecord& record, const char* path) {
     rs232baudrate = static_cast<std::uint16_t>(baud);
   }
   ApplyPlacement(ini);
+  ReadComDevices(ini);
   Ini_Dispose(ini);
   // The baud-rate ring is also the panel field of RS-232-Baudrate.  Until a
   // sensor's parameter set is read, that field names the rate the line runs
@@ -80,6 +82,7 @@ void WriteAppVarToIniFile(const ParameterRecord& /*record*/, const char* path) {
   Ini_PutInt(ini, "APPLICATION", "Panel width ", width);
   Ini_PutInt(ini, "APPLICATION", "Panel height", height);
   Ini_PutInt(ini, "HARDWAREINFO", "Hardware-Type", (HWTYPE >= 1 && HWTYPE <= 3) ? HWTYPE : 0);
+  WriteComDevices(ini);
   Ini_WriteToFile(ini, path);
   Ini_Dispose(ini);
   SetFileAttrs(path, -1, -1, 1, -1);

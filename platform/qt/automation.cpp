@@ -1,5 +1,6 @@
 // Finding panels and controls, graph readback and operator actions.
 #include "platform/qt/app_text.h"
+#include "platform/qt/control_kinds.h"
 #include "platform/qt/graph_control.h"
 #include "platform/qt/operator_actions.h"
 #include "platform/qt/panel.h"
@@ -55,6 +56,14 @@ Outcome releaseControl(int panel, int control) {
   }
   // As with a mouse, the click completes even if VAL_CHANGED dimmed it.
   if (Control* again = controlAt(panel, control)) again->emitEvent(EVENT_COMMIT);
+  return Outcome::Done;
+}
+
+Outcome pressControl(int panel, int control) {
+  const Outcome o = leftClickControl(panel, control);
+  if (o != Outcome::Done) return o;
+  Outcome still;
+  if (reachable(panel, control, &still)) releaseControl(panel, control);
   return Outcome::Done;
 }
 
@@ -119,6 +128,13 @@ std::string controlKind(int panel, int control) {
 std::string accessibleName(int panel, int control) {
   Control* c = controlAt(panel, control);
   return c ? toApp(c->name()) : std::string();
+}
+
+std::vector<std::string> listLabels(int panel, int control) {
+  std::vector<std::string> labels;
+  if (auto* list = dynamic_cast<const ItemList*>(controlAt(panel, control)))
+    for (const auto& item : list->items()) labels.push_back(toApp(item.first));
+  return labels;
 }
 
 GraphInfo graphInfo(int panel, int control) {

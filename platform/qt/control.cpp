@@ -3,8 +3,11 @@
 #include "platform/qt/callbacks.h"
 #include "platform/qt/child.h"
 #include "platform/qt/color.h"
-#include "platform/qt/uir_file.h"
 #include "platform/qt/error_codes.h"
+#include "platform/qt/input_order.h"
+#include "platform/qt/operator_actions.h"
+#include "platform/qt/shortcuts.h"
+#include "platform/qt/uir_file.h"
 #include "platform/ui.h"
 
 #include <QApplication>
@@ -13,6 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <optional>
 
 namespace qx::ui {
 
@@ -21,7 +27,7 @@ namespace qx::ui {
 class ControlHub : public QObject {
  public:
   explicit ControlHub(Control& c) : c_(c) {}
-  bool eventFilter(QObject*, QEvent* event) override { return c_.onInput(event); }
+  bool eventFilter(QObject* target, QEvent* event) override { return c_.onInput(target, event); }
 
  private:
   Control& c_;
@@ -36,6 +42,22 @@ bool knownFamily(const QString& family) {
 void setTextRole(QPalette& p, QPalette::ColorRole role, const QColor& c) {
   p.setColor(QPalette::Active, role, c);
   p.setColor(QPalette::Inactive, role, c);
+}
+
+bool isPressKey(int key) {
+  return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The latest key that went down, and where: holding a key repeats its press,
+// and a repeat that arrives at another control (the focus moved, because the
+// press dimmed its button) belongs to the press that is already done.
+struct KeyDown {
+  int key = 0;
+  QPointer<QObject> target;
+};
+KeyDown& keyDown() {
+  static KeyDown k;
+  return k;
 }
 
 }  // namespace
@@ -72,6 +94,8 @@ Control::Control(int panel, const ControlDef& def, QWidget* panelWidget)
   bold_ = def.json.value("bold").toBool(false);
   pixelSize_ = intKey(def.json, "pointSize", 0);
   fontName_ = textKey(def.json, "font");
+  QString shortcut = textKey(def.json, "shortcut");
+  if (!shortcut.isEmpty()) parseShortcut(shortcut, &shortcut_);  // checked when the file was read
   box_->setObjectName(QStringLiteral("control %1").arg(number_));
   box_->setGeometry(def.geometry);
   box_->setEnabled(!dimmed_);
@@ -83,9 +107,10 @@ Control::~Control() = default;
 void Control::setBody(QWidget* body, std::vector<QWidget*> targets) {
   body_ = body;
   if (targets.empty()) targets.push_back(body);
+  focusTarget_ = targets.front();
   for (QWidget* w : targets) w->installEventFilter(hub_.get());
   body->setAccessibleName(name_);
-  body->setToolTip(tooltip_);
+  body->setToolTip(shownToolTip());
   body->show();  // made after the box: a shown box does not show it by itself
   setLabel(label_);
   applyTextStyle();
@@ -98,30 +123,86 @@ bool Control::operable() const {
   return box_ && box_->isEnabled() && box_->isVisibleTo(box_->window());
 }
 
+QWidget* Control::tabStop() const {
+  QWidget* w = focusTarget_;
+  return w && (w->focusPolicy() & Qt::TabFocus) ? w : nullptr;
+}
+
+QString Control::shownToolTip() const {
+  if (shortcut_ == QKeyCombination()) return tooltip_;  // none
+  const QString key = shortcutText(shortcut_);
+  return tooltip_.isEmpty() ? key : QStringLiteral("%1 (%2)").arg(tooltip_, key);
+}
+
+void Control::showToolTip() {
+  const QString shown = shownToolTip();
+  if (body_) body_->setToolTip(shown);
+  if (labelWidget_) labelWidget_->setToolTip(shown);
+}
+
 void Control::emitEvent(int event, int eventData1, int eventData2) {
+  // A commit may start a loop that must see later input (STOP); the
+  // callbacks of the events before it run first, whatever they wait for.
+  std::optional<InputHold> hold;
+  if (event != EVENT_COMMIT) hold.emplace();
   // Nothing of `this` is used after the callback: it may discard the panel.
   dispatchControlEvent(panel_, number_, callback_, event, eventData1, eventData2);
 }
 
-bool Control::onInput(QEvent* event) {
+bool Control::onInput(QObject* target, QEvent* event) {
   if (!operable()) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+      // The second press of a double click arrives as the double click only.
       auto button = static_cast<QMouseEvent*>(event)->button();
       if (button == Qt::LeftButton) emitEvent(EVENT_LEFT_CLICK);
-      if (button == Qt::RightButton && event->type() == QEvent::MouseButtonPress)
-        emitEvent(EVENT_RIGHT_CLICK);
+      if (button == Qt::RightButton) emitEvent(EVENT_RIGHT_CLICK);
       return false;
     }
-    case QEvent::KeyPress: {
-      auto* key = static_cast<QKeyEvent*>(event);
-      emitEvent(EVENT_KEYPRESS, keyCode(key->key(), key->text()));
-      return false;
+    case QEvent::KeyPress:
+      return onKey(target, static_cast<QKeyEvent*>(event));
+    case QEvent::Wheel: {
+      auto* w = qobject_cast<QWidget*>(target);
+      if (!wheelNeedsFocus() || !w || w->hasFocus()) return false;
+      event->ignore();  // the panel's, not this control's: no value changes by accident
+      return true;
     }
     default:
       return false;
   }
+}
+
+// A control that is dimmed or hidden while it has the focus hands it to the
+// next tab stop (the toolkit would drop it, and the keyboard would have
+// nowhere to go): RUN, pressed by Space, passes it to STOP.
+void Control::handFocusOn() {
+  QWidget* window = box_->window();
+  QWidget* focus = window->focusWidget();
+  if (!focus || !box_->isAncestorOf(focus)) return;
+  for (QWidget* w = focus->nextInFocusChain(); w && w != focus; w = w->nextInFocusChain()) {
+    if (w == window || box_->isAncestorOf(w)) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
+bool Control::onKey(QObject* target, QKeyEvent* key) {
+  KeyDown& down = keyDown();
+  const bool repeat = isKeyRepeat(*key);
+  if (!repeat) {
+    down = {key->key(), target};
+  } else if (down.key != key->key() || down.target != target) {
+    return true;
+  }
+  const bool press = pressedByKeys() && isPressKey(key->key());
+  const int panel = panel_, number = number_;
+  emitEvent(EVENT_KEYPRESS, keyCode(key->key(), key->text()));
+  // The button's own key handling would click it once more on release.
+  if (press && !repeat) pressControl(panel, number);
+  return press;
 }
 
 // The size is in pixels, so texts placed at fixed positions keep their
@@ -170,7 +251,7 @@ void Control::setLabel(const QString& label) {
   if (!labelWidget_) {
     if (label.isEmpty()) return;
     labelWidget_ = child<QLabel>(box_.data());
-    labelWidget_->setToolTip(tooltip_);
+    labelWidget_->setToolTip(shownToolTip());
   }
   labelWidget_->setText(label);
   labelWidget_->setVisible(!label.isEmpty());
@@ -211,9 +292,11 @@ int Control::setAttribute(int attribute, int value) {
   switch (attribute) {
     case ATTR_DIMMED:
       dimmed_ = value != 0;
+      if (dimmed_) handFocusOn();
       box_->setEnabled(!dimmed_);
       return 0;
     case ATTR_VISIBLE:
+      if (value == 0) handFocusOn();
       box_->setVisible(value != 0);
       return 0;
     case ATTR_LEFT:
@@ -263,8 +346,7 @@ int Control::setAttribute(int attribute, const QString& value) {
       return 0;
     case ATTR_TOOLTIP_TEXT:
       tooltip_ = value;
-      body_->setToolTip(value);
-      if (labelWidget_) labelWidget_->setToolTip(value);
+      showToolTip();
       return 0;
     default:
       return kErrBadAttribute;

@@ -8,8 +8,15 @@
 // and radio buttons show it as their caption instead.
 //
 // Operator input reaches the application through one path whether it comes
-// from the mouse or from automation: onLeftPress, flip, operatorValue and
-// emitEvent.  Programmatic changes (SetCtrlVal) send nothing.
+// from the mouse, the keyboard or automation: emitEvent, flip and
+// operatorValue (operator_actions.h puts them together into a press).
+// Programmatic changes (SetCtrlVal) send nothing.  The callbacks of every
+// event but the commit run before later input is delivered (input_order.h).
+//
+// Keyboard: Space, Enter and Return press a focused button, toggle, check
+// box, radio button or switch like a mouse click; a control may have a
+// shortcut key (shortcuts.h), shown after its tooltip.  The mouse wheel
+// changes a number field, ring or slider only while it has the focus.
 //
 // Values and text styles live in the control (the model): they are read back
 // at once, and the widgets follow at screen pace (screen_pace.h).  Dimming,
@@ -18,6 +25,7 @@
 
 #include "platform/qt/screen_pace.h"
 
+#include <QKeyCombination>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -26,6 +34,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 
 namespace qx::ui {
@@ -47,8 +56,14 @@ class Control : public Refreshable {
   const QString& name() const { return name_; }
   const QString& label() const { return label_; }
   const QString& tooltip() const { return tooltip_; }
+  // The tooltip as shown: the text given, then the shortcut key.
+  QString shownToolTip() const;
+  QKeyCombination shortcut() const { return shortcut_; }
   QWidget* box() const { return box_; }
   QWidget* body() const { return body_; }
+  // The widget that takes the keyboard focus when the operator tabs to the
+  // control; null for controls that are not in the tab order (displays).
+  QWidget* tabStop() const;
 
   // ---- Value (programmatic: no events) ----
   virtual ValueType valueType() const { return ValueType::None; }
@@ -64,6 +79,10 @@ class Control : public Refreshable {
   bool visible() const;
   // Toggles, check boxes, radio buttons and switches flip on a click.
   virtual bool flipsOnClick() const { return false; }
+  // Buttons of every kind are pressed by Space, Enter and Return.
+  virtual bool pressedByKeys() const { return false; }
+  // Number fields, rings and sliders take the wheel only with the focus.
+  virtual bool wheelNeedsFocus() const { return false; }
   virtual void flip() {}
   // Sets the value as the operator would (rings pick an item, numbers stay in
   // range).  False when this control takes no such input or the value is
@@ -122,7 +141,10 @@ class Control : public Refreshable {
 
  private:
   friend class ControlHub;
-  bool onInput(QEvent* event);
+  bool onInput(QObject* target, QEvent* event);
+  bool onKey(QObject* target, QKeyEvent* key);
+  void handFocusOn();
+  void showToolTip();
   void setLabel(const QString& label);
   int setGeometryPart(int attribute, int value);
   int setStylePart(int attribute, int value);
@@ -131,6 +153,7 @@ class Control : public Refreshable {
 
   int panel_, number_;
   QString kind_, name_, callback_, label_, tooltip_;
+  QKeyCombination shortcut_;
   int labelLeft_ = 0;
   bool dimmed_ = false;
   int textColor_ = 0x000000, textBg_ = 0xFFFFFF;
@@ -141,6 +164,7 @@ class Control : public Refreshable {
   std::unique_ptr<QObject> hub_;
   QPointer<QWidget> box_;
   QPointer<QWidget> body_;
+  QPointer<QWidget> focusTarget_;  // the first widget watched for input
   QPointer<QLabel> labelWidget_;
 };
 

@@ -2,11 +2,13 @@
 
 #include "platform/qt/uir_file.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <set>
+
+#include "platform/install_dirs.h"
 
 namespace qx::ui {
 
@@ -24,8 +26,11 @@ std::unique_ptr<Control> makeControl(int panel, const ControlDef& def, QWidget* 
 }
 
 QString appFilePath(const QString& name) {
-  if (name.isEmpty() || QFileInfo(name).isAbsolute() || QFileInfo::exists(name)) return name;
-  return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+  if (name.isEmpty() || QFileInfo(name).isAbsolute()) return name;
+  std::array<char, 260> path{};
+  if (GetResourcePathname(QFile::encodeName(name).constData(), path.data()) > 0)
+    return QFile::decodeName(path.data());
+  return name;
 }
 
 }  // namespace qx::ui

@@ -22,6 +22,7 @@ class ItemList {
   virtual ~ItemList() = default;
   virtual int insertItem(int index, const QString& label, double value) = 0;
   virtual int replaceItem(int index, const QString& label, double value) = 0;
+  virtual int deleteItems(int index, int count) = 0;
   virtual std::vector<std::pair<QString, double>> items() const = 0;
 };
 
@@ -44,8 +45,9 @@ std::unique_ptr<Control> makeTextControl(int panel, const ControlDef& def, QWidg
 std::unique_ptr<Control> makeStaticControl(int panel, const ControlDef& def, QWidget* parent);
 std::unique_ptr<Control> makeGraphControl(int panel, const ControlDef& def, QWidget* parent);
 
-// A file the application names without a directory: as given when it exists
-// there, else beside the program.
+// A file the application names without a directory: a resource of the
+// program (beside it or in its share directory, install_dirs.h) when there
+// is one of that name, else as given.
 QString appFilePath(const QString& name);
 
 }  // namespace qx::ui

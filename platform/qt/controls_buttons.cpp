@@ -35,6 +35,8 @@ class CommandControl : public Control, public ImageHolder {
     setBody(button_);
   }
 
+  bool pressedByKeys() const override { return true; }
+
   bool showImage(const QString& file) override {
     QPixmap pixmap(appFilePath(file));
     button_->setIcon(QIcon(pixmap));
@@ -75,6 +77,7 @@ class ToggleControl : public Control {
       b->setCheckable(true);
       button_ = b;
     }
+    button_->setFocusPolicy(Qt::StrongFocus);
     const double initial = def.value.toDouble(offValue_);
     button_->setChecked(switch_ ? initial == onValue_ : initial != 0);
     QObject::connect(button_, &QAbstractButton::toggled, hub(), [this] {
@@ -93,6 +96,7 @@ class ToggleControl : public Control {
     button_->setChecked(switch_ ? v == onValue_ : v != 0);
   }
   bool flipsOnClick() const override { return true; }
+  bool pressedByKeys() const override { return true; }
   void flip() override {
     Quiet q(*this);
     button_->setChecked(!button_->isChecked());

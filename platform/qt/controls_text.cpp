@@ -70,6 +70,8 @@ class TextBoxControl : public Control, public TextLines {
   TextBoxControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
     edit_ = child<QPlainTextEdit>(box());
     edit_->setReadOnly(def.json.value("indicator").toBool(false));
+    edit_->setFocusPolicy(edit_->isReadOnly() ? Qt::ClickFocus : Qt::StrongFocus);
+    edit_->setTabChangesFocus(true);  // Tab moves on, as everywhere on a panel
     edit_->setPlainText(def.value.toString());
     edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // long lines wrap
     edit_->document()->setDocumentMargin(2);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <functional>
@@ -24,7 +25,9 @@ double roundTo(double v, int decimals) {
   return std::round(v * scale) / scale;
 }
 
-// A line edit that steps its number with the arrow keys.
+// A line edit that steps its number with the arrow keys, and with the
+// wheel while it has the focus (the control keeps the wheel from an
+// unfocused field).
 class NumberEdit : public QLineEdit {
  public:
   explicit NumberEdit(QWidget* parent) : QLineEdit(parent) {}
@@ -39,6 +42,17 @@ class NumberEdit : public QLineEdit {
     }
     QLineEdit::keyPressEvent(e);
   }
+  void wheelEvent(QWheelEvent* e) override {
+    if (isReadOnly() || !onStep || !hasFocus()) return QLineEdit::wheelEvent(e);
+    wheel_ += e->angleDelta().y();
+    for (; wheel_ >= kNotch; wheel_ -= kNotch) onStep(1);
+    for (; wheel_ <= -kNotch; wheel_ += kNotch) onStep(-1);
+    e->accept();
+  }
+
+ private:
+  static constexpr int kNotch = 120;  // one step of a mouse wheel
+  int wheel_ = 0;
 };
 
 // Number field or display.  The value is kept exactly as set; the text shows
@@ -54,7 +68,7 @@ class NumericControl : public Control {
     edit_ = child<NumberEdit>(box());
     edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit_->setReadOnly(def.json.value("indicator").toBool(false));
-    if (edit_->isReadOnly()) edit_->setFocusPolicy(Qt::NoFocus);
+    edit_->setFocusPolicy(edit_->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
     edit_->onStep = [this](int dir) { typed(value_ + dir * step_); };
     QObject::connect(edit_, &QLineEdit::editingFinished, hub(), [this] { typedText(); });
     setBody(edit_);
@@ -62,6 +76,7 @@ class NumericControl : public Control {
   }
 
   ValueType valueType() const override { return ValueType::Number; }
+  bool wheelNeedsFocus() const override { return true; }
   double value() const override { return value_; }
   void setValue(double v) override {
     if (v == value_) return;  // displays are set on every frame
@@ -148,6 +163,7 @@ class SliderControl : public Control {
     row->setSpacing(4);
     slider_ = child<QSlider>(body, Qt::Horizontal);
     slider_->setRange(static_cast<int>(std::lround(min_)), static_cast<int>(std::lround(max_)));
+    slider_->setFocusPolicy(Qt::StrongFocus);
     number_ = child<QLabel>(body);
     number_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     number_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -164,6 +180,7 @@ class SliderControl : public Control {
   }
 
   ValueType valueType() const override { return ValueType::Number; }
+  bool wheelNeedsFocus() const override { return true; }
   double value() const override { return value_; }
   void setValue(double v) override {
     value_ = v;
@@ -203,6 +220,7 @@ class RingControl : public Control, public ItemList {
  public:
   RingControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
     combo_ = child<QComboBox>(box());
+    combo_->setFocusPolicy(Qt::StrongFocus);  // the wheel gives it no focus
     for (const auto& item : def.json.value("items").toArray()) {
       QJsonObject o = item.toObject();
       items_.emplace_back(textKey(o, "label"), realKey(o, "value", 0));
@@ -215,6 +233,7 @@ class RingControl : public Control, public ItemList {
   }
 
   ValueType valueType() const override { return ValueType::Number; }
+  bool wheelNeedsFocus() const override { return true; }
   double value() const override { return value_; }
   void setValue(double v) override {
     value_ = v;
@@ -257,6 +276,19 @@ class RingControl : public Control, public ItemList {
     display();
     return 0;
   }
+  // The value stays what it was, as for a value no item has.
+  int deleteItems(int index, int count) override {
+    const int size = static_cast<int>(items_.size());
+    if (index < 0 || index > size || count < -1) return kErrBadValue;
+    if (count == -1 || index + count > size) count = size - index;
+    items_.erase(items_.begin() + index, items_.begin() + index + count);
+    {
+      Quiet q(*this);
+      for (int i = 0; i < count; ++i) combo_->removeItem(index);
+    }
+    display();
+    return 0;
+  }
   std::vector<std::pair<QString, double>> items() const override { return items_; }
 
  private:
@@ -294,6 +326,8 @@ class StringControl : public Control {
   StringControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
     edit_ = child<QLineEdit>(box());
     edit_->setReadOnly(def.json.value("indicator").toBool(false));
+    // A display can be clicked into to copy its text, but is no tab stop.
+    edit_->setFocusPolicy(edit_->isReadOnly() ? Qt::ClickFocus : Qt::StrongFocus);
     edit_->setText(def.value.toString());
     text_ = edit_->text();
     QObject::connect(edit_, &QLineEdit::editingFinished, hub(), [this] {

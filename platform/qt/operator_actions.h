@@ -20,6 +20,10 @@ Outcome commitControl(int panel, int control);
 // The mouse button coming up on a control: toggles, check boxes, radio
 // buttons and switches flip (EVENT_VAL_CHANGED), then EVENT_COMMIT.
 Outcome releaseControl(int panel, int control);
+// A press and release at once, as a key or a shortcut makes it: the left
+// click, then (unless its callback dimmed or hid the control, which ends a
+// mouse press too) the release.
+Outcome pressControl(int panel, int control);
 Outcome rightClickControl(int panel, int control);
 Outcome setControlValue(int panel, int control, const std::string& value);
 Outcome keyPressControl(int panel, int control, int key);

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QPixmap>
 
 namespace qx::ui {
@@ -76,6 +77,8 @@ QJsonObject controlJson(const Control& c) {
                 {"bold", c.bold()},
                 {"label", c.label()},
                 {"tooltip", c.tooltip()}};
+  if (c.shortcut() != QKeyCombination())
+    o["shortcut"] = QKeySequence(c.shortcut()).toString(QKeySequence::PortableText);
   if (auto* list = dynamic_cast<const ItemList*>(&c)) {
     QJsonArray items;
     for (const auto& [label, value] : list->items())

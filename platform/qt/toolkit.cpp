@@ -2,7 +2,9 @@
 
 #include "platform/clock.h"
 #include "platform/qt/callbacks.h"
+#include "platform/qt/focus_ring.h"
 #include "platform/qt/graph_view.h"
+#include "platform/qt/input_order.h"
 #include "platform/qt/panel.h"
 #include "platform/qt/screen_pace.h"
 
@@ -104,6 +106,8 @@ void setUpApplication(int& argc, char** argv) {
   }
   QApplication::setQuitOnLastWindowClosed(false);  // the application decides when to end
   qx::clock::setToolkitHooks({pump, wait, nextRefreshDue});
+  startInputOrder();
+  startFocusRing();
 }
 
 }  // namespace
@@ -114,6 +118,8 @@ void shutDownToolkit() {
   for (Panel* p : loadedPanels())
     if (p->parentHandle() == 0) discardPanel(p->handle());
   destroyDiscarded();
+  stopFocusRing();
+  stopInputOrder();
   stopRefreshes();
   GraphView::stopRedraws();
   qx::clock::setToolkitHooks({});

@@ -132,6 +132,12 @@ int ReplaceListItem(int panel, int control, int index, const char* label, int va
   return list ? list->replaceItem(index, fromApp(label), value) : err;
 }
 
+int DeleteListItem(int panel, int control, int index, int count) {
+  int err = 0;
+  auto* list = extra<ItemList>(panel, control, &err);
+  return list ? list->deleteItems(index, count) : err;
+}
+
 int GetNumListItems(int panel, int control, int* count) {
   int err = 0;
   auto* list = extra<ItemList>(panel, control, &err);

@@ -2,6 +2,7 @@
 #include "platform/qt/app_text.h"
 #include "platform/qt/panel.h"
 #include "platform/qt/error_codes.h"
+#include "platform/qt/tab_order.h"
 #include "platform/ui.h"
 
 #include <QGuiApplication>
@@ -45,6 +46,7 @@ int LoadPanel(int parent, const char* file, int resourceId) {
   }
   const int handle = nextPanelHandle();
   addPanel(std::make_unique<Panel>(handle, read.panel, parentPanel));
+  orderTabs(handle);
   return handle;
 }
 
@@ -53,6 +55,7 @@ int DisplayPanel(int panel) {
   if (!p) return kErrBadPanel;
   p->widget()->show();
   bringToFront(p->widget());
+  orderTabs(panel);
   return 0;
 }
 
@@ -60,6 +63,7 @@ int HidePanel(int panel) {
   Panel* p = panelAt(panel);
   if (!p) return kErrBadPanel;
   p->widget()->hide();
+  orderTabs(panel);
   return 0;
 }
 
@@ -75,6 +79,7 @@ int SetPanelPos(int panel, int top, int left) {
   QWidget* w = p->widget();
   QPoint centre = centred(w);
   w->move(left == VAL_AUTO_CENTER ? centre.x() : left, top == VAL_AUTO_CENTER ? centre.y() : top);
+  orderTabs(panel);
   return 0;
 }
 
@@ -110,11 +115,11 @@ int SetPanelAttribute(int panel, int attribute, int value) {
   if (!p) return kErrBadPanel;
   QWidget* w = p->widget();
   switch (attribute) {
-    case ATTR_LEFT: w->move(value, w->y()); return 0;
-    case ATTR_TOP: w->move(w->x(), value); return 0;
+    case ATTR_LEFT: w->move(value, w->y()); return orderTabs(panel), 0;
+    case ATTR_TOP: w->move(w->x(), value); return orderTabs(panel), 0;
     case ATTR_WIDTH: return SetPanelSize(panel, w->height(), value);
     case ATTR_HEIGHT: return SetPanelSize(panel, value, w->width());
-    case ATTR_VISIBLE: w->setVisible(value != 0); return 0;
+    case ATTR_VISIBLE: w->setVisible(value != 0); return orderTabs(panel), 0;
     case ATTR_WINDOW_ZOOM: {
       if (!p->topLevel()) return kErrBadAttribute;
       Qt::WindowStates s = w->windowState() & ~Qt::WindowMaximized;

@@ -2,6 +2,7 @@
 
 #include "platform/qt/color.h"
 #include "platform/qt/error_codes.h"
+#include "platform/qt/shortcuts.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -41,6 +42,11 @@ bool readControl(const QJsonObject& o, ControlDef* c, QString* why) {
   c->dimmed = o.value("dimmed").toBool(false);
   c->visible = o.value("visible").toBool(true);
   c->json = o;
+  QKeyCombination key;
+  if (o.contains("shortcut") && !parseShortcut(textKey(o, "shortcut"), &key)) {
+    *why = QStringLiteral("control %1: '%2' is not a key").arg(c->number).arg(textKey(o, "shortcut"));
+    return false;
+  }
   return true;
 }
 

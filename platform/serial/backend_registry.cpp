@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/rs232.h"
 #include "platform/serial/tty_backend.h"
 
 namespace qx::com {
@@ -19,7 +20,31 @@ std::array<BackendFactory, kMaxPort + 1>& factories() {
   return table;
 }
 
+// The devices chosen with SetComDevice, "" for none.
+std::array<std::string, kMaxPort + 1>& chosenDevices() {
+  static std::array<std::string, kMaxPort + 1> table;
+  return table;
+}
+
 bool validPort(int port) { return port >= 1 && port <= kMaxPort; }
+
+// The serial device of a valid port number: QX_COM<n>, else the chosen
+// device, else /dev/ttyS<n-1>.  Returns where it came from.
+int deviceRoute(int port, std::string* path) {
+  const std::string name = "QX_COM" + std::to_string(port);
+  const std::string& chosen = chosenDevices()[static_cast<std::size_t>(port)];
+  std::string found = "/dev/ttyS" + std::to_string(port - 1);
+  int origin = COM_DEVICE_STANDARD;
+  if (const char* env = std::getenv(name.c_str()); env && *env) {
+    found = env;
+    origin = COM_DEVICE_ENVIRONMENT;
+  } else if (!chosen.empty()) {
+    found = chosen;
+    origin = COM_DEVICE_CHOSEN;
+  }
+  if (path) *path = std::move(found);
+  return origin;
+}
 
 }  // namespace
 
@@ -34,10 +59,9 @@ void clearBackendFactories() {
 }
 
 std::string devicePathFor(int port) {
-  if (!validPort(port)) return {};
-  const std::string name = "QX_COM" + std::to_string(port);
-  if (const char* env = std::getenv(name.c_str()); env && *env) return env;
-  return "/dev/ttyS" + std::to_string(port - 1);
+  std::string path;
+  if (validPort(port)) deviceRoute(port, &path);
+  return path;
 }
 
 std::unique_ptr<Backend> makeBackend(int port, const char* deviceName) {
@@ -48,3 +72,22 @@ std::unique_ptr<Backend> makeBackend(int port, const char* deviceName) {
 }
 
 }  // namespace qx::com
+
+int SetComDevice(int port, const char* devicePath) {
+  if (!qx::com::validPort(port)) return kComInvalidPort;
+  const std::string path = devicePath ? devicePath : "";
+  if (!path.empty() && path.front() != '/') return kComInvalidParameter;
+  qx::com::chosenDevices()[static_cast<std::size_t>(port)] = path;
+  return 0;
+}
+
+std::string GetComDevice(int port) {
+  return qx::com::validPort(port) ? qx::com::chosenDevices()[static_cast<std::size_t>(port)] : std::string();
+}
+
+int GetComDevicePath(int port, std::string* path) {
+  if (path) path->clear();
+  if (!qx::com::validPort(port)) return kComInvalidPort;
+  if (qx::com::factories()[static_cast<std::size_t>(port)]) return COM_DEVICE_IN_PROCESS;
+  return qx::com::deviceRoute(port, path);
+}

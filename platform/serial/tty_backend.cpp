@@ -56,7 +56,8 @@ bool applyLineSettings(termios& tio, speed_t speed, int parity, int dataBits, in
 int openErrorCode(int error) {
   if (error == EBUSY) return kComPortBusy;  // held exclusively by another program
   if (error == EISDIR) return kComNotSerialPort;
-  return kComCannotOpen;  // missing, no permission, no hardware behind the node
+  if (error == EACCES || error == EPERM) return kComPermissionDenied;  // exists, not ours to open
+  return kComCannotOpen;  // missing, or no hardware behind the node
 }
 
 // A device that is gone: unplugged, or the far end of a pseudo-terminal closed.

@@ -18,8 +18,8 @@ class TtyBackend final : public Backend {
   TtyBackend(const TtyBackend&) = delete;
   TtyBackend& operator=(const TtyBackend&) = delete;
 
-  // kComCannotOpen when the device is missing or not accessible,
-  // kComPortBusy when another program holds it, kComNotSerialPort when it is
+  // kComCannotOpen when the device is missing or has no hardware behind it,
+  // kComPermissionDenied when the user may not open it, kComPortBusy when another program holds it, kComNotSerialPort when it is
   // not a terminal, kComInvalidParameter for a baud rate or frame format it
   // cannot set.  Reads and writes give kComLineLost once the device is gone.
   int open(long baudRate, int parity, int dataBits, int stopBits) override;

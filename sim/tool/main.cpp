@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     std::cout << qxsim::tool::helpText();
     return 0;
   }
+  if (parsed.options->version) {
+    std::cout << "qx-sensor-sim " << QX_VERSION << "\n";
+    return 0;
+  }
   installHandlers();
   qxsim::tool::Server server(*parsed.options, controls);
   return server.run();

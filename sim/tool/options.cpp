@@ -54,6 +54,7 @@ Parsed parseOptions(std::span<const std::string_view> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view name = args[i];
     if (name == "--help" || name == "-h") { options.help = true; continue; }
+    if (name == "--version") { options.version = true; continue; }
     if (name == "--log") { options.log = true; continue; }
     if (i + 1 >= args.size()) return fail(std::string(name) + ": unknown option or missing value");
     const std::string_view value = args[++i];
@@ -72,7 +73,7 @@ Parsed parseOptions(std::span<const std::string_view> args) {
     else if (name == "--fault") { auto f = parseFault(value); if (!f) return bad(); options.faults.push_back(*f); }
     else return fail(std::string(name) + ": unknown option");
   }
-  if (options.help) return {options, {}};
+  if (options.help || options.version) return {options, {}};
   if (options.link.empty()) return fail("--link PATH is required");
   if (request.model && request.row) return fail("give --model or --row, not both");
   auto config = baseConfig(request);
@@ -109,6 +110,11 @@ std::string helpText() {
       "  --fault NAME[=V][@CMD]  switch a fault on (repeatable)\n"
       "  --seconds N         stop after N seconds\n"
       "  --log               print each received frame to stderr\n"
+      "  -h, --help          show this help and exit\n"
+      "  --version           show the version and exit\n"
+      "\n"
+      "Exit status: 0 stopped by a signal or --seconds; 1 the pseudo-terminal or\n"
+      "its link could not be made; 2 wrong command line.\n"
       "\n"
       "Signals: SIGUSR1 pulls the cable (the link vanishes), SIGUSR2 plugs it back.\n"
       "\n"

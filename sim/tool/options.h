@@ -20,6 +20,7 @@ struct Options {
   double seconds = 0.0;      // stop by itself after this long; 0: never
   bool log = false;          // print each received frame to stderr
   bool help = false;
+  bool version = false;
 };
 
 struct Parsed {

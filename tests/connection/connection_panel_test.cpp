@@ -220,9 +220,11 @@ TEST_P(ConnectionHelp, ShowsAboveItsButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ConnectionHelp,
-                         ::testing::Values(HelpCase{CONN_TRY, 25, 59, "TRY TO CONNECT BUTTON:"},
-                                           HelpCase{CONN_ACCEPT, 20, 95, "ACCEPT COM SETTINGS BUTTON:"},
-                                           HelpCase{CONN_DISCARD, 44, 95, "DISCARD BUTTON:"}));
+                         ::testing::Values(HelpCase{CONN_TRY, 25, 93, "TRY TO CONNECT BUTTON:"},
+                                           HelpCase{CONN_ACCEPT, 20, 127, "ACCEPT COM SETTINGS BUTTON:"},
+                                           HelpCase{CONN_DISCARD, 44, 127, "DISCARD BUTTON:"},
+                                           HelpCase{CONN_DEVICE, 25, 8, "SERIAL DEVICE:"},
+                                           HelpCase{CONN_REFRESH, 25, 8, "REFRESH BUTTON:"}));
 
 // The left click of CONNECT and of the panel's buttons ends a running RUN
 // before their commit touches the line.

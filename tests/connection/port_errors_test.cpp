@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "com232/link.h"
+#include "platform/com_backend.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
@@ -36,6 +37,15 @@ struct LockedTty {
   int slave = -1;
 };
 
+// A device that exists but that the user may not open (not in its group).
+class RefusedLine : public qx::com::Backend {
+ public:
+  int open(long, int, int, int) override { return kComPermissionDenied; }
+  void close() override {}
+  int write(const std::uint8_t*, int) override { return 0; }
+  int read(std::uint8_t*, int) override { return 0; }
+};
+
 struct PortError {
   const char* name;
   const char* status;
@@ -57,6 +67,8 @@ class PortErrors : public Connection, public ::testing::WithParamInterface<PortE
       const std::string file = (dir() / "plain-file").string();
       std::ofstream(file) << "no line here";
       ::setenv(variable.c_str(), file.c_str(), 1);
+    } else if (name == "no_permission") {
+      qx::com::setBackendFactory(kPort, [](int) { return std::make_unique<RefusedLine>(); });
     } else if (name == "lost") {
       auto vanishing = SensorOn(kPort, 1);
       // The cable goes while the attempt waits for the echo.
@@ -95,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PortError{"missing", "Cannot open port"},
                       PortError{"busy", "Port is busy - used by another program"},
                       PortError{"not_serial", "Not a serial port"},
+                      PortError{"no_permission", "No permission - sudo usermod -aG dialout $USER, then log in again"},
                       PortError{"lost", "Port lost - device removed or closed"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -196,9 +196,16 @@ TEST_F(UiTest, LabelSitsAboveTheFieldInsideTheBox) {
 
 TEST_F(UiTest, NamesTooltipsAndTexts) {
   EXPECT_EQ(body(GO)->accessibleName(), "GO button");
-  EXPECT_EQ(body(GO)->toolTip(), "Start");
+  // The shortcut key follows whatever text the program gives; the text reads back as given.
+  EXPECT_EQ(body(GO)->toolTip(), "Start (F5)");
   SetCtrlToolTipAttribute(main, GO, ATTR_TOOLTIP_TEXT, "Start rs-232 transfer...");
-  EXPECT_EQ(body(GO)->toolTip(), "Start rs-232 transfer...");
+  EXPECT_EQ(body(GO)->toolTip(), "Start rs-232 transfer... (F5)");
+  std::string given;
+  GetCtrlAttribute(main, GO, ATTR_TOOLTIP_TEXT, &given);
+  EXPECT_EQ(given, "Start rs-232 transfer...");
+  SetCtrlToolTipAttribute(main, STOP, ATTR_TOOLTIP_TEXT, "");
+  EXPECT_EQ(body(STOP)->toolTip(), "F8");
+  EXPECT_EQ(body(ZOOM)->toolTip(), "");
 
   SetCtrlVal(main, STATUS, "Set slope value [\xB5m / pixel]");  // a Latin-1 byte
   EXPECT_EQ(static_cast<QLabel*>(body(STATUS))->text(), QString::fromUtf8("Set slope value [µm / pixel]"));

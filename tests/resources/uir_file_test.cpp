@@ -221,6 +221,8 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_CONN, CONN_DISCARD, "command", "DISCARD COM SETTINGS button", "CC_CBTNDiscardComSetting", false},
       {PANEL_CONN, CONN_TRY, "command", "TRY TO CONNECT button", "CC_CBTNTryToConnect", false},
       {PANEL_CONN, CONN_HELP, "textbox", "connection help box", "CC_HelpText3", true},
+      {PANEL_CONN, CONN_DEVICE, "ring", "serial-device ring", "CC_DROPComDevice", false},
+      {PANEL_CONN, CONN_REFRESH, "command", "REFRESH button", "CC_CBTNRefreshDevices", false},
   };
   return cases;
 }
@@ -277,6 +279,30 @@ TEST_F(UirFile, NumbersAndNamesUniquePerPanel) {
   }
 }
 
+// Every panel lies in the main window, so one key presses one control:
+// the buttons an operator reaches for, and Escape for leaving the
+// connection panel as DISCARD does.
+TEST_F(UirFile, ShortcutKeysAreTheOperatorsAndEachPressesOneControl) {
+  const std::map<std::pair<int, int>, QString> expected{
+      {{PANEL_MAIN, MAIN_RUN}, "F5"},       {{PANEL_MAIN, MAIN_VIDEO}, "F6"},
+      {{PANEL_MAIN, MAIN_STOP}, "F8"},      {{PANEL_MAIN, MAIN_SEND}, "Ctrl+S"},
+      {{PANEL_MAIN, MAIN_GET}, "Ctrl+G"},   {{PANEL_CONN, CONN_DISCARD}, "Esc"}};
+  std::map<std::pair<int, int>, QString> found;
+  std::set<QString> keys;
+  for (const auto& pv : g_doc.value("panels").toArray()) {
+    const int resource = pv.toObject().value("resource").toInt();
+    for (const auto& cv : pv.toObject().value("controls").toArray()) {
+      const QJsonObject c = cv.toObject();
+      if (!c.contains("shortcut")) continue;
+      const QString key = c.value("shortcut").toString();
+      const int number = c.value("number").toInt();
+      found[{resource, number}] = key;
+      EXPECT_TRUE(keys.insert(key.toLower()).second) << where(resource, number) << ": " << key.toStdString() << " twice";
+    }
+  }
+  EXPECT_EQ(found, expected);
+}
+
 TEST_F(UirFile, EveryControlLiesInsideItsPanel) {
   for (const auto& pv : g_doc.value("panels").toArray()) {
     const QJsonObject p = pv.toObject();
@@ -322,6 +348,8 @@ const std::vector<RingCase>& ringCases() {
       {PANEL_PARA2, PARA2_IN0MODE, {0, 1, 2, 3, 4}},
       {PANEL_REC, REC_MODE, {0, 1, 2, 3}},
       {PANEL_CONN, CONN_BAUD, {0, 1, 2, 3, 4}},
+      // filled by the program with the devices present; 0 is the standard device
+      {PANEL_CONN, CONN_DEVICE, {0}},
   };
   return cases;
 }

@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -213,6 +215,23 @@ TEST_F(TtyPort, DevicesThatCannotServeAsALineAreRefused) {
   }
   unlink(regular.c_str());
   rmdir(dir);
+}
+
+// A device that exists but that the user may not open says so, so that the
+// operator is told about the group instead of "cannot open".  Root may open
+// anything: then an ordinary user (nobody) tries, in a child process.
+TEST_F(TtyPort, ADeviceTheUserMayNotOpenIsRefusedForPermission) {
+  ASSERT_EQ(fchmod(slave_, 0), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(-openPort(kPort));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), -kComPermissionDenied);
 }
 
 TEST(TtyBackend, AHungUpLineStopsOfferingItsDescriptor) {

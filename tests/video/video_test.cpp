@@ -223,3 +223,25 @@ TEST_F(VideoScenario, GraphsAnswerTheRightClickWithTheirHelp) {
 }
 
 }  // namespace
+
+// STOP during the block reads lets the cycle finish; until it has, the
+// buttons that would take the line (GET, RUN, VIDEO) stay dimmed.
+TEST_F(VideoScenario, StopDuringTheBlocksKeepsTheLineButtonsDimmedUntilTheCycleEnds) {
+  Boot();
+  At(1.0, "press main 5");
+  At(2.0, "press main 3");  // commit at 2.05, inside a cycle's block reads
+  bool stopMidCycle = false;
+  for (double t = 2.051; t < 2.8; t += 0.005) {
+    AtTime(t, [&] {
+      if (!VideoExchangeInFlight()) return;
+      stopMidCycle = stopMidCycle || stop_flag == 1;
+      for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET})
+        EXPECT_TRUE(Dimmed(pPA, control)) << "control " << control << " at " << Now();
+    });
+  }
+  RunUntil(3.0);
+  EXPECT_TRUE(stopMidCycle) << "STOP did not land inside a cycle";
+  EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+  EXPECT_EQ(Blocks().size() % 4, 0u) << "the last cycle was cut short";
+  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) EXPECT_FALSE(Dimmed(pPA, control)) << control;
+}

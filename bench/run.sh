@@ -50,8 +50,15 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 calc() { awk "BEGIN{printf \"$1\", $2}"; }
 # Number of frames with command $2 in the sim log $1.
 count_cmd() { awk -v c="$2" '$2 == "cmd" && $3 == c {n++} END {print n + 0}' "$1"; }
-wait_for_cmd() {  # log command count
-  while [ "$(count_cmd "$1" "$2")" -lt "$3" ]; do sleep 0.02; done
+# Waits until the log holds `count` frames of `command` while process `pid`
+# lives; fails after 60 s.
+wait_for_cmd() {  # log command count pid
+  local tries=0
+  while [ "$(count_cmd "$1" "$2")" -lt "$3" ]; do
+    kill -0 "$4" 2>/dev/null || { echo "the program ended early" >&2; return 1; }
+    tries=$((tries + 1)); [ $tries -gt 3000 ] && { echo "no command $2 from the program" >&2; return 1; }
+    sleep 0.02
+  done
 }
 # CPU seconds per second of process $1 over $2 seconds.
 cpu_share() {
@@ -92,14 +99,17 @@ product() {
   t0=$(now)
   (cd "$dir" && exec env QX_COM1="$dir/tty" ./M-OPT-QX-Vizoz --script bench.script 2>/dev/null) &
   pid=$!
-  until xdotool search --onlyvisible --name '^M-OPT-QX-Vizoz$' >/dev/null 2>&1; do sleep 0.005; done
+  until xdotool search --onlyvisible --name '^M-OPT-QX-Vizoz$' >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before its window showed" >&2; kill "$sim"; return 1; }
+    sleep 0.005
+  done
   t1=$(now)
   local window
   window=$(calc "%.3f" "$t1 - $t0")
 
   # Handshake from the sim's log: first byte of the dummy frame to the last
   # byte of the fourth block.
-  wait_for_cmd "$dir/sim.log" 9 4
+  wait_for_cmd "$dir/sim.log" 9 4 "$pid" || { kill "$pid" "$sim" 2>/dev/null; return 1; }
   local handshake floor
   handshake=$(awk -v b="$baud" '$2 == "cmd" { if (!first) first = $1 - 360 / b; if ($3 == 9 && ++n == 4) last = $1 + 0.001 + 1280 / b }
     END {printf "%.3f", last - first}' "$dir/sim.log")
@@ -117,11 +127,11 @@ product() {
   wakeups=$(calc "%.2f" "$wakeups / $idle_window")
 
   # RUN, then VIDEO: sampled once the stream is steady.
-  wait_for_cmd "$dir/sim.log" 8 2
+  wait_for_cmd "$dir/sim.log" 8 2 "$pid" || { kill "$pid" "$sim" 2>/dev/null; return 1; }
   sleep 0.5
   local run_cpu video_cpu
   run_cpu=$(cpu_share "$pid" "$run_seconds")
-  wait_for_cmd "$dir/sim.log" 9 6
+  wait_for_cmd "$dir/sim.log" 9 6 "$pid" || { kill "$pid" "$sim" 2>/dev/null; return 1; }
   sleep 0.5
   video_cpu=$(cpu_share "$pid" "$run_seconds")
   local peak
@@ -156,7 +166,11 @@ echo
 echo "| baud | RUN /s | bare | ratio | CPU | VIDEO /s | bare | ratio | CPU | idle CPU | idle wake-ups/s | start-up to window s | handshake s | floor s | ratio | peak MB |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for code in 1 3 4; do
-  read -r window handshake floor idle_cpu wakeups run_rate run_cpu video_rate video_cpu peak < <(product $code)
+  if ! result=$(product $code); then
+    echo "| $(baud_of $code) | failed: see the messages above |"
+    continue
+  fi
+  read -r window handshake floor idle_cpu wakeups run_rate run_cpu video_rate video_cpu peak <<< "$result"
   run_bare=$(bare $code run)
   video_bare=$(bare $code video)
   echo "| $(baud_of $code) | $run_rate | $run_bare | $(calc "%.3f" "$run_rate / $run_bare") | $(calc "%.3f" "$run_cpu")" \

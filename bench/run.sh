@@ -38,11 +38,12 @@ for tool in Xvfb xdotool strace; do
   command -v $tool >/dev/null || { echo "bench/run.sh needs $tool (apt-get install xvfb xdotool strace)" >&2; exit 1; }
 done
 
-# One virtual screen for every run.
-display=:$((90 + RANDOM % 100))
-Xvfb $display -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+# One virtual screen for every run, on a display number nobody else uses
+# (Xvfb picks it and says which).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "bench/run.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -1 "$work/display")
 
 baud_of() { case $1 in 1) echo 19200;; 3) echo 57600;; 4) echo 115200;; esac; }
 now() { date +%s.%N; }

@@ -6,7 +6,9 @@
 #include "calib/calibration.h"
 #include "calib/xflash.h"
 #include "display/eval_window.h"
+#include "display/export.h"
 #include "display/run.h"
+#include "display/statistics_strip.h"
 #include "display/threshold_controls.h"
 #include "display/threshold_save.h"
 #include "display/video.h"
@@ -24,9 +26,11 @@ void RegisterAllCallbacks() {
   RegisterPanelCallback("CC_PANEL", CC_PANEL);
   RegisterCallback("CC_BINSWTarget", CC_BINSWTarget);
   RegisterCallback("CC_BINSWopmode", CC_BINSWopmode);
+  RegisterCallback("CC_BTNExport", CC_BTNExport);
   RegisterCallback("CC_BTNGet", CC_BTNGet);
   RegisterCallback("CC_BTNRun", CC_BTNRun);
   RegisterCallback("CC_BTNSend", CC_BTNSend);
+  RegisterCallback("CC_BTNStatReset", CC_BTNStatReset);
   RegisterCallback("CC_BTNStop", CC_BTNStop);
   RegisterCallback("CC_BTNVideo", CC_BTNVideo);
   RegisterCallback("CC_ButtonAcceptObject1", CC_ButtonAcceptObject1);

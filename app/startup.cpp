@@ -15,6 +15,7 @@
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
+#include "display/export.h"
 #include "display/run.h"
 #include "display/threshold.h"
 #include "params/parameter_panels.h"
@@ -171,6 +172,7 @@ int AppStart() {
   if (InitRS232(rs232port, rs232baudrate) == 0) InitRS232DataExchange(rs232port);
   EndConnecting();
   InstallToolTips();
+  InstallGraphExports();
   InitGUI();
   SetActivePanel(pPA);
   SetActiveCtrl(pPA, MAIN_STOP);

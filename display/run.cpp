@@ -8,6 +8,7 @@
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
+#include "display/statistics_strip.h"
 #include "display/video.h"
 #include "platform/analysis.h"
 #include "platform/clock.h"
@@ -41,6 +42,7 @@ void EnterRunLayout() {
   Show(pPA, MAIN_RAW, false);
   Show(pPA, MAIN_GRAPH_ROLL, true);
   Show(pPA, MAIN_ZOOM, true);
+  ShowStatisticsStrip(true);
   Dim(pPA, MAIN_RUN, true);
   Dim(pPA, MAIN_VIDEO, true);
   Dim(pPA, MAIN_GET, true);
@@ -120,6 +122,7 @@ void PlotRAWGraph() {
 
 void PushRUN() {
   EnterRunLayout();
+  ResetRunStatistics();
   SelectRamTarget();
   stop_flag = 0;
   graph_flag = 0;
@@ -130,9 +133,11 @@ void PushRUN() {
     if (graph_flag == 1) {
       // Only a measured-value frame carries measured values; a command reply
       // of an operation run in between refreshes the displays unchanged.
-      if (last_reply_kind == 8) CopyPPtoRAW36();
+      const bool measured = last_reply_kind == 8;
+      if (measured) CopyPPtoRAW36();
       PlotVIDEOBarGraph();
       PlotRAWGraph();
+      if (measured) AddRunStatistics();
       graph_flag = 0;
       FlushBoth();
     }
@@ -140,13 +145,15 @@ void PushRUN() {
       SendNextRequest();
       t0 = Timer();
     }
+    ShowRunStatisticsPaced();
     if (Timer() - t0 > TIMEOUT) {
       ShowStatusText("Timeout RS232-Line!");
       stop_flag = -1;
       break;
     }
-    ProcessEventsWithin(t0, TIMEOUT);
+    ProcessEventsWithin(t0, TIMEOUT, RunStatisticsDue());
   } while (stop_flag == 0);
+  ShowRunStatistics();
   PushSTOP();
   rx_flag = 0;
   graph_flag = 0;
@@ -199,6 +206,7 @@ int CC_BTNStop(int panel, int control, int event, void*, int, int) {
 int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
+  ResetRunStatistics();
   AwaitRunReply();
   FlushBoth();
   rx_flag = 0;

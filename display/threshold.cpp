@@ -4,6 +4,7 @@
 #include "com232/blocks.h"
 #include "com232/hardware.h"
 #include "display/displays.h"
+#include "display/statistics_strip.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
@@ -28,6 +29,7 @@ void ShowVideoGraph() {
   SetCtrlAttribute(pPA, MAIN_GRAPH_VIDEO, ATTR_VISIBLE, 1);
   SetCtrlAttribute(pPA, MAIN_GRAPH_SPARE, ATTR_VISIBLE, 0);
   SetCtrlAttribute(pPA, MAIN_GRAPH_ROLL, ATTR_VISIBLE, 0);
+  ShowStatisticsStrip(false);
 }
 
 std::int32_t GetEEThreshold() {

@@ -10,7 +10,9 @@
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
+#include "display/export.h"
 #include "display/run.h"
+#include "display/statistics_strip.h"
 #include "display/threshold.h"
 #include "display/threshold_controls.h"
 #include "platform/clock.h"
@@ -39,6 +41,7 @@ void EnterVideoLayout() {
   Show(pPA, MAIN_GRAPH_ROLL, false);
   Show(pPA, MAIN_GRAPH_SPARE, false);
   Show(pPA, MAIN_ZOOM, false);
+  ShowStatisticsStrip(false);
   Show(pPA, MAIN_RAW, true);
   Show(pPA, MAIN_GRAPH_VIDEO, true);
   for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) Dim(pPA, control, true);
@@ -108,6 +111,7 @@ void PushVIDEO() {
     // A slider commit that came while the line was busy is drawn now, over
     // the complete cycle.
     RunDeferredSliderCommit();
+    RunDeferredExport();
   } while (stop_flag == 0);
   PushSTOP();
   for (int control : kLineButtons) Dim(pPA, control, false);

@@ -5,7 +5,8 @@
 //
 // Exit status: 0 success; 1 the application could not start (panel file
 // missing or unreadable); 2 a wrong command line, an unknown sensor model or
-// an operator script that cannot be read.
+// an operator script that cannot be read.  With --view the viewer's: 0 the
+// file was shown, 1 it was refused, 2 the picture could not be written.
 #include <QCommandLineParser>
 #include <QStringList>
 
@@ -20,6 +21,7 @@
 #include "session/com_devices.h"
 #include "shell/project_dir.h"
 #include "sim/port/virtual_port.h"
+#include "viewer/viewer_entry.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ constexpr const char* kUsage =
     "  --script FILE   run an operator script, unattended\n"
     "  --list-ports    list the serial devices present and the device each\n"
     "                  COM port opens, then exit\n"
+    "  --view FILE     open a record file in the record viewer alone\n"
+    "  --screenshot PNG  with --view: save the viewer window as PNG and exit\n"
     "  -h, --help      show this help and exit\n"
     "  -v, --version   show the version and exit\n"
     "\n"
@@ -43,7 +47,9 @@ constexpr const char* kUsage =
     "for it on the connection panel, else /dev/ttyS<n-1>.\n"
     "\n"
     "Exit status: 0 success; 1 the program could not start (panel file\n"
-    "missing); 2 wrong command line, unknown model or unreadable script.\n";
+    "missing); 2 wrong command line, unknown model or unreadable script.\n"
+    "With --view: 0 the file was shown, 1 it was refused, 2 the picture\n"
+    "could not be written.\n";
 
 struct Options {
   bool help = false;
@@ -52,6 +58,8 @@ struct Options {
   bool demo = false;
   std::string model = "QX-25";
   std::string script;
+  std::string view;        // --view: the record viewer alone
+  std::string screenshot;  // with --view: its picture, then exit
 };
 
 // False, with the reason in *error, for an unknown option, a missing value
@@ -66,7 +74,9 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
   const QCommandLineOption demo("demo");
   const QCommandLineOption model("model", "", "NAME", "QX-25");
   const QCommandLineOption script("script", "", "FILE");
-  parser.addOptions({help, version, listPorts, demo, model, script});
+  const QCommandLineOption view("view", "", "FILE");
+  const QCommandLineOption shot("screenshot", "", "PNG");
+  parser.addOptions({help, version, listPorts, demo, model, script, view, shot});
   if (!parser.parse(arguments)) {
     *error = parser.errorText().toStdString();
     return false;
@@ -75,12 +85,18 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
     *error = "unexpected argument '" + parser.positionalArguments().first().toStdString() + "'";
     return false;
   }
+  if (parser.isSet(shot) && !parser.isSet(view)) {
+    *error = "--screenshot goes with --view";
+    return false;
+  }
   options->help = parser.isSet(help);
   options->version = parser.isSet(version);
   options->listPorts = parser.isSet(listPorts);
   options->demo = parser.isSet(demo);
   options->model = parser.value(model).toStdString();
   options->script = parser.value(script).toStdString();
+  options->view = parser.value(view).toStdString();
+  options->screenshot = parser.value(shot).toStdString();
   return true;
 }
 
@@ -93,6 +109,10 @@ void ListPorts() {
 }
 
 int Run(int argc, char** argv, const Options& options) {
+  if (!options.view.empty()) {
+    qx::ui::initToolkit(argc, argv);
+    return qx::viewer::RunViewerOnly(options.view, options.screenshot);
+  }
   std::vector<qx::timeline::Action> actions;
   if (!options.script.empty()) {
     std::string error;
@@ -110,6 +130,7 @@ int Run(int argc, char** argv, const Options& options) {
     qx::ui::setUnattended(true);
     qx::timeline::schedule(actions);
   }
+  qx::viewer::RegisterViewerCallbacks();
   int result = WinMain();
   if (result < 0) std::fprintf(stderr, "M-OPT-QX-Vizoz: cannot load the panel file\n");
   return result < 0 ? kExitCannotStart : kExitOk;

@@ -12,6 +12,8 @@
 //   2.0  key main 3                   EVENT_KEYPRESS
 //   3.0  snapshot /tmp/state.json
 //   3.5  screenshot /tmp/main.png
+//   3.6  screenshot /tmp/viewer.png "record viewer"   another window, by name or title
+//   3.8  export main "roll graph" /tmp/roll.csv      a graph as .png, .svg or .csv
 //   4.0  close                        EVENT_CLOSE of the main panel
 // Seconds count from the start of the event loop.  Panels: main, para1,
 // para2, rec, calib, conn.  Controls by number or by accessible name.

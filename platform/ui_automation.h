@@ -86,5 +86,7 @@ std::string snapshotJson();
 bool writeSnapshot(const std::string& path);
 // The main window (the first top-level panel) as PNG; works offscreen.
 bool screenshot(const std::string& pngPath);
+// Another shown top-level window, found by its accessible name or its title.
+bool screenshotWindow(const std::string& pngPath, const std::string& window);
 
 }  // namespace qx::ui

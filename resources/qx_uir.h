@@ -52,6 +52,25 @@ constexpr int MAIN_ZOOM = 45;
 constexpr int MAIN_CONNECT = 46;
 constexpr int MAIN_LED2 = 47;
 constexpr int MAIN_LED1 = 48;
+// Statistics strip under the roll graph (shown with it) and the graph export.
+constexpr int MAIN_STAT_FRAME = 60;
+constexpr int MAIN_STAT_COUNT = 61;
+constexpr int MAIN_STAT_OK = 62;
+constexpr int MAIN_STAT_NOK = 63;
+constexpr int MAIN_STAT_CP = 64;
+constexpr int MAIN_STAT_CPK = 65;
+constexpr int MAIN_STAT_RESET = 66;
+constexpr int MAIN_STAT_MIN = 67;
+constexpr int MAIN_STAT_MAX = 68;
+constexpr int MAIN_STAT_MEAN = 69;
+constexpr int MAIN_STAT_SD = 70;
+constexpr int MAIN_STAT_MIN_MM = 71;
+constexpr int MAIN_STAT_MAX_MM = 72;
+constexpr int MAIN_STAT_MEAN_MM = 73;
+constexpr int MAIN_STAT_SD_MM = 74;
+constexpr int MAIN_STAT_PX_ROW = 75;  // row title "pixel"
+constexpr int MAIN_STAT_MM_ROW = 76;  // row title "mm"
+constexpr int MAIN_EXPORT = 77;       // exports the graph shown above the bar graph
 
 // ---- Parameter set I panel ----
 constexpr int PARA1_EVALMODE = 2;
@@ -93,6 +112,7 @@ constexpr int REC_STOP = 18;
 constexpr int REC_START = 19;
 constexpr int REC_FILEBTN = 20;
 constexpr int REC_DATE = 22;
+constexpr int REC_VIEW = 30;        // VIEW RECORD: the record viewer on the record file
 
 // ---- Calibration panel ----
 constexpr int CALIB_STEP1 = 2;

@@ -12,6 +12,9 @@
 // `limit` seconds have passed since t0 (Timer() - t0 > limit; equal is not
 // yet over).
 void ProcessEventsWithin(double t0, double limit);
+// The same, waking at `alsoAt` if that comes first: for a loop that also
+// does something of its own at a moment (a paced display).
+void ProcessEventsWithin(double t0, double limit, double alsoAt);
 
 // One pass of event processing in a loop that acts once Timer() >= at.
 void ProcessEventsUntil(double at);

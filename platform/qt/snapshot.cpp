@@ -8,6 +8,7 @@
 #include "platform/qt/screen_pace.h"
 #include "platform/ui_automation.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -145,6 +146,18 @@ bool screenshot(const std::string& pngPath) {
   // Settle layouts only: processing all events could run operator input here.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   return main->widget()->grab().save(QString::fromStdString(pngPath), "PNG");
+}
+
+bool screenshotWindow(const std::string& pngPath, const std::string& window) {
+  const QString name = QString::fromStdString(window);
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isHidden() || (w->accessibleName() != name && w->windowTitle() != name)) continue;
+    refreshNow();
+    GraphView::flushAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return w->grab().save(QString::fromStdString(pngPath), "PNG");
+  }
+  return false;
 }
 
 }  // namespace qx::ui

@@ -2,6 +2,7 @@
 #include "platform/timeline.h"
 
 #include "platform/clock.h"
+#include "platform/graph_export.h"
 #include "platform/qt/operator_actions.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
@@ -18,8 +19,8 @@ namespace {
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& verbs() {
   static const std::map<std::string, std::pair<std::size_t, std::size_t>> v{
       {"press", {2, 2}},     {"set", {3, 3}},      {"rightclick", {2, 2}}, {"leftclick", {2, 2}},
-      {"answer", {1, 2}},    {"key", {2, 3}},      {"snapshot", {1, 1}},   {"screenshot", {1, 1}},
-      {"close", {0, 0}}};
+      {"answer", {1, 2}},    {"key", {2, 3}},      {"snapshot", {1, 1}},   {"screenshot", {1, 2}},
+      {"close", {0, 0}},     {"export", {3, 3}}};
   return v;
 }
 
@@ -242,8 +243,16 @@ bool perform(const Action& a, std::string* error) {
     return *error = "cannot write " + a.args[0], false;
   }
   if (a.verb == "screenshot") {
-    if (qx::ui::screenshot(a.args[0])) return true;
-    return *error = "cannot write " + a.args[0], false;
+    const bool written = a.args.size() > 1 ? qx::ui::screenshotWindow(a.args[0], a.args[1])
+                                           : qx::ui::screenshot(a.args[0]);
+    if (written) return true;
+    return *error = "cannot write " + a.args[0] + (a.args.size() > 1 ? " of " + a.args[1] : ""), false;
+  }
+  if (a.verb == "export") {
+    int panel = 0, control = 0;
+    if (!target(a, &panel, &control, error)) return false;
+    if (ExportGraph(panel, control, a.args[2].c_str()) == 0) return true;
+    return *error = "cannot export to " + a.args[2] + " (a graph; .png, .svg or, with data, .csv)", false;
   }
   if (a.verb == "close") {
     const int main = qx::ui::panelByScriptName("main");

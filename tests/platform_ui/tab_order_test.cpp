@@ -18,11 +18,20 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+Names operator+(Names a, const Names& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 const Names kTopRow{"CONNECT button", "RUN button",    "STOP button",   "VIDEO button", "SEND button",
                     "GET button",     "RAM switch",    "EEPROM switch", "FILE switch"};
 const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "recorder toggle",
                           "calibration toggle"};
-const Names kRightFields{"E-BEG field", "E-END field"};  // ZOOM, RAW and RESET start hidden
+// ZOOM, RAW, RESET and RESET STATISTICS start hidden.  EXPORT, alone at
+// the top right of the graphs, forms a column of its own right of E-END.
+const Names kFields{"E-BEG field", "E-END field"};
+const Names kExport{"EXPORT button"};
+const Names kRightFields = kFields + kExport;
 
 const std::map<int, Names> kChildren{
     {PANEL_PARA1,
@@ -35,7 +44,7 @@ const std::map<int, Names> kChildren{
       "TEACH-VALUE field", "TEACH button"}},
     {PANEL_REC,
      {"RS-232 mode ring", "interval field", "samples field", "file button", "START button",
-      "STOP button"}},
+      "STOP button", "VIEW RECORD button"}},
     {PANEL_CALIB,
      {"CCD-OPERATION-MODE switch", "STEP 1 box", "object-1 size field", "ACCEPT 1 button",
       "STEP 2 box", "object-2 size field", "ACCEPT 2 button", "FIT button", "SAVE button",
@@ -44,11 +53,6 @@ const std::map<int, Names> kChildren{
 const Names kConnection{"COM port field",        "baud-rate ring",        "CHANGE BAUD RATE button",
                         "IP address field",      "serial-device ring",    "REFRESH button",
                         "TRY TO CONNECT button", "ACCEPT COM SETTINGS button", "DISCARD COM SETTINGS button"};
-
-Names operator+(Names a, const Names& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class TabOrder : public UiTest {
  protected:
@@ -103,7 +107,8 @@ TEST_F(TabOrder, EveryChildPanelIsReadInItsPlace) {
 TEST_F(TabOrder, TheConnectionPanelComesBeforeTheFieldsItCovers) {
   DisplayPanel(children[PANEL_PARA1]);
   DisplayPanel(children[PANEL_CONN]);
-  EXPECT_EQ(walk(), kTopRow + kChildren.at(PANEL_PARA1) + kChildToggles + kConnection + kRightFields);
+  // EXPORT lies above the connection panel.
+  EXPECT_EQ(walk(), kTopRow + kChildren.at(PANEL_PARA1) + kChildToggles + kExport + kConnection + kFields);
 }
 
 TEST_F(TabOrder, TheOrderFollowsAPanelThatMoves) {
@@ -112,7 +117,7 @@ TEST_F(TabOrder, TheOrderFollowsAPanelThatMoves) {
   DisplayPanel(children[PANEL_PARA1]);
   DisplayPanel(children[PANEL_CONN]);
   SetPanelPos(children[PANEL_CONN], 100, 340);
-  EXPECT_EQ(walk(), kTopRow + kChildren.at(PANEL_PARA1) + kChildToggles + kConnection + kRightFields);
+  EXPECT_EQ(walk(), kTopRow + kChildren.at(PANEL_PARA1) + kChildToggles + kConnection + kExport + kFields);
   SetPanelPos(children[PANEL_CONN], 560, 8);  // below everything
   EXPECT_EQ(walk(), kTopRow + kChildren.at(PANEL_PARA1) + kChildToggles + kRightFields + kConnection);
 }

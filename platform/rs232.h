@@ -73,3 +73,8 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
 // its last read or its last write (kComLineLost once the device has gone,
 // kComIoError); kComPortNotOpen or kComInvalidPort for a port not open.
 int GetComLineError(int port);
+// A hint for a reader that waits, with no receive callback installed, until
+// `count` bytes are queued (a raw reply of known length): event processing
+// then need not wake for every byte before that.  Reads are not affected.
+// The hint lasts until the next ComRd, FlushInQ or InstallComCallback.
+int SetInQWakeCount(int port, int count);

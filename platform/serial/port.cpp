@@ -65,12 +65,22 @@ int Port::write(const char* data, int count) {
 }
 
 int Port::read(char* out, int count) {
+  wakeCount_ = 1;
   if (count > 0 && in_.empty() && readError_ < 0) return readError_;
   return static_cast<int>(
       in_.pop(reinterpret_cast<std::uint8_t*>(out), static_cast<std::size_t>(count)));
 }
 
+void Port::armSignal() {
+  const int awaited = receiver_.callback ? receiver_.notifyCount : wakeCount_;
+  const int wanted = std::max(1, awaited - inLength());
+  if (wanted == signalCount_) return;
+  signalCount_ = wanted;
+  backend_->signalAfter(wanted);
+}
+
 void Port::flushIn() {
+  wakeCount_ = 1;
   in_.clear();
   Chunk chunk;
   for (int i = 0; i < kMaxReadsPerPass; ++i)

@@ -16,6 +16,7 @@ namespace {
 using qx::com::Port;
 
 constexpr int kMaxPort = 255;
+constexpr double kOutputRetry = 0.001;  // seconds
 
 struct Slot {
   std::unique_ptr<Port> port;
@@ -50,7 +51,10 @@ void addPortSource(int port) {
   source.poll = [port] { return pollPort(port); };
   source.nextDue = [port] {
     Port* p = openPort(port);
-    return p ? p->nextArrival() : qx::clock::kNever;
+    if (!p) return qx::clock::kNever;
+    // Output the line did not take yet goes out in a later pass.
+    if (p->outLength() > 0) return qx::clock::now() + kOutputRetry;
+    return p->nextArrival();
   };
   source.fd = slot.fd = slot.port->fd();
   slot.sourceId = qx::clock::addSource(std::move(source));
@@ -75,9 +79,13 @@ bool pollPort(int port) {
   followDescriptor(port);
   const Port::Receiver receiver = p->receiver();
   int queued = p->inLength();
-  if (!receiver.callback || queued < receiver.notifyCount) return moved;
+  if (!receiver.callback || queued < receiver.notifyCount) {
+    p->armSignal();
+    return moved;
+  }
   receiver.callback(port, LWRS_RECEIVE, receiver.data);
   Port* after = openPort(port);
+  if (after) after->armSignal();
   // A callback that consumed nothing is no progress: let the clock move on.
   return moved || !after || after->inLength() != queued;
 }
@@ -170,6 +178,13 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
       notifyCount > static_cast<int>(Port::kQueueSize))
     return kComInvalidParameter;
   p->setReceiver({callback, callbackData, notifyCount, eventCharacter});
+  return 0;
+}
+
+int SetInQWakeCount(int port, int count) {
+  if (int rc = checkPort(port)) return rc;
+  if (count < 1 || count > static_cast<int>(Port::kQueueSize)) return kComInvalidParameter;
+  openPort(port)->setWakeCount(count);
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void SendFrame() { ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameS
 bool AwaitCommandReply() {
   const double t0 = Timer();
   while (rx_flag != 1) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag != 1 && (Timer() - t0 > TIMEOUT || ConnectionLost())) return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 VideoArray adcbuf{};
 VideoArray thdArrayEE{};
@@ -50,10 +51,11 @@ std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
   szWriteBuf[0] = static_cast<char>(parameter.sync >> 8);
   szWriteBuf[1] = static_cast<char>(parameter.sync & 0xFF);
   ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  SetInQWakeCount(rs232port, kBlockBytes);  // no wake-up per byte of the block
   ShowStatusText(WaitingText(start));
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= kBlockBytes || ConnectionLost()) break;
   }
   // Whatever arrived is read; only exactly one block is stored.
@@ -94,7 +96,7 @@ std::int32_t PushGETRAW() {
     ShowStatusText("Line Ok!");
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag == 8) return 8;
     if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
       ShowStatusText("Timeout RS232-Line!");

@@ -11,6 +11,7 @@
 #include "shell/loop_flags.h"
 #include "shell/sensor_buttons.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 std::uint16_t rs232port = 1;
 std::uint16_t rs232portOld = 1;
@@ -118,7 +119,7 @@ std::int32_t CheckComLine(std::int32_t port) {
       result = -1;
       break;
     }
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag != 0) break;
   }
   if (rx_flag == 1) {
@@ -142,10 +143,11 @@ std::int32_t GetVERSIONInfo() {
   parameter.arg = 0;
   FillTxBuf(7, 0, pp.data());
   SendFrame(rs232port);
+  SetInQWakeCount(rs232port, static_cast<int>(kVersionTextLength));  // no wake-up per byte
   ShowStatusTextBoth("Waiting for firmware info ...");
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= static_cast<int>(kVersionTextLength) ||
         ConnectionLost())
       break;

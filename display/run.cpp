@@ -20,6 +20,7 @@
 #include "shell/panel_handles.h"
 #include "shell/status.h"
 #include "shell/transfer_target.h"
+#include "shell/waiting.h"
 
 std::array<double, 600> arrayNORM{};
 
@@ -150,7 +151,7 @@ void PushRUN() {
       stop_flag = -1;
       break;
     }
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT, RunStatisticsDue());
   } while (stop_flag == 0);
   ShowRunStatistics();
   PushSTOP();
@@ -162,7 +163,7 @@ void PushRUN() {
 void AwaitRunReply() {
   if (stop_flag != 0 || rx_flag != 0) return;
   double t0 = Timer();
-  while (rx_flag == 0 && !(Timer() - t0 > TIMEOUT) && !ConnectionLost()) ProcessSystemEvents();
+  while (rx_flag == 0 && !(Timer() - t0 > TIMEOUT) && !ConnectionLost()) ProcessEventsWithin(t0, TIMEOUT);
 }
 
 void PushSTOP() {
@@ -217,7 +218,7 @@ int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
   ProcessSystemEvents();
   ShowStatusText("Reset Max/Min values...");
   double t0 = Timer();
-  while (rx_flag != 1 && !(Timer() - t0 > TIMEOUT) && !ConnectionLost()) ProcessSystemEvents();
+  while (rx_flag != 1 && !(Timer() - t0 > TIMEOUT) && !ConnectionLost()) ProcessEventsWithin(t0, TIMEOUT);
   if (rx_flag == 1) {
     SetStatus("Reset of analog-output Max/Min OK!");
   } else {

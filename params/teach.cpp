@@ -20,6 +20,7 @@
 #include "shell/panel_handles.h"
 #include "shell/status.h"
 #include "shell/transfer_target.h"
+#include "shell/waiting.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool WaitTeachReply() {
   for (;;) {
     if (rx_flag == 1) return true;
     if (Timer() - t0 > TIMEOUT || ConnectionLost()) return false;
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
   }
 }
 

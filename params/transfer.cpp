@@ -22,6 +22,7 @@
 #include "shell/sensor_buttons.h"
 #include "shell/status.h"
 #include "shell/transfer_target.h"
+#include "shell/waiting.h"
 
 std::string para_pathname;
 
@@ -34,7 +35,7 @@ constexpr double kDummyPause = 0.05;
 bool WaitCommandReply() {
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag == 1) return true;
     if (Timer() - t0 > TIMEOUT || ConnectionLost()) return false;
   }

@@ -1,6 +1,7 @@
 // START, the recording loop, its end reports, and STOP.
 #include "recorder/recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -21,6 +22,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ void PollSensor() {
   const double sent = Timer();
   ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(sent, TIMEOUT);
     // STOP pressed meanwhile: its dummy frame has flushed the line, so no
     // reply may come; the recording ends as stopped, not by time-out.
     if (stop_flag == 1 || ConnectionLost()) break;
@@ -147,7 +149,9 @@ void RecordLoop(Recording& r) {
     if (r.count >= r.limit) stop_flag = 2;
     // Also while waiting for triggers, which has no time-out of its own.
     if (stop_flag == 0 && ConnectionLost()) stop_flag = kRecorderLineLost;
-    ProcessSystemEvents();
+    // Sleeps until the next sample is due or the elapsed-time display turns
+    // over, whichever comes first.
+    ProcessEventsUntil(std::min(lastPoll + r.interval, t0 + shownSeconds + 1));
   }
 }
 

@@ -76,23 +76,30 @@ void watchSourceFds() {
   notifiers = std::move(current);
 }
 
-// Blocks until a Qt event or a readable source fd, at most `seconds`.
+// Blocks until a Qt event or a readable source fd, at most `seconds`
+// (qx::clock::kNever: no limit, no timer).
 void wait(double seconds) {
-  const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
   watchSourceFds();
-  if (ms <= 0) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return;
-  }
-  // One timer for all waits, restarted only when it would wake too late:
-  // loops wait thousands of times a second.
   auto& watchdog = toolkit().watchdog;
-  if (!watchdog) {
-    watchdog = std::make_unique<QTimer>();
-    watchdog->setSingleShot(true);
-    watchdog->setTimerType(Qt::PreciseTimer);
+  if (seconds >= qx::clock::kNever) {
+    // Nothing is due: a timer left from an earlier wait would only wake us
+    // for nothing.
+    if (watchdog) watchdog->stop();
+  } else {
+    const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+    if (ms <= 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      return;
+    }
+    // One timer for all waits, restarted only when it would wake too late
+    // (one that fires early costs one more pass, not a missed deadline).
+    if (!watchdog) {
+      watchdog = std::make_unique<QTimer>();
+      watchdog->setSingleShot(true);
+      watchdog->setTimerType(Qt::PreciseTimer);
+    }
+    if (!watchdog->isActive() || watchdog->remainingTime() > ms) watchdog->start(ms);
   }
-  if (!watchdog->isActive() || watchdog->remainingTime() > ms) watchdog->start(ms);
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   destroyDiscarded();
 }
@@ -106,7 +113,7 @@ void setUpApplication(int& argc, char** argv) {
     QApplication::setFont(font);
   }
   QApplication::setQuitOnLastWindowClosed(false);  // the application decides when to end
-  qx::clock::setToolkitHooks({pump, wait});
+  qx::clock::setToolkitHooks({pump, wait, nextRefreshDue});
   startInputOrder();
   startFocusRing();
 }

@@ -16,6 +16,7 @@ namespace {
 using qx::com::Port;
 
 constexpr int kMaxPort = 255;
+constexpr double kOutputRetry = 0.001;  // seconds
 
 struct Slot {
   std::unique_ptr<Port> port;
@@ -50,7 +51,10 @@ void addPortSource(int port) {
   source.poll = [port] { return pollPort(port); };
   source.nextDue = [port] {
     Port* p = openPort(port);
-    return p ? p->nextArrival() : qx::clock::kNever;
+    if (!p) return qx::clock::kNever;
+    // Output the line did not take yet goes out in a later pass.
+    if (p->outLength() > 0) return qx::clock::now() + kOutputRetry;
+    return p->nextArrival();
   };
   source.fd = slot.fd = slot.port->fd();
   slot.sourceId = qx::clock::addSource(std::move(source));
@@ -71,13 +75,19 @@ void followDescriptor(int port) {
 bool pollPort(int port) {
   Port* p = openPort(port);
   if (!p) return false;
-  bool moved = p->transfer();
+  // A line that has just failed is news for a loop waiting on it: the pass
+  // must not sleep, as nothing may ever wake it on a line that is gone.
+  bool moved = p->transfer() | p->takeFailureNews();
   followDescriptor(port);
   const Port::Receiver receiver = p->receiver();
   int queued = p->inLength();
-  if (!receiver.callback || queued < receiver.notifyCount) return moved;
+  if (!receiver.callback || queued < receiver.notifyCount) {
+    p->armSignal();
+    return moved;
+  }
   receiver.callback(port, LWRS_RECEIVE, receiver.data);
   Port* after = openPort(port);
+  if (after) after->armSignal();
   // A callback that consumed nothing is no progress: let the clock move on.
   return moved || !after || after->inLength() != queued;
 }
@@ -176,6 +186,13 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
 std::string GetComDeviceName(int port) {
   Port* p = openPort(port);
   return p ? p->name() : std::string();
+}
+
+int SetInQWakeCount(int port, int count) {
+  if (int rc = checkPort(port)) return rc;
+  if (count < 1 || count > static_cast<int>(Port::kQueueSize)) return kComInvalidParameter;
+  openPort(port)->setWakeCount(count);
+  return 0;
 }
 
 int GetComLineError(int port) {

@@ -122,6 +122,44 @@ void ToggleCallback(int toggle, int event) {
   }
 }
 
+// The window comes up before the link is set up, so the operator sees the
+// program at once and not only after the handshake with its pauses (and,
+// with no sensor, its time-outs).  While it connects, the buttons that send
+// to the sensor are dimmed, and so are CONNECT, whose panel would close and
+// reopen the line under the running handshake, and STOP, whose commit would
+// enable RUN, VIDEO and GET again.
+constexpr std::array<int, 2> kDimmedWhileConnecting = {MAIN_CONNECT, MAIN_STOP};
+std::array<int, kDimmedWhileConnecting.size()> dimmedBeforeConnecting{};
+
+// Closing the window while it connects would close the port under the
+// handshake, whose remaining waits would then each run into their time-out
+// before the program could end: the close is held until the handshake is
+// over and carried out then.
+bool connecting = false;
+bool closedWhileConnecting = false;
+
+void ShowPanelsWhileConnecting() {
+  connecting = true;
+  closedWhileConnecting = false;
+  HoldSensorButtons();
+  for (std::size_t i = 0; i < kDimmedWhileConnecting.size(); ++i) {
+    GetCtrlAttribute(pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, &dimmedBeforeConnecting[i]);
+    SetCtrlAttribute(pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, 1);
+  }
+  ShowStatusText("Connecting ...");
+  DisplayPanel(pPA);
+  DisplayPanel(pPara1);
+  SetActivePanel(pPA);
+  ProcessSystemEvents();  // lets the window appear before the line is opened
+}
+
+void EndConnecting() {
+  for (std::size_t i = 0; i < kDimmedWhileConnecting.size(); ++i)
+    SetCtrlAttribute(pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, dimmedBeforeConnecting[i]);
+  ReleaseSensorButtons();
+  connecting = false;
+}
+
 }  // namespace
 
 void InitVars() {
@@ -148,17 +186,26 @@ int AppStart() {
   RegisterAllCallbacks();
   InstallHelpTexts();
   InitProjectDir();
-  if (!LoadPanels()) return -1;
+  if (!LoadPanels()) {
+    // Without its panels the program cannot run: say so where the operator
+    // looks, not only on the console, and leave nothing half loaded.
+    const std::string message = "The panel file " + InProjectDir(kResourceFile) +
+                                " is missing or damaged.\n\nPlease install the program again.";
+    MessagePopup("M-OPT-QX-Vizoz", message.c_str());
+    AppFinish();
+    return -1;
+  }
   PlacePanels();
   InitVars();
+  ShowPanelsWhileConnecting();
   if (InitRS232(rs232port, rs232baudrate) == 0) InitRS232DataExchange(rs232port);
+  EndConnecting();
   InstallToolTips();
   InstallGraphExports();
   InitGUI();
-  DisplayPanel(pPA);
-  DisplayPanel(pPara1);
   SetActivePanel(pPA);
   SetActiveCtrl(pPA, MAIN_STOP);
+  if (closedWhileConnecting) CC_PANEL(pPA, EVENT_CLOSE, nullptr, 0, 0);
   return 0;
 }
 
@@ -188,7 +235,9 @@ int WinMain() {
 }
 
 int CC_PANEL(int panel, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) {
+  if (event == EVENT_CLOSE && connecting) {
+    closedWhileConnecting = true;
+  } else if (event == EVENT_CLOSE) {
     WriteAppVarToIniFile(parameter, appini_pathname.c_str());
     stop_flag = 1;
     Delay(0.2);

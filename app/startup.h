@@ -12,7 +12,10 @@ extern std::string szSoftName;     // "M-OPT-QX-Vizoz"
 // The program: start-up, event loop, shut-down.  0 after a normal end, -1
 // when a panel cannot be loaded.
 int WinMain();
-// Start-up steps 2-7 (panels, state, port and handshake, controls shown).
+// Start-up: panels and state; then the window is shown (sensor buttons,
+// CONNECT and STOP dimmed, "Connecting ...") and only then the port opened
+// and the handshake run, with the window live; then the controls are
+// brought into their consistent state.  Returns when the link is set up.
 int AppStart();
 // Start-up for the command line: the panels loaded but never shown and the
 // state given its start values; no port opened.  0, or -1 when a panel

@@ -12,6 +12,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr std::uint16_t kCalibCommand = 12;
 bool AwaitCommandReply() {
   const double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag == 1) {
       if (ReadBufWord(2) == kCalibCommand) return true;
       rx_flag = 0;

@@ -10,6 +10,7 @@
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 VideoArray adcbuf{};
 VideoArray thdArrayEE{};
@@ -50,11 +51,12 @@ std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
   szWriteBuf[0] = static_cast<char>(parameter.sync >> 8);
   szWriteBuf[1] = static_cast<char>(parameter.sync & 0xFF);
   ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  SetInQWakeCount(rs232port, kBlockBytes);  // no wake-up per byte of the block
   ShowStatusText(WaitingText(start));
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
-    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= kBlockBytes) break;
+    ProcessEventsWithin(t0, TIMEOUT);
+    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= kBlockBytes || ConnectionLost()) break;
   }
   // Whatever arrived is read; only exactly one block is stored.
   int queued = std::min(GetInQLen(rs232port), static_cast<int>(kBufSize));
@@ -94,9 +96,9 @@ std::int32_t PushGETRAW() {
     ShowStatusText("Line Ok!");
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag == 8) return 8;
-    if (Timer() - t0 > TIMEOUT) {
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
       ShowStatusText("Timeout RS232-Line!");
       stop_flag = 1;
       return 0;

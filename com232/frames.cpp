@@ -10,6 +10,7 @@
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 std::array<char, kBufSize> szWriteBuf{};
 std::array<char, kBufSize> szReadBuf{};
@@ -72,8 +73,8 @@ std::int32_t WaitRxFull() {
   rx_flag = 0;
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
-    if (Timer() - t0 > TIMEOUT) {
+    ProcessEventsWithin(t0, TIMEOUT);
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
       SetStatus("Timeout-RS-232...");
       rx_flag = 0;
       break;

@@ -8,6 +8,7 @@
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 std::uint16_t ccdtype = 0;
 std::uint16_t ccdmaxpixel = 0;
@@ -175,7 +176,7 @@ std::int32_t ReadHardwareReply() {
   ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (Timer() - t0 > TIMEOUT) {
       SetStatus("Timeout-RS-232...");
       return 0;

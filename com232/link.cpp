@@ -9,7 +9,9 @@
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
+#include "shell/sensor_buttons.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 std::uint16_t rs232port = 1;
 std::uint16_t rs232portOld = 1;
@@ -67,6 +69,23 @@ const char* ComErrorText(int result) {
   }
 }
 
+bool ConnectionLost() {
+  const int error = GetComLineError(rs232port);
+  return error == kComLineLost || error == kComIoError;
+}
+
+std::string ConnectionLostText() {
+  std::string text = "Connection lost on COM" + std::to_string(rs232port);
+  const std::string device = GetComDeviceName(rs232port);
+  return device.empty() ? text : text + " (" + device + ")";
+}
+
+void ReportConnectionLost() {
+  SetStatus(ConnectionLostText());
+  ShowStatusBoth();
+  DimmButtons(1);
+}
+
 std::int32_t WriteDummyFrame(std::int32_t port) {
   parameter.cmd = 0;
   parameter.arg = 0;
@@ -95,12 +114,12 @@ std::int32_t CheckComLine(std::int32_t port) {
   rx_flag = 0;
   std::int32_t result = 0;
   for (;;) {
-    if (Timer() - t0 > TIMEOUT) {
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
       SetStatus("Timeout-RS-232...");
       result = -1;
       break;
     }
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag != 0) break;
   }
   if (rx_flag == 1) {
@@ -124,11 +143,14 @@ std::int32_t GetVERSIONInfo() {
   parameter.arg = 0;
   FillTxBuf(7, 0, pp.data());
   SendFrame(rs232port);
+  SetInQWakeCount(rs232port, static_cast<int>(kVersionTextLength));  // no wake-up per byte
   ShowStatusTextBoth("Waiting for firmware info ...");
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
-    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= static_cast<int>(kVersionTextLength)) break;
+    ProcessEventsWithin(t0, TIMEOUT);
+    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= static_cast<int>(kVersionTextLength) ||
+        ConnectionLost())
+      break;
   }
   int queued = std::min(GetInQLen(rs232port), static_cast<int>(kBufSize));
   int bytesRead = ComRd(rs232port, szReadBuf.data(), queued);

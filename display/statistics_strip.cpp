@@ -46,6 +46,8 @@ void ShowRunStatisticsPaced() {
   ShowRunStatistics();
 }
 
+double RunStatisticsDue() { return strip_behind ? strip_shown_at + kStripPace : qx::clock::kNever; }
+
 void ShowRunStatistics() {
   strip_behind = false;
   strip_shown_at = Timer();

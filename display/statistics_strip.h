@@ -23,6 +23,9 @@ void ShowRunStatistics();
 // the loop no time between a frame and the next request.
 inline constexpr double kStripPace = 0.03;
 void ShowRunStatisticsPaced();
+// When ShowRunStatisticsPaced will next write the strip (clock seconds), or
+// never (qx::clock::kNever) while no new values wait.
+double RunStatisticsDue();
 // Shows or hides the strip with its frame and reset button.
 void ShowStatisticsStrip(bool visible);
 

@@ -14,6 +14,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::int32_t ActivateAutoThdSave(std::uint16_t percent, std::uint16_t target) {
   const double t0 = Timer();
   bool answered = false;
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsUntil(t0 + TIMEOUT);
     if (rx_flag == 1) {
       GetRxBuf36();
       answered = true;

@@ -35,11 +35,12 @@ int SendParaToFileI(const ParameterRecord& record, const char* path) {
   return result;
 }
 
-void ReadParaFromFileI(ParameterRecord& record, const char* path) {
+int ReadParaFromFileI(ParameterRecord& record, const char* path) {
   IniText ini = Ini_New(0);
-  Ini_ReadFromFile(ini, path);
-  if (HWTYPE == 1 || HWTYPE == 3) GetFields(ini, record, nullptr);
+  const int result = Ini_ReadFromFile(ini, path);
+  if (result >= 0 && (HWTYPE == 1 || HWTYPE == 3)) GetFields(ini, record, nullptr);
   Ini_Dispose(ini);
+  return result < 0 ? result : 0;
 }
 
 int ReadParaFileFields(const char* path, ParameterRecord& record, ParaFileResults& results) {

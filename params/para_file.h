@@ -11,7 +11,9 @@
 int SendParaToFileI(const ParameterRecord& record, const char* path);
 // Reads both sets into the record.  Only while an identified sensor's family
 // (HWTYPE) is 1 or 3; keys that are missing or not integers leave their field.
-void ReadParaFromFileI(ParameterRecord& record, const char* path);
+// 0, or negative when the file cannot be read (missing, no regular file, too
+// large): the record is then unchanged.
+int ReadParaFromFileI(ParameterRecord& record, const char* path);
 
 // Per field of ParaFields(), what reading it gave: above 0 read, 0 missing
 // (or empty), below 0 not an integer.

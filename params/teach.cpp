@@ -20,6 +20,7 @@
 #include "shell/panel_handles.h"
 #include "shell/status.h"
 #include "shell/transfer_target.h"
+#include "shell/waiting.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ bool WaitTeachReply() {
   const double t0 = Timer();
   for (;;) {
     if (rx_flag == 1) return true;
-    if (Timer() - t0 > TIMEOUT) return false;
-    ProcessSystemEvents();
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) return false;
+    ProcessEventsWithin(t0, TIMEOUT);
   }
 }
 
@@ -79,6 +80,7 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
   } else {
     ShowStatusText("Timeout RS232-Line!");
     stop_flag = 1;
+    if (ConnectionLost()) ReportConnectionLost();
   }
   PlaceTeachCursor();
   if (stop_flag == 0) rx_flag = 8;

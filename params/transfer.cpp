@@ -21,8 +21,10 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
+#include "shell/sensor_buttons.h"
 #include "shell/status.h"
 #include "shell/transfer_target.h"
+#include "shell/waiting.h"
 
 std::string para_pathname;
 
@@ -37,9 +39,9 @@ constexpr double kDummyPause = 0.05;
 bool WaitCommandReply() {
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag == 1) return true;
-    if (Timer() - t0 > TIMEOUT) return false;
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) return false;
   }
 }
 
@@ -105,7 +107,8 @@ bool ExchangeGET(std::uint16_t source, std::uint16_t set) {
     CopyPPtoVars(set);
     SetStatus("Parameter-frame received! - Line Ok!");
   } else {
-    SetStatus("Timeout-RS-232...");
+    SetStatus(ConnectionLost() ? ConnectionLostText() : "Timeout-RS-232...");
+    if (ConnectionLost()) DimmButtons(1);
   }
   return received;
 }
@@ -143,9 +146,11 @@ void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
   rx_flag = 0;
   if (WriteFrame()) ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
   last_transfer_ok = WaitCommandReply();
-  SetStatus(last_transfer_ok ? "Transmission successful - Line Ok!" : "Timeout-RS-232...");
+  SetStatus(last_transfer_ok ? "Transmission successful - Line Ok!"
+            : ConnectionLost() ? ConnectionLostText() : "Timeout-RS-232...");
   ShowStatus();
   if (last_transfer_ok) NoteSetSent(set, parameter);
+  if (!last_transfer_ok && ConnectionLost()) DimmButtons(1);
 }
 
 bool LastTransferOk() { return last_transfer_ok; }
@@ -199,7 +204,11 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
       ShowStatusText("Parameter not read from file!");
       return 0;
     }
-    ReadParaFromFileI(parameter, para_pathname.c_str());
+    // A file that cannot be read is not reported as read: nothing changed.
+    if (ReadParaFromFileI(parameter, para_pathname.c_str()) < 0) {
+      ShowStatusText("Parameter not read from file!");
+      return 0;
+    }
     ShowStatusText("Parameter read from file!");
   }
   auto source = static_cast<std::uint16_t>(target);

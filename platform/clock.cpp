@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <thread>
 #include <utility>
@@ -32,7 +33,10 @@ struct State {
   bool quit = false;
   int quitCode = 0;
   std::vector<Task> loopStartHooks;
+  std::uint64_t idleWaits = 0;
 };
+
+constexpr Ticks kNoWake = std::numeric_limits<Ticks>::max();
 
 State& state() {
   static State s;
@@ -85,17 +89,30 @@ bool pollSources() {
   return any;
 }
 
+// The earliest due time of the tasks, the sources and the toolkit, in
+// seconds (kNever when none).
 double nextDue() {
   double due = nextTaskTime();
   for (auto& [id, src] : state().sources)
     if (src.nextDue) due = std::min(due, src.nextDue());
+  if (state().hooks.nextDue) due = std::min(due, state().hooks.nextDue());
   return due;
 }
 
+// Waits on the sources' descriptors when no toolkit is installed (tests of
+// the serial layer).  With no descriptor and no limit there is nothing that
+// could end the wait: it then sleeps one second at a time.
 void defaultRealWait(double seconds) {
   std::vector<pollfd> fds;
   for (auto& [id, src] : state().sources)
     if (src.fd >= 0) fds.push_back(pollfd{src.fd, POLLIN, 0});
+  if (seconds >= kNever) {
+    if (fds.empty())
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    else
+      ::poll(fds.data(), fds.size(), -1);
+    return;
+  }
   int ms = std::max(0, static_cast<int>(std::ceil(seconds * 1000.0)));
   if (fds.empty())
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(seconds * 1e6)));
@@ -103,26 +120,37 @@ void defaultRealWait(double seconds) {
     ::poll(fds.data(), fds.size(), ms);
 }
 
-constexpr double kRealIdleCap = 0.01;
+Ticks dueTicks(double due) { return due < kNever ? toTicks(due) : kNoWake; }
 
-void idle() {
+// The wait of a pass that found nothing to do: until activity or the
+// earlier of the next due time and `wake`.
+void idle(Ticks wake) {
   State& s = state();
-  double due = nextDue();
+  ++s.idleWaits;
+  const Ticks until = std::min(dueTicks(nextDue()), wake);
   if (s.isVirtual) {
-    Ticks target = s.virtualNow + kVirtualStep;
-    if (due < kNever) target = std::min(target, std::max(s.virtualNow + 1, toTicks(due)));
-    s.virtualNow = target;
+    s.virtualNow = until == kNoWake ? s.virtualNow + kVirtualStep : std::max(s.virtualNow + 1, until);
     return;
   }
-  // Every source of activity wakes the wait early (toolkit events, serial fds,
-  // the next due byte or task), so the cap only bounds how late a loop sees
-  // its own time-out.
-  double wait = kRealIdleCap;
-  if (due < kNever) wait = std::clamp(due - now(), 0.0, wait);
+  // Every source of activity wakes the wait early (toolkit events, serial
+  // fds); with nothing due and no deadline it sleeps until one of them.
+  double wait = kNever;
+  if (until != kNoWake)
+    wait = std::max(0.0, static_cast<double>(until - nowTicks()) / static_cast<double>(kTicksPerSecond));
   if (s.hooks.wait)
     s.hooks.wait(wait);
   else
     defaultRealWait(wait);
+}
+
+// One pass (see clock.h).
+void pass(Ticks wake) {
+  State& s = state();
+  bool did = false;
+  if (s.hooks.pump && s.hooks.pump()) did = true;
+  if (pollSources()) did = true;
+  if (runDueTasks()) did = true;
+  if (!did) idle(wake);
 }
 
 }  // namespace
@@ -136,6 +164,7 @@ void useVirtualTime(bool on) {
   s.loopStartHooks.clear();
   s.quit = false;
   s.quitCode = 0;
+  s.idleWaits = 0;
 }
 
 bool virtualTime() { return state().isVirtual; }
@@ -145,6 +174,15 @@ Ticks nowTicks() { return state().isVirtual ? state().virtualNow : realTicks(); 
 double now() { return static_cast<double>(nowTicks()) / static_cast<double>(kTicksPerSecond); }
 
 Ticks toTicks(double seconds) { return std::llround(seconds * static_cast<double>(kTicksPerSecond)); }
+
+double justAfter(double t) {
+  const auto ticks = static_cast<Ticks>(std::floor(t * static_cast<double>(kTicksPerSecond)));
+  return static_cast<double>(ticks + 1) / static_cast<double>(kTicksPerSecond);
+}
+
+void processEventsUntil(double wake) { pass(wake < kNever ? toTicks(wake) : kNoWake); }
+
+std::uint64_t idleWaits() { return state().idleWaits; }
 
 void post(double at, Task task) {
   State& s = state();
@@ -183,7 +221,7 @@ bool quitRequested() { return state().quit; }
 void atEventLoopStart(Task hook) { state().loopStartHooks.push_back(std::move(hook)); }
 
 void runUntil(double until) {
-  while (!state().quit && now() < until) ProcessSystemEvents();
+  while (!state().quit && now() < until) pass(toTicks(until));
 }
 
 }  // namespace qx::clock
@@ -204,12 +242,7 @@ void Delay(double seconds) {
 }
 
 int ProcessSystemEvents() {
-  State& s = state();
-  bool did = false;
-  if (s.hooks.pump && s.hooks.pump()) did = true;
-  if (pollSources()) did = true;
-  if (runDueTasks()) did = true;
-  if (!did) idle();
+  pass(nowTicks() + kVirtualStep);
   return 0;
 }
 
@@ -218,7 +251,7 @@ int RunUserInterface() {
   auto hooks = std::move(s.loopStartHooks);
   s.loopStartHooks.clear();
   for (auto& hook : hooks) hook();
-  while (!s.quit) ProcessSystemEvents();
+  while (!s.quit) pass(kNoWake);
   s.quit = false;
   return s.quitCode;
 }

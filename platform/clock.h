@@ -8,11 +8,22 @@
 //   2. polls the event sources (serial lines move received bytes into their
 //      input queues and fire receive callbacks),
 //   3. runs scheduled tasks that are due (operator timeline actions),
-//   4. when none of this did anything, waits for activity: on the real clock
-//      for at most about a millisecond, on the virtual clock by advancing
-//      time to the next due event, but never by more than one step
-//      (kVirtualStep), so a loop that watches a time-out sees it on time.
+//   4. when none of this did anything, waits for activity: until a toolkit
+//      event, a readable source descriptor, or the next due time (a source's
+//      next byte, a scheduled task, the toolkit's next screen refresh, or
+//      the pass's own wake-up time), whichever comes first.
 //
+// The pass's wake-up time is how a waiting loop tells the clock its
+// deadline.  A plain ProcessSystemEvents() has no deadline of its own and
+// wakes after one step (kVirtualStep, about a millisecond) at the latest;
+// loops that wait for a reply or a moment call processEventsUntil(deadline)
+// instead (through shell/waiting.h), so they sleep right up to it and cost
+// no wake-ups meanwhile.  RunUserInterface has no deadline at all: with
+// nothing due it sleeps until something happens.
+//
+// On the virtual clock the wait advances time straight to the earliest due
+// time (by one step when nothing at all is due), so a 1.5 s time-out costs
+// one pass and happens at exactly the same virtual instant on every run.
 // Virtual time counts whole ticks of 2^-20 s, so Timer() differences of
 // scheduled events are exact (1.5 s is exactly 1.5 s, on every run).
 //
@@ -41,7 +52,8 @@ namespace qx::clock {
 
 using Ticks = std::int64_t;
 constexpr Ticks kTicksPerSecond = Ticks{1} << 20;
-// Largest jump of the virtual clock in one idle pass (1/1024 s).
+// The longest idle wait of a pass that has no deadline of its own, and the
+// jump of the virtual clock when nothing at all is due (1/1024 s).
 constexpr Ticks kVirtualStep = kTicksPerSecond / 1024;
 constexpr double kNever = 1e300;
 
@@ -53,6 +65,21 @@ bool virtualTime();
 double now();
 Ticks nowTicks();
 Ticks toTicks(double seconds);  // rounded to the nearest tick
+// The first instant on this clock that is later than t (one tick after it):
+// the moment at which "Timer() - t0 > limit" first holds is
+// justAfter(t0 + limit).
+double justAfter(double t);
+
+// One pass of event processing (as ProcessSystemEvents) whose idle wait ends
+// by `wake` (seconds on this clock) at the latest, and not before unless
+// something happens or falls due.  A wake-up time already passed makes an
+// idle pass return at once (the virtual clock moves on by one tick).
+void processEventsUntil(double wake);
+
+// Test hook: how many idle waits the passes have made since the clock was
+// last switched or reset (each is one sleep on the real clock, one jump on
+// the virtual clock).
+std::uint64_t idleWaits();
 
 // Schedules `task` to run inside event processing once now() >= at.
 // Tasks due at the same time run in the order they were posted; each task is
@@ -76,10 +103,13 @@ void removeSource(int id);
 std::vector<int> sourceFds();
 
 // Toolkit hooks.  pump(): run pending toolkit events, true if any ran.
-// wait(seconds): block until toolkit or fd activity, at most `seconds`.
+// wait(seconds): block until toolkit or fd activity, at most `seconds`
+// (kNever: no limit).  nextDue(): when the toolkit next has work of its own
+// that the pump does (screen refreshes), kNever when none.
 struct ToolkitHooks {
   std::function<bool()> pump;
   std::function<void(double)> wait;
+  std::function<double()> nextDue;
 };
 void setToolkitHooks(ToolkitHooks hooks);
 

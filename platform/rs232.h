@@ -87,3 +87,11 @@ int InstallComLineCallback(int port, ComLineCallbackPtr callback, void* callback
 // its last read or its last write (kComLineLost once the device has gone,
 // kComIoError); kComPortNotOpen or kComInvalidPort for a port not open.
 int GetComLineError(int port);
+// The device behind an open port as the operator knows it (its path, e.g.
+// "/dev/ttyUSB0"); "" for a port that is not open or a device without one.
+std::string GetComDeviceName(int port);
+// A hint for a reader that waits, with no receive callback installed, until
+// `count` bytes are queued (a raw reply of known length): event processing
+// then need not wake for every byte before that.  Reads are not affected.
+// The hint lasts until the next ComRd, FlushInQ or InstallComCallback.
+int SetInQWakeCount(int port, int count);

@@ -115,6 +115,9 @@ int SetCtrlVal(int panel, int control, T value) {
 inline int GetCtrlVal(int panel, int control, std::string* text) {
   return GetCtrlValText(panel, control, text);
 }
+// The 64-bit integer of a control value: truncated toward zero, held to the
+// 64-bit range; a value that is no number (NaN) reads as 0.
+std::int64_t CtrlValToInteger(double v);
 // Reads a number into an integer or real of the caller's type.  Integers
 // take the value truncated toward zero and wrapped to the type's width, as a
 // C cast of a 64-bit integer would.
@@ -126,7 +129,7 @@ int GetCtrlVal(int panel, int control, T* value) {
   if constexpr (std::is_floating_point_v<T>)
     *value = static_cast<T>(v);
   else
-    *value = static_cast<T>(static_cast<std::int64_t>(v));
+    *value = static_cast<T>(CtrlValToInteger(v));
   return r;
 }
 

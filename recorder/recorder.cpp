@@ -1,6 +1,7 @@
 // START, the recording loop, its end reports, and STOP.
 #include "recorder/recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -21,6 +22,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 namespace {
 
@@ -91,10 +93,10 @@ void PollSensor() {
   const double sent = Timer();
   ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(sent, TIMEOUT);
     // STOP pressed meanwhile: its dummy frame has flushed the line, so no
     // reply may come; the recording ends as stopped, not by time-out.
-    if (stop_flag == 1) break;
+    if (stop_flag == 1 || ConnectionLost()) break;
     if (Timer() - sent > TIMEOUT) {
       ShowStatusText("Timeout RS232-Line!");
       stop_flag = 3;
@@ -145,7 +147,11 @@ void RecordLoop(Recording& r) {
       shownSeconds = elapsed;
     }
     if (r.count >= r.limit) stop_flag = 2;
-    ProcessSystemEvents();
+    // Also while waiting for triggers, which has no time-out of its own.
+    if (stop_flag == 0 && ConnectionLost()) stop_flag = kRecorderLineLost;
+    // Sleeps until the next sample is due or the elapsed-time display turns
+    // over, whichever comes first.
+    ProcessEventsUntil(std::min(lastPoll + r.interval, t0 + shownSeconds + 1));
   }
 }
 
@@ -182,6 +188,11 @@ void Report() {
       SetStateLook(kErrorBg, -1, -1);
       SetStatus("Data-Recorder error - record file write failed!");
       break;
+    case kRecorderLineLost:
+      ShowState("DATA-REC. ERROR - CONNECTION LOST!");
+      SetStateLook(kErrorBg, -1, -1);
+      ReportConnectionLost();
+      return;
     default: return;
   }
   ShowStatus();

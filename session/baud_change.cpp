@@ -14,6 +14,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/waiting.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr std::uint16_t kChangeBaudCommand = 190;
 bool AwaitCommandReply() {
   double t0 = Timer();
   for (;;) {
-    ProcessSystemEvents();
+    ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag == 1) return true;
     if (Timer() - t0 > TIMEOUT) return false;
   }

@@ -68,6 +68,13 @@ class ScreenPace {
     if (!waiting_.empty() && (due || passed(since_, kDeadline, now))) refreshAll();
   }
 
+  double nextDue() const {
+    if (waiting_.empty()) return qx::clock::kNever;
+    // Fresh changes are looked at kSettle after the pass that sees them.
+    const double look = fresh_ ? qx::clock::now() + kSettle : lookAt_;
+    return std::min(look, since_ + kDeadline);
+  }
+
   void refreshAll() {
     last_ = qx::clock::now();
     lookAt_ = qx::clock::kNever;
@@ -116,6 +123,8 @@ Refreshable::~Refreshable() {
 void Refreshable::requestRefresh() { ScreenPace::get().request(this); }
 
 void refreshWhenDue() { ScreenPace::get().whenDue(); }
+
+double nextRefreshDue() { return ScreenPace::get().nextDue(); }
 
 void refreshNow() { ScreenPace::get().refreshAll(); }
 

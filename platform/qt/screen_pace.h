@@ -45,6 +45,10 @@ class Refreshable {
 
 // Called by the toolkit's pump: refreshes what waits when it is due.
 void refreshWhenDue();
+// When the pump should next look (clock seconds), qx::clock::kNever when
+// nothing waits: the clock's idle wait ends there, so the rules above hold
+// however long the program would otherwise sleep.
+double nextRefreshDue();
 // Refreshes everything that waits, now (screenshots, tests).
 void refreshNow();
 // Drops what waits and the timer (at shut-down).

@@ -39,9 +39,14 @@ Toolkit& toolkit() {
   return t;
 }
 
+void watchSourceFds();
+
 // Brings due widgets up to date (their paint events follow at once), then
 // runs pending Qt events; true when a callback ran meanwhile.
 bool pump() {
+  // A port closed since the last pass must lose its notifier before Qt
+  // looks at the descriptors again.
+  watchSourceFds();
   refreshWhenDue();
   const auto before = dispatchCount();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -50,9 +55,12 @@ bool pump() {
 }
 
 // One notifier per fd of the clock's sources; rebuilt only when the set of
-// fds changes (ports opened or closed).
+// fds changes (ports opened or closed).  A notifier Qt has switched off (its
+// descriptor was closed under it) is made anew: a port opened again may get
+// the same descriptor number, and must wake the waits like the first one.
 void watchSourceFds() {
   auto& notifiers = toolkit().notifiers;
+  std::erase_if(notifiers, [](const auto& entry) { return !entry.second->isEnabled(); });
   std::vector<int> fds = qx::clock::sourceFds();
   std::sort(fds.begin(), fds.end());
   fds.erase(std::unique(fds.begin(), fds.end()), fds.end());
@@ -68,23 +76,30 @@ void watchSourceFds() {
   notifiers = std::move(current);
 }
 
-// Blocks until a Qt event or a readable source fd, at most `seconds`.
+// Blocks until a Qt event or a readable source fd, at most `seconds`
+// (qx::clock::kNever: no limit, no timer).
 void wait(double seconds) {
-  const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
   watchSourceFds();
-  if (ms <= 0) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return;
-  }
-  // One timer for all waits, restarted only when it would wake too late:
-  // loops wait thousands of times a second.
   auto& watchdog = toolkit().watchdog;
-  if (!watchdog) {
-    watchdog = std::make_unique<QTimer>();
-    watchdog->setSingleShot(true);
-    watchdog->setTimerType(Qt::PreciseTimer);
+  if (seconds >= qx::clock::kNever) {
+    // Nothing is due: a timer left from an earlier wait would only wake us
+    // for nothing.
+    if (watchdog) watchdog->stop();
+  } else {
+    const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+    if (ms <= 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      return;
+    }
+    // One timer for all waits, restarted only when it would wake too late
+    // (one that fires early costs one more pass, not a missed deadline).
+    if (!watchdog) {
+      watchdog = std::make_unique<QTimer>();
+      watchdog->setSingleShot(true);
+      watchdog->setTimerType(Qt::PreciseTimer);
+    }
+    if (!watchdog->isActive() || watchdog->remainingTime() > ms) watchdog->start(ms);
   }
-  if (!watchdog->isActive() || watchdog->remainingTime() > ms) watchdog->start(ms);
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   destroyDiscarded();
 }
@@ -98,7 +113,7 @@ void setUpApplication(int& argc, char** argv) {
     QApplication::setFont(font);
   }
   QApplication::setQuitOnLastWindowClosed(false);  // the application decides when to end
-  qx::clock::setToolkitHooks({pump, wait});
+  qx::clock::setToolkitHooks({pump, wait, nextRefreshDue});
   startInputOrder();
   startFocusRing();
 }

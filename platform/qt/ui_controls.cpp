@@ -6,7 +6,9 @@
 #include "platform/qt/error_codes.h"
 #include "platform/ui.h"
 
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 using namespace qx::ui;
 
@@ -51,6 +53,15 @@ int SetCtrlValText(int panel, int control, const char* text) {
   if (c->valueType() != Control::ValueType::Text) return typeMismatch(*c, "SetCtrlVal");
   c->setText(fromApp(text));
   return 0;
+}
+
+std::int64_t CtrlValToInteger(double v) {
+  // 2^63 is exact as a double; every double below it converts.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (std::isnan(v)) return 0;
+  if (v >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (v < -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(v);
 }
 
 int GetCtrlValNumber(int panel, int control, double* value) {

@@ -34,6 +34,7 @@ int Port::sendQueued() {
     int taken = backend_->write(chunk.data(), n);
     writeError_ = taken < 0 ? taken : 0;
     if (taken < 0) {
+      failureNews_ = true;
       out_.clear();  // a failed line must not get stale frames when it recovers
       return taken;
     }
@@ -49,6 +50,7 @@ bool Port::takeArrived() {
   Chunk chunk;
   for (int i = 0; i < kMaxReadsPerPass; ++i) {
     int n = backend_->read(chunk.data(), static_cast<int>(chunk.size()));
+    if (n < 0 && readError_ == 0) failureNews_ = true;
     readError_ = n < 0 ? n : 0;
     if (n <= 0) break;
     in_.push(chunk.data(), static_cast<std::size_t>(n));  // overflow is dropped
@@ -65,12 +67,22 @@ int Port::write(const char* data, int count) {
 }
 
 int Port::read(char* out, int count) {
+  wakeCount_ = 1;
   if (count > 0 && in_.empty() && readError_ < 0) return readError_;
   return static_cast<int>(
       in_.pop(reinterpret_cast<std::uint8_t*>(out), static_cast<std::size_t>(count)));
 }
 
+void Port::armSignal() {
+  const int awaited = receiver_.callback ? receiver_.notifyCount : wakeCount_;
+  const int wanted = std::max(1, awaited - inLength());
+  if (wanted == signalCount_) return;
+  signalCount_ = wanted;
+  backend_->signalAfter(wanted);
+}
+
 void Port::flushIn() {
+  wakeCount_ = 1;
   in_.clear();
   Chunk chunk;
   for (int i = 0; i < kMaxReadsPerPass; ++i)

@@ -17,6 +17,7 @@ namespace {
 using qx::com::Port;
 
 constexpr int kMaxPort = 255;
+constexpr double kOutputRetry = 0.001;  // seconds
 
 struct Slot {
   std::unique_ptr<Port> port;
@@ -51,7 +52,10 @@ void addPortSource(int port) {
   source.poll = [port] { return pollPort(port); };
   source.nextDue = [port] {
     Port* p = openPort(port);
-    return p ? p->nextArrival() : qx::clock::kNever;
+    if (!p) return qx::clock::kNever;
+    // Output the line did not take yet goes out in a later pass.
+    if (p->outLength() > 0) return qx::clock::now() + kOutputRetry;
+    return p->nextArrival();
   };
   source.fd = slot.fd = slot.port->fd();
   slot.sourceId = qx::clock::addSource(std::move(source));
@@ -72,7 +76,9 @@ void followDescriptor(int port) {
 bool pollPort(int port) {
   Port* p = openPort(port);
   if (!p) return false;
-  bool moved = p->transfer();
+  // A line that has just failed is news for a loop waiting on it: the pass
+  // must not sleep, as nothing may ever wake it on a line that is gone.
+  bool moved = p->transfer() | p->takeFailureNews();
   followDescriptor(port);
   const Port::Receiver receiver = p->receiver();
   int queued = p->inLength();
@@ -82,8 +88,11 @@ bool pollPort(int port) {
     // A callback that consumed nothing is no progress: let the clock move on.
     moved = moved || !after || after->inLength() != queued;
   }
-  // A line whose device went away says so (once) to its line callback.
-  if (Port* now = openPort(port)) qx::com::noteLineError(port, now->lineError());
+  if (Port* now = openPort(port)) {
+    now->armSignal();
+    // A line whose device went away says so (once) to its line callback.
+    qx::com::noteLineError(port, now->lineError());
+  }
   return moved;
 }
 
@@ -177,6 +186,18 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
       notifyCount > static_cast<int>(Port::kQueueSize))
     return kComInvalidParameter;
   p->setReceiver({callback, callbackData, notifyCount, eventCharacter});
+  return 0;
+}
+
+std::string GetComDeviceName(int port) {
+  Port* p = openPort(port);
+  return p ? p->name() : std::string();
+}
+
+int SetInQWakeCount(int port, int count) {
+  if (int rc = checkPort(port)) return rc;
+  if (count < 1 || count > static_cast<int>(Port::kQueueSize)) return kComInvalidParameter;
+  openPort(port)->setWakeCount(count);
   return 0;
 }
 

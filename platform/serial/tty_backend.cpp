@@ -93,6 +93,7 @@ int TtyBackend::open(long baudRate, int parity, int dataBits, int stopBits) {
     close();
     return kComCannotOpen;
   }
+  settings_ = tio;
   ::tcflush(fd_, TCIOFLUSH);
   return 0;
 }
@@ -102,6 +103,7 @@ void TtyBackend::close() {
   fd_ = -1;
   hungUp_ = false;
   gone_ = false;
+  minCount_ = 1;
 }
 
 void TtyBackend::letGo() {
@@ -109,6 +111,18 @@ void TtyBackend::letGo() {
   fd_ = -1;
   hungUp_ = true;
   gone_ = true;
+  minCount_ = 1;
+}
+
+void TtyBackend::signalAfter(int count) {
+  const int wanted = count < 1 ? 1 : (count > 255 ? 255 : count);
+  if (fd_ < 0 || wanted == minCount_) return;
+  termios tio = settings_;
+  tio.c_cc[VMIN] = static_cast<cc_t>(wanted);
+  if (::tcsetattr(fd_, TCSANOW, &tio) == 0) {
+    settings_ = tio;
+    minCount_ = wanted;
+  }
 }
 
 int TtyBackend::write(const std::uint8_t* data, int count) {

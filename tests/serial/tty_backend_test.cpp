@@ -104,6 +104,49 @@ TEST_F(TtyPort, BytesFromTheLineReachTheReceiveCallback) {
   EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.end()), frame);
 }
 
+// The descriptor the clock sleeps on signals only once the reader can act:
+// when the receive callback's count has arrived, or, for a raw reply
+// without a callback, the count announced with SetInQWakeCount.  Bytes
+// before that still reach the queue in any pass.
+TEST_F(TtyPort, APieceOfAReplyDoesNotWakeTheWait) {
+  ASSERT_EQ(openPort(kPort), 0);
+  ASSERT_EQ(qx::clock::sourceFds().size(), 1u);
+  const int fd = qx::clock::sourceFds()[0];
+  auto signalled = [fd](int ms) {
+    pollfd pfd{fd, POLLIN, 0};
+    return poll(&pfd, 1, ms) > 0;
+  };
+  auto send = [this](std::size_t n) {
+    const std::vector<std::uint8_t> bytes(n, 0x5A);
+    ASSERT_EQ(write(master_, bytes.data(), n), static_cast<ssize_t>(n));
+  };
+  int calls = 0;
+  InstallComCallback(
+      kPort, LWRS_RECEIVE, 36, 0x55, [](int, int, void* d) { ++*static_cast<int*>(d); }, &calls);
+  send(20);
+  EXPECT_FALSE(signalled(100));
+  send(16);
+  EXPECT_TRUE(signalled(kIoWaitMs));
+  waitQueued(36);
+  EXPECT_EQ(calls, 1);
+  std::array<char, 256> got{};
+  ASSERT_EQ(ComRd(kPort, got.data(), 36), 36);
+
+  InstallComCallback(kPort, 0, 36, 0x55, nullptr, nullptr);
+  ASSERT_EQ(SetInQWakeCount(kPort, 128), 0);
+  send(100);
+  EXPECT_FALSE(signalled(100));
+  ProcessSystemEvents();
+  EXPECT_EQ(GetInQLen(kPort), 100) << "what has arrived is queued all the same";
+  send(28);
+  EXPECT_TRUE(signalled(kIoWaitMs));
+  waitQueued(128);
+  ASSERT_EQ(ComRd(kPort, got.data(), 128), 128);
+  ProcessSystemEvents();
+  send(1);
+  EXPECT_TRUE(signalled(kIoWaitMs)) << "after the read every byte counts again";
+}
+
 TEST_F(TtyPort, TheLineIsRaw8N1AtTheRequestedRate) {
   const std::pair<long, speed_t> rates[] = {
       {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};

@@ -12,6 +12,7 @@
 #include "display/threshold_controls.h"
 #include "display/threshold_save.h"
 #include "display/video.h"
+#include "params/compare_view.h"
 #include "params/parameter_panels.h"
 #include "params/teach.h"
 #include "params/transfer.h"
@@ -21,6 +22,7 @@
 #include "session/baud_change.h"
 #include "session/com_device_panel.h"
 #include "session/connection_panel.h"
+#include "session/reconnect.h"
 
 void RegisterAllCallbacks() {
   RegisterPanelCallback("CC_PANEL", CC_PANEL);
@@ -95,4 +97,12 @@ void RegisterAllCallbacks() {
   RegisterCallback("CC_TOGGButtonRaw", CC_TOGGButtonRaw);
   RegisterCallback("CC_TOGGButtonZoom", CC_TOGGButtonZoom);
   RegisterCallback("CC_WriteXFLASH", CC_WriteXFLASH);
+  // The compare panel.
+  RegisterCallback("CC_BTNCompare", CC_BTNCompare);
+  RegisterCallback("CC_BTNCompareClose", CC_BTNCompareClose);
+  RegisterCallback("CC_BTNCompareFile", CC_BTNCompareFile);
+  RegisterCallback("CC_BTNCompareRead", CC_BTNCompareRead);
+  // The line-lost banner.
+  RegisterCallback("CC_BTNReconnect", CC_BTNReconnect);
+  RegisterCallback("CC_CBOXReconnectAuto", CC_CBOXReconnectAuto);
 }

@@ -18,7 +18,9 @@
 #include "display/export.h"
 #include "display/run.h"
 #include "display/threshold.h"
+#include "params/compare_view.h"
 #include "params/parameter_panels.h"
+#include "params/sync_marks.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -28,6 +30,7 @@
 #include "resources/qx_uir.h"
 #include "session/link_setup.h"
 #include "session/panel_setup.h"
+#include "session/reconnect.h"
 #include "session/settings.h"
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
@@ -44,6 +47,9 @@ constexpr int kChildTop = 105;
 constexpr int kChildLeft = 8;
 constexpr int kConnTop = 316;
 constexpr int kConnLeft = 337;
+constexpr int kCompareTop = 102;
+constexpr int kLineTop = 126;   // the line-lost banner, over the graphs
+constexpr int kLineLeft = 336;
 constexpr int kMainWidth = 780;
 constexpr int kMainHeight = 548;
 
@@ -52,11 +58,13 @@ bool LoadPanels() {
   std::string file = ResourcePathname(kResourceFile);
   pPA = LoadPanel(0, file.c_str(), PANEL_MAIN);
   if (pPA < 0) return false;
-  const std::array<std::pair<std::int32_t*, int>, 5> children = {{{&pPara1, PANEL_PARA1},
+  const std::array<std::pair<std::int32_t*, int>, 7> children = {{{&pPara1, PANEL_PARA1},
                                                                   {&pPara2, PANEL_PARA2},
                                                                   {&pRec, PANEL_REC},
                                                                   {&pCalib, PANEL_CALIB},
-                                                                  {&pConn, PANEL_CONN}}};
+                                                                  {&pConn, PANEL_CONN},
+                                                                  {&pCmp, PANEL_COMPARE},
+                                                                  {&pLine, PANEL_LINE}}};
   for (auto [handle, resource] : children) {
     *handle = LoadPanel(pPA, file.c_str(), resource);
     if (*handle < 0) return false;
@@ -67,6 +75,8 @@ bool LoadPanels() {
 void PlacePanels() {
   for (std::int32_t panel : {pPara1, pPara2, pRec, pCalib}) SetPanelPos(panel, kChildTop, kChildLeft);
   SetPanelPos(pConn, kConnTop, kConnLeft);
+  SetPanelPos(pCmp, kCompareTop, kChildLeft);
+  SetPanelPos(pLine, kLineTop, kLineLeft);
 }
 
 void PrepareBarGraph() {
@@ -94,6 +104,13 @@ void SetLinkDefaults() {
   arrayNORM.fill(0);
   adcbuf.fill(0);
   thdArrayDYN.fill(0);
+}
+
+// Told after every control event: the marks of unsent edits follow the
+// operator's edits, and a reconnect waiting for a loop to end takes place.
+void AfterControlEvent(int panel, int control, int event) {
+  SyncMarksAfterEvent(panel, control, event);
+  ReconnectAfterEvent(panel, control, event);
 }
 
 void ToggleCallback(int toggle, int event) {
@@ -146,6 +163,10 @@ void EndConnecting() {
 }  // namespace
 
 void InitVars() {
+  InitSyncMarks();
+  InitCompareView();
+  InitReconnect();
+  SetCtrlEventObserver(AfterControlEvent);
   SetParameterDefaults();
   SetLinkDefaults();
   szSoftVersion = "Version 3.16     24/Jan/12";
@@ -165,7 +186,15 @@ int AppStart() {
   RegisterAllCallbacks();
   InstallHelpTexts();
   InitProjectDir();
-  if (!LoadPanels()) return -1;
+  if (!LoadPanels()) {
+    // Without its panels the program cannot run: say so where the operator
+    // looks, not only on the console, and leave nothing half loaded.
+    const std::string message = "The panel file " + InProjectDir(kResourceFile) +
+                                " is missing or damaged.\n\nPlease install the program again.";
+    MessagePopup("M-OPT-QX-Vizoz", message.c_str());
+    AppFinish();
+    return -1;
+  }
   PlacePanels();
   InitVars();
   ShowPanelsWhileConnecting();
@@ -180,9 +209,19 @@ int AppStart() {
   return 0;
 }
 
+int AppStartHeadless() {
+  RegisterAllCallbacks();
+  InstallHelpTexts();
+  InitProjectDir();
+  if (!LoadPanels()) return -1;
+  PlacePanels();
+  InitVars();
+  return 0;
+}
+
 void AppFinish() {
   CloseCom(rs232port);
-  for (std::int32_t* panel : {&pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
+  for (std::int32_t* panel : {&pLine, &pCmp, &pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
     if (*panel > 0) DiscardPanel(*panel);
     *panel = 0;
   }

@@ -17,6 +17,10 @@ int WinMain();
 // and the handshake run, with the window live; then the controls are
 // brought into their consistent state.  Returns when the link is set up.
 int AppStart();
+// Start-up for the command line: the panels loaded but never shown and the
+// state given its start values; no port opened.  0, or -1 when a panel
+// cannot be loaded.
+int AppStartHeadless();
 // Shut-down: close the port and discard the panels.
 void AppFinish();
 

@@ -4,6 +4,7 @@
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "params/sync_marks.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
@@ -80,6 +81,7 @@ std::int32_t PushCALIB(std::uint16_t argument) {
   SetStatus(texts.done);
   ShowStatus();
   ShowSensorCalibration(parameter.um_Slope, parameter.um_Offset);
+  NoteSensorCalibration();
   // Run in the middle of RUN: let the loop ask for its next frame at once.
   if (stop_flag == 0) rx_flag = 8;
   return 1;

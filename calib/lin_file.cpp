@@ -33,6 +33,17 @@ std::string WhatIsWrong(std::string_view text) {
   return "is not a whole number";
 }
 
+// The text as the message shows it: control characters and bytes of a
+// binary file become '?', so the message stays readable.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    out.push_back(byte < 0x20 || byte >= 0x7F ? '?' : c);
+  }
+  return out;
+}
+
 // Chooses the file; true with file_name set.
 bool ChooseLinFile() {
   std::array<char, MAX_PATHNAME_LEN> path{};
@@ -60,7 +71,7 @@ std::string LinFileProblem(const ArrayReadError& error, std::size_t needed) {
              " missing (" + need + " needed).";
     case ArrayReadError::Kind::BadNumber:
       return "Line " + std::to_string(error.line) + " (table index " + std::to_string(error.index) +
-             "): \"" + error.text + "\" " + WhatIsWrong(error.text) +
+             "): \"" + Printable(error.text) + "\" " + WhatIsWrong(error.text) +
              "; the table takes whole numbers from 0 to 65535.";
     case ArrayReadError::Kind::None: break;
   }

@@ -58,7 +58,7 @@ bool AwaitCommandReply() {
   const double t0 = Timer();
   while (rx_flag != 1) {
     ProcessEventsWithin(t0, TIMEOUT);
-    if (rx_flag != 1 && Timer() - t0 > TIMEOUT) return false;
+    if (rx_flag != 1 && (Timer() - t0 > TIMEOUT || ConnectionLost())) return false;
   }
   return true;
 }
@@ -148,8 +148,17 @@ void DownloadLinTable() {
   download.frames = words / kFrameWords;
   download.clearMissed = ClearXFLASH() == 0;
   PrepareBarGraph(ccdvirtpixel);
-  for (std::uint16_t p = kFirstPage; p <= download.lastPage; ++p)
-    for (std::uint16_t s = 0; s <= kLastStart; s += kFrameWords) WriteXFLASH(s, p);
+  for (std::uint16_t p = kFirstPage; p <= download.lastPage && !ConnectionLost(); ++p)
+    for (std::uint16_t s = 0; s <= kLastStart && !ConnectionLost(); s += kFrameWords) WriteXFLASH(s, p);
+  if (ConnectionLost()) {
+    // The rest of the table cannot reach the sensor: stop and say why.
+    ReportConnectionLost();
+    const std::string message = ConnectionLostText() +
+                                "\n\nThe download stopped. The linearisation table in the sensor may be "
+                                "incomplete: connect again and write it again.";
+    MessagePopup("X-FLASH write failed", message.c_str());
+    return;
+  }
   ShowDownloadResult();
 }
 

@@ -56,7 +56,7 @@ std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
   double t0 = Timer();
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
-    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= kBlockBytes) break;
+    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= kBlockBytes || ConnectionLost()) break;
   }
   // Whatever arrived is read; only exactly one block is stored.
   int queued = std::min(GetInQLen(rs232port), static_cast<int>(kBufSize));
@@ -98,7 +98,7 @@ std::int32_t PushGETRAW() {
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag == 8) return 8;
-    if (Timer() - t0 > TIMEOUT) {
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
       ShowStatusText("Timeout RS232-Line!");
       stop_flag = 1;
       return 0;

@@ -74,7 +74,7 @@ std::int32_t WaitRxFull() {
   double t0 = Timer();
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
-    if (Timer() - t0 > TIMEOUT) {
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
       SetStatus("Timeout-RS-232...");
       rx_flag = 0;
       break;

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
+#include "shell/sensor_buttons.h"
 #include "shell/status.h"
 #include "shell/waiting.h"
 
@@ -68,6 +69,23 @@ const char* ComErrorText(int result) {
   }
 }
 
+bool ConnectionLost() {
+  const int error = GetComLineError(rs232port);
+  return error == kComLineLost || error == kComIoError;
+}
+
+std::string ConnectionLostText() {
+  std::string text = "Connection lost on COM" + std::to_string(rs232port);
+  const std::string device = GetComDeviceName(rs232port);
+  return device.empty() ? text : text + " (" + device + ")";
+}
+
+void ReportConnectionLost() {
+  SetStatus(ConnectionLostText());
+  ShowStatusBoth();
+  DimmButtons(1);
+}
+
 std::int32_t WriteDummyFrame(std::int32_t port) {
   parameter.cmd = 0;
   parameter.arg = 0;
@@ -96,7 +114,7 @@ std::int32_t CheckComLine(std::int32_t port) {
   rx_flag = 0;
   std::int32_t result = 0;
   for (;;) {
-    if (Timer() - t0 > TIMEOUT) {
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
       SetStatus("Timeout-RS-232...");
       result = -1;
       break;
@@ -130,7 +148,9 @@ std::int32_t GetVERSIONInfo() {
   double t0 = Timer();
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
-    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= static_cast<int>(kVersionTextLength)) break;
+    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= static_cast<int>(kVersionTextLength) ||
+        ConnectionLost())
+      break;
   }
   int queued = std::min(GetInQLen(rs232port), static_cast<int>(kBufSize));
   int bytesRead = ComRd(rs232port, szReadBuf.data(), queued);

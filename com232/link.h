@@ -22,6 +22,15 @@ constexpr std::size_t kVersionTextLength = 72;
 long BaudRateFromCode(int code);
 // Text of a negative result of opening a port (or of a line that failed).
 const char* ComErrorText(int result);
+// True when the open line has failed: its device went away (unplugged, the
+// far end closed) or gives I/O errors.  The waits of the exchanges end at
+// once then, instead of at their time-out.
+bool ConnectionLost();
+// "Connection lost on COM1 (/dev/ttyUSB0)": the port and its device.
+std::string ConnectionLostText();
+// Says so in both status fields and dims the sensor-command buttons: they
+// come back with the next connection that succeeds (TRY TO CONNECT).
+void ReportConnectionLost();
 // Command 0; 1 when all 36 bytes were accepted.
 std::int32_t WriteDummyFrame(std::int32_t port);
 // Command 5; 1 line good, 0 wrong answer, -1 no answer.

@@ -146,7 +146,7 @@ void PushRUN() {
       t0 = Timer();
     }
     ShowRunStatisticsPaced();
-    if (Timer() - t0 > TIMEOUT) {
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
       ShowStatusText("Timeout RS232-Line!");
       stop_flag = -1;
       break;
@@ -163,7 +163,7 @@ void PushRUN() {
 void AwaitRunReply() {
   if (stop_flag != 0 || rx_flag != 0) return;
   double t0 = Timer();
-  while (rx_flag == 0 && !(Timer() - t0 > TIMEOUT)) ProcessEventsWithin(t0, TIMEOUT);
+  while (rx_flag == 0 && !(Timer() - t0 > TIMEOUT) && !ConnectionLost()) ProcessEventsWithin(t0, TIMEOUT);
 }
 
 void PushSTOP() {
@@ -177,6 +177,8 @@ void PushSTOP() {
   GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);
   Dim(pPara2, PARA2_SAVE_VTHD, mode == 0);
   if (stop_flag == 0) stop_flag = 1;
+  // A loop that ended because the device went away says so last.
+  if (ConnectionLost()) ReportConnectionLost();
 }
 
 int CC_BTNRun(int panel, int control, int event, void*, int, int) {
@@ -216,7 +218,7 @@ int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
   ProcessSystemEvents();
   ShowStatusText("Reset Max/Min values...");
   double t0 = Timer();
-  while (rx_flag != 1 && !(Timer() - t0 > TIMEOUT)) ProcessEventsWithin(t0, TIMEOUT);
+  while (rx_flag != 1 && !(Timer() - t0 > TIMEOUT) && !ConnectionLost()) ProcessEventsWithin(t0, TIMEOUT);
   if (rx_flag == 1) {
     SetStatus("Reset of analog-output Max/Min OK!");
   } else {

@@ -118,6 +118,7 @@ void PushVIDEO() {
   InstallRxCallback(rs232port);
   FlushOutQ(rs232port);
   FlushInQ(rs232port);
+  if (ConnectionLost()) ReportConnectionLost();
 }
 
 int CC_BTNVideo(int panel, int control, int event, void*, int, int) {

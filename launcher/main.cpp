@@ -7,6 +7,7 @@
 // missing or unreadable); 2 a wrong command line, an unknown sensor model or
 // an operator script that cannot be read.  With --view the viewer's: 0 the
 // file was shown, 1 it was refused, 2 the picture could not be written.
+// With --port the command line's (launcher/cli_options.h).
 #include <QCommandLineParser>
 #include <QStringList>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "launcher/cli.h"
+#include "launcher/cli_options.h"
 #include "platform/qt/toolkit.h"
 #include "platform/timeline.h"
 #include "platform/ui_automation.h"
@@ -139,6 +142,7 @@ int Run(int argc, char** argv, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qx::cli::Wanted(argc, argv)) return qx::cli::Run(argc, argv);
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, &options, &error)) {
@@ -146,7 +150,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (options.help) {
-    std::fputs(kUsage, stdout);
+    std::printf("%s\n%s", kUsage, qx::cli::kUsageText);
     return kExitOk;
   }
   if (options.version) {

@@ -7,6 +7,7 @@
 #include "com232/parameter.h"
 #include "display/displays.h"
 #include "display/threshold.h"
+#include "params/sync_marks.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
@@ -117,8 +118,7 @@ void ApplyReceiverMode(std::int32_t opMode, std::int32_t thdMode) {
   }
 }
 
-void GetPanelValues() {
-  ParameterRecord& p = parameter;
+void ReadPanelValues(ParameterRecord& p) {
   p.Eval_Begin = ReadU16(pPA, MAIN_EBEG);
   p.Eval_End = ReadU16(pPA, MAIN_EEND);
   p.Polarity = ReadU16(pPara1, PARA1_POLARITY);
@@ -147,6 +147,11 @@ void GetPanelValues() {
   GetCtrlVal(pCalib, CALIB_SLOPE, &slope);
   p.um_Slope = SlopeWordFromField(slope);
   p.um_Offset = OffsetWordFromField(offset);
+}
+
+void GetPanelValues() {
+  ParameterRecord& p = parameter;
+  ReadPanelValues(p);
   RefreshBandLines(p.Teach_Value, false);
   FillThresholdLine(thdArray, p.Video_Thd_Fix);
 }
@@ -193,6 +198,7 @@ void SetPanelValues() {
   FillThresholdLine(thdArray, parameter.Video_Thd_Fix);
   RefreshBandLines(parameter.Teach_Value, true);
   RefreshBarGraphFrame();
+  RefreshSyncMarks();
 }
 
 namespace {

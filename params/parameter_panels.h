@@ -6,8 +6,14 @@
 
 #include <cstdint>
 
+#include "com232/parameter.h"
+
 void GetPanelValues();
 void SetPanelValues();
+// The reading half of GetPanelValues: every field that has a control takes
+// the control's value in `record`, the others keep theirs.  Nothing else
+// changes (GetPanelValues also refreshes the band and threshold lines).
+void ReadPanelValues(ParameterRecord& record);
 // Applies the range rules to the record (part of SetPanelValues).
 void ApplyRangeRules();
 

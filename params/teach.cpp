@@ -40,7 +40,7 @@ bool WaitTeachReply() {
   const double t0 = Timer();
   for (;;) {
     if (rx_flag == 1) return true;
-    if (Timer() - t0 > TIMEOUT) return false;
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) return false;
     ProcessEventsWithin(t0, TIMEOUT);
   }
 }
@@ -80,6 +80,7 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
   } else {
     ShowStatusText("Timeout RS232-Line!");
     stop_flag = 1;
+    if (ConnectionLost()) ReportConnectionLost();
   }
   PlaceTeachCursor();
   if (stop_flag == 0) rx_flag = 8;

@@ -8,8 +8,10 @@
 #include "com232/parameter.h"
 #include "display/run.h"
 #include "display/threshold.h"
+#include "params/para_fields.h"
 #include "params/para_file.h"
 #include "params/parameter_panels.h"
+#include "params/sync_marks.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/rs232.h"
@@ -19,6 +21,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
+#include "shell/sensor_buttons.h"
 #include "shell/status.h"
 #include "shell/transfer_target.h"
 #include "shell/waiting.h"
@@ -26,6 +29,8 @@
 std::string para_pathname;
 
 namespace {
+
+bool last_transfer_ok = false;
 
 constexpr double kSetPause = 0.1;
 constexpr double kDummyPause = 0.05;
@@ -36,7 +41,7 @@ bool WaitCommandReply() {
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
     if (rx_flag == 1) return true;
-    if (Timer() - t0 > TIMEOUT) return false;
+    if (Timer() - t0 > TIMEOUT || ConnectionLost()) return false;
   }
 }
 
@@ -85,24 +90,39 @@ void SelectTarget(int control, std::int32_t code) {
 
 }  // namespace
 
+namespace {
+
+// Steps 2 to 5 of PushGET: command 2 (RAM) or 4 (EEPROM) with the set as
+// the record holds it, and the reply into the record.  True when it came.
+bool ExchangeGET(std::uint16_t source, std::uint16_t set) {
+  parameter.cmd = source == RAM ? 2 : 4;
+  CopyVarsToPP(set);
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+  FillTxBuf(parameter.cmd, set, pp.data());
+  rx_flag = 0;
+  if (WriteFrame()) ShowStatusText("Waiting for parameter-frame ...");
+  const bool received = WaitCommandReply();
+  if (received) {
+    CopyPPtoVars(set);
+    SetStatus("Parameter-frame received! - Line Ok!");
+  } else {
+    SetStatus(ConnectionLost() ? ConnectionLostText() : "Timeout-RS-232...");
+    if (ConnectionLost()) DimmButtons(1);
+  }
+  return received;
+}
+
+}  // namespace
+
 void PushGET(std::uint16_t source, std::uint16_t set) {
   bool received = false;
   if (source != DATFILE) {
-    parameter.cmd = source == RAM ? 2 : 4;
-    CopyVarsToPP(set);
-    FlushInQ(rs232port);
-    FlushOutQ(rs232port);
-    FillTxBuf(parameter.cmd, set, pp.data());
-    rx_flag = 0;
-    if (WriteFrame()) ShowStatusText("Waiting for parameter-frame ...");
-    received = WaitCommandReply();
-    if (received) {
-      CopyPPtoVars(set);
-      SetStatus("Parameter-frame received! - Line Ok!");
-    } else {
-      SetStatus("Timeout-RS-232...");
-    }
+    if (set == 0) ForgetSetsRead();
+    received = ExchangeGET(source, set);
+    if (received) NoteSetRead(set);
   }
+  last_transfer_ok = received || source == DATFILE;
   if ((set == 1 && received) || source == DATFILE) {
     if (source != DATFILE && parameter.Video_Thd_Mode == 1) {
       ShowVideoGraph();
@@ -110,11 +130,13 @@ void PushGET(std::uint16_t source, std::uint16_t set) {
       thdArrayDYN = thdArrayEE;
     }
     SetPanelValues();
+    if (source != DATFILE) NoteSetsShown();
   }
   if (source != DATFILE) ShowStatus();
 }
 
 void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
+  ForgetSetsRead();
   parameter.sync = 0x55;
   parameter.arg = set;
   parameter.cmd = targetCode == EEPROM ? 3 : 1;
@@ -123,8 +145,29 @@ void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
   FlushInQ(rs232port);
   rx_flag = 0;
   if (WriteFrame()) ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
-  SetStatus(WaitCommandReply() ? "Transmission successful - Line Ok!" : "Timeout-RS-232...");
+  last_transfer_ok = WaitCommandReply();
+  SetStatus(last_transfer_ok ? "Transmission successful - Line Ok!"
+            : ConnectionLost() ? ConnectionLostText() : "Timeout-RS-232...");
   ShowStatus();
+  if (last_transfer_ok) NoteSetSent(set, parameter);
+  if (!last_transfer_ok && ConnectionLost()) DimmButtons(1);
+}
+
+bool LastTransferOk() { return last_transfer_ok; }
+
+bool PullSensorSet(std::uint16_t source, std::uint16_t set, ParameterRecord& into) {
+  // The exchange works on the record and its band lines; they are put back
+  // as they were, so the panels' record and what SEND would send stay.
+  const ParameterRecord keep = parameter;
+  const auto ref = REFArray, up = upTHDArray, lo = loTHDArray;
+  last_transfer_ok = ExchangeGET(source == EEPROM ? EEPROM : RAM, set);
+  if (last_transfer_ok) CopyParaSet(set == 0 ? 0 : 1, parameter, into);
+  parameter = keep;
+  REFArray = ref;
+  upTHDArray = up;
+  loTHDArray = lo;
+  ShowStatus();
+  return last_transfer_ok;
 }
 
 int CC_BTNSend(int panel, int control, int event, void*, int, int) {
@@ -161,7 +204,11 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
       ShowStatusText("Parameter not read from file!");
       return 0;
     }
-    ReadParaFromFileI(parameter, para_pathname.c_str());
+    // A file that cannot be read is not reported as read: nothing changed.
+    if (ReadParaFromFileI(parameter, para_pathname.c_str()) < 0) {
+      ShowStatusText("Parameter not read from file!");
+      return 0;
+    }
     ShowStatusText("Parameter read from file!");
   }
   auto source = static_cast<std::uint16_t>(target);

@@ -26,6 +26,8 @@ class Backend {
   virtual double nextArrival() const;
   // A readable file descriptor that signals arrivals, or -1.
   virtual int fd() const { return -1; }
+  // What the operator knows the device by (a device path); "" if nothing.
+  virtual std::string name() const { return {}; }
   // A hint: the reader has no use for fewer than `count` waiting bytes, so
   // the descriptor need not signal before that many have arrived (1: every
   // byte).  Reads are not affected: they still take whatever has arrived.

@@ -31,7 +31,8 @@ int Ini_PutString(IniText ini, const char* section, const char* key, const char*
 // then left as it was.  A target without write permission is not replaced.
 int Ini_WriteToFile(IniText ini, const char* path);
 // 0 on success (the object then holds the file's content), negative when the
-// file cannot be opened or read (the object is unchanged).
+// file cannot be opened or read, is no regular file (a directory, a named
+// pipe, a device) or is larger than 2 MiB (the object is unchanged).
 int Ini_ReadFromFile(IniText ini, const char* path);
 // >0 and *value set: the key holds an integer (blanks, optional sign, digits,
 // blanks, within 32 bits).  0: section or key missing, or the value is empty.

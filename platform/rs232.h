@@ -69,10 +69,27 @@ int GetInQLen(int port);
 // eventMask 0 or a null callback removes it.
 int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
                        ComCallbackPtr callback, void* callbackData);
+// Line events (InstallComLineCallback).
+constexpr int LWRS_LINE_LOST = 0x10000;    // the open line failed: its device went away
+constexpr int LWRS_DEVICE_BACK = 0x20000;  // the device of a lost line is there again
+using ComLineCallbackPtr = void (*)(int port, int lineEvent, void* callbackData);
+// Tells `callback`, from event processing like the receive callback, when
+// the open line of `port` fails because its device went away or gives I/O
+// errors (LWRS_LINE_LOST; a line closed with such an error counts too), and
+// afterwards, whether the port was closed meanwhile or not, once when the
+// device the port opens is present again (LWRS_DEVICE_BACK: the device file
+// exists, or an in-process device can be opened; looked for twice a second,
+// and only while it is missing).  Opening the port again ends that wait.
+// Stays installed while the port is closed and opened; a null callback
+// removes it.  0, or kComInvalidPort.
+int InstallComLineCallback(int port, ComLineCallbackPtr callback, void* callbackData);
 // 0 while the open line works; else the negative code the line gave for
 // its last read or its last write (kComLineLost once the device has gone,
 // kComIoError); kComPortNotOpen or kComInvalidPort for a port not open.
 int GetComLineError(int port);
+// The device behind an open port as the operator knows it (its path, e.g.
+// "/dev/ttyUSB0"); "" for a port that is not open or a device without one.
+std::string GetComDeviceName(int port);
 // A hint for a reader that waits, with no receive callback installed, until
 // `count` bytes are queued (a raw reply of known length): event processing
 // then need not wake for every byte before that.  Reads are not affected.

@@ -39,6 +39,12 @@ using PanelCallbackPtr = int (*)(int panel, int event, void* callbackData, int e
 void RegisterCallback(const char* name, CtrlCallbackPtr fn);
 void RegisterPanelCallback(const char* name, PanelCallbackPtr fn);
 
+// Told after every control event the operator (or a script) caused, once
+// the control's callback has returned: the application learns of any edit
+// in one place, whatever callback the control has.  nullptr removes it.
+using CtrlEventObserverPtr = void (*)(int panel, int control, int event);
+void SetCtrlEventObserver(CtrlEventObserverPtr fn);
+
 // ---- Attributes -------------------------------------------------------------
 enum UiAttribute : int {
   ATTR_DIMMED = 1,          // int 0/1
@@ -60,6 +66,10 @@ enum UiAttribute : int {
   ATTR_TOOLTIP_TEXT,        // text
   ATTR_WINDOW_ZOOM,         // panels only: VAL_MAXIMIZE or VAL_NO_ZOOM
   ATTR_TRACE_COLOR,         // SetTraceAttribute only: int 0xRRGGBB
+  // text: marks a control for the operator's attention, with an orange
+  // frame; the text follows its tooltip on a line of its own and is its
+  // accessible description.  "" removes the mark.
+  ATTR_MARK_TEXT,
 };
 
 constexpr int VAL_NO_ZOOM = 0;
@@ -105,6 +115,9 @@ int SetCtrlVal(int panel, int control, T value) {
 inline int GetCtrlVal(int panel, int control, std::string* text) {
   return GetCtrlValText(panel, control, text);
 }
+// The 64-bit integer of a control value: truncated toward zero, held to the
+// 64-bit range; a value that is no number (NaN) reads as 0.
+std::int64_t CtrlValToInteger(double v);
 // Reads a number into an integer or real of the caller's type.  Integers
 // take the value truncated toward zero and wrapped to the type's width, as a
 // C cast of a 64-bit integer would.
@@ -116,7 +129,7 @@ int GetCtrlVal(int panel, int control, T* value) {
   if constexpr (std::is_floating_point_v<T>)
     *value = static_cast<T>(v);
   else
-    *value = static_cast<T>(static_cast<std::int64_t>(v));
+    *value = static_cast<T>(CtrlValToInteger(v));
   return r;
 }
 
@@ -144,6 +157,15 @@ int ReplaceTextBoxLine(int panel, int control, int line, const char* text);
 
 // Shows a bitmap in a picture control; a missing file leaves it empty (<0).
 int DisplayImageFile(int panel, int control, const char* file);
+
+// ---- Tables -----------------------------------------------------------------
+// A table has the rows and columns its resource gives; cells hold texts and
+// are counted from 1.  Cell attributes: ATTR_TEXT_BGCOLOR, ATTR_TEXT_COLOR,
+// ATTR_TEXT_BOLD.
+int SetTableCellVal(int panel, int control, int row, int column, const char* text);
+int GetTableCellVal(int panel, int control, int row, int column, std::string* text);
+int SetTableCellAttribute(int panel, int control, int row, int column, int attribute, int value);
+int GetTableCellAttribute(int panel, int control, int row, int column, int attribute, int* value);
 
 // ---- Graphs -----------------------------------------------------------------
 enum PlotStyle : int { VAL_THIN_LINE = 0, VAL_CONNECTED_POINTS = 1, VAL_DOTTED_LINE = 2 };

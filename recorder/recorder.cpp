@@ -96,7 +96,7 @@ void PollSensor() {
     ProcessEventsWithin(sent, TIMEOUT);
     // STOP pressed meanwhile: its dummy frame has flushed the line, so no
     // reply may come; the recording ends as stopped, not by time-out.
-    if (stop_flag == 1) break;
+    if (stop_flag == 1 || ConnectionLost()) break;
     if (Timer() - sent > TIMEOUT) {
       ShowStatusText("Timeout RS232-Line!");
       stop_flag = 3;
@@ -147,6 +147,8 @@ void RecordLoop(Recording& r) {
       shownSeconds = elapsed;
     }
     if (r.count >= r.limit) stop_flag = 2;
+    // Also while waiting for triggers, which has no time-out of its own.
+    if (stop_flag == 0 && ConnectionLost()) stop_flag = kRecorderLineLost;
     // Sleeps until the next sample is due or the elapsed-time display turns
     // over, whichever comes first.
     ProcessEventsUntil(std::min(lastPoll + r.interval, t0 + shownSeconds + 1));
@@ -186,6 +188,11 @@ void Report() {
       SetStateLook(kErrorBg, -1, -1);
       SetStatus("Data-Recorder error - record file write failed!");
       break;
+    case kRecorderLineLost:
+      ShowState("DATA-REC. ERROR - CONNECTION LOST!");
+      SetStateLook(kErrorBg, -1, -1);
+      ReportConnectionLost();
+      return;
     default: return;
   }
   ShowStatus();

@@ -10,6 +10,8 @@
 // stop_flag after a recording that ended because a line could not be
 // written to the record file (next to 1 stopped, 2 completed, 3 time-out).
 constexpr std::int32_t kRecorderWriteError = 4;
+// stop_flag of a recording that ended because the line was lost.
+constexpr std::int32_t kRecorderLineLost = 5;
 
 // True while a recording loop runs.
 bool RecordingActive();

@@ -9,6 +9,8 @@ constexpr int PANEL_MAIN = 3;
 constexpr int PANEL_PARA1 = 4;
 constexpr int PANEL_PARA2 = 5;
 constexpr int PANEL_REC = 6;
+constexpr int PANEL_COMPARE = 7;   // panels, sensor RAM and EEPROM and a file, field by field
+constexpr int PANEL_LINE = 8;      // banner over the graphs while the line is lost
 
 // ---- Main panel ----
 constexpr int MAIN_STOP = 3;
@@ -71,6 +73,7 @@ constexpr int MAIN_STAT_SD_MM = 74;
 constexpr int MAIN_STAT_PX_ROW = 75;  // row title "pixel"
 constexpr int MAIN_STAT_MM_ROW = 76;  // row title "mm"
 constexpr int MAIN_EXPORT = 77;       // exports the graph shown above the bar graph
+constexpr int MAIN_COMPARE = 90;      // opens the compare panel
 
 // ---- Parameter set I panel ----
 constexpr int PARA1_EVALMODE = 2;
@@ -147,3 +150,19 @@ constexpr int CONN_TRY = 11;
 constexpr int CONN_HELP = 12;
 constexpr int CONN_DEVICE = 13;       // serial-device ring: the device the COM number opens
 constexpr int CONN_REFRESH = 14;      // lists the serial devices again
+
+// ---- Compare panel ----
+constexpr int CMP_TITLE = 2;
+constexpr int CMP_FILE = 3;           // which parameter file the FILE column shows
+constexpr int CMP_TABLE0 = 4;         // PARA0: field, panel, RAM, EEPROM, file
+constexpr int CMP_TABLE1 = 5;         // PARA1: the same columns
+constexpr int CMP_SUMMARY = 6;
+constexpr int CMP_READ = 7;           // reads RAM and EEPROM again
+constexpr int CMP_CHOOSE_FILE = 8;
+constexpr int CMP_CLOSE = 9;
+
+// ---- Line-lost banner ----
+constexpr int LINE_TEXT = 2;          // which port and device were lost
+constexpr int LINE_STATE = 3;         // waiting for the device, or the device is back
+constexpr int LINE_RECONNECT = 4;
+constexpr int LINE_AUTO = 5;          // reconnect as soon as the device is back

@@ -3,6 +3,7 @@
 
 #include "com232/link.h"
 #include "display/threshold.h"
+#include "params/sync_marks.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
@@ -16,6 +17,9 @@
 #include "shell/status.h"
 
 namespace {
+
+LinkOutcome last_outcome = LinkOutcome::NotTried;
+bool linking = false;
 
 // Step 9 of the handshake: no good echo, let the operator choose the line.
 // The baud-rate ring is remembered with the port, as the CONNECT button
@@ -55,6 +59,7 @@ bool AcceptSeries() {
 // Step 7: true when the firmware lies in the supported window.
 bool AcceptFirmware() {
   if (softversion < 310) {
+    last_outcome = LinkOutcome::OldFirmware;
     MessagePopup("Attention !!!",
                  "Incompatible hardware detected!\nPlease use M-OPT-QX-Vizoz software version 3.0x !");
     SetStatus("Please use M-OPT-QX-Vizoz Version 3.0x !");
@@ -62,6 +67,7 @@ bool AcceptFirmware() {
     return false;
   }
   if (softversion > 316) {
+    last_outcome = LinkOutcome::NewFirmware;
     MessagePopup("Attention !!!",
                  "Incompatible or newer firmware detected!\nPlease use M-OPT-QX-Vizoz software "
                  "version newer than V3.16 !");
@@ -85,6 +91,9 @@ void LoadSensorState() {
 
 }  // namespace
 
+LinkOutcome LastLinkOutcome() { return last_outcome; }
+bool LinkSetupRunning() { return linking; }
+
 std::int32_t InitRS232(std::int32_t port, std::int32_t baudCode) {
   SetCtrlVal(pPA, MAIN_COMPORT, port);
   std::int32_t result = OpenLine(port, baudCode);
@@ -95,24 +104,35 @@ std::int32_t InitRS232(std::int32_t port, std::int32_t baudCode) {
 }
 
 std::int32_t InitRS232DataExchange(std::int32_t port) {
+  linking = true;
+  // Whoever answers now, the sets of the sensor before are no reference.
+  ForgetSensorSets();
   WriteDummyFrame(port);
   Delay(0.05);
   std::int32_t result = CheckComLine(port);
   if (result != 1) {
+    last_outcome = result < 0 ? LinkOutcome::NoEcho : LinkOutcome::BadEcho;
     OpenConnectionPanelAfterFailure();
   } else {
     Delay(0.05);
     if (GetVERSIONInfo() < static_cast<int>(kVersionTextLength)) {
+      last_outcome = LinkOutcome::NoIdentification;
       SetStatus("Error reading firmware-info!");
-    } else if (AcceptSeries()) {
+    } else if (!AcceptSeries()) {
+      last_outcome = LinkOutcome::OtherSeries;
+    } else {
       Delay(0.05);
       result = GetHARDWAREInfo();
-      if (result == 0)
+      if (result == 0) {
+        last_outcome = LinkOutcome::NoHardwareInfo;
         SetStatus("Error reading HARDWARE-info!");
-      else if (AcceptFirmware())
+      } else if (AcceptFirmware()) {
+        last_outcome = LinkOutcome::Connected;
         LoadSensorState();
+      }
     }
   }
   ShowStatusBoth();
+  linking = false;
   return result;
 }

@@ -6,6 +6,7 @@
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "platform/rs232.h"
+#include "session/reconnect.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ std::int32_t OpenLine(std::int32_t port, std::int32_t baudCode) {
   open_port = port;
   open_code = baudCode;
   open_device = DeviceOf(port);
+  WatchLine(port);
   return result;
 }
 

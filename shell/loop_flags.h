@@ -8,7 +8,8 @@
 
 // 0 running; 1 stopped or idle; -1 RUN or VIDEO time-out;
 // 2 recorder completed; 3 recorder time-out; 4 recorder ended because the
-// record file could not be written.
+// record file could not be written; 5 recorder ended because the connection
+// to the sensor was lost.
 extern std::int32_t stop_flag;
 // 0 no reply yet; 1 command reply; 8 data frame; 18 recorder frame.  An
 // operation nested in RUN sets it to 8 at its end so RUN asks again at once.

@@ -11,6 +11,7 @@ namespace {
 struct Registry {
   std::map<std::string, CtrlCallbackPtr> controls;
   std::map<std::string, PanelCallbackPtr> panels;
+  CtrlEventObserverPtr observer = nullptr;
   std::uint64_t count = 0;
   int depth = 0;
 };
@@ -43,10 +44,11 @@ class Running {
 
 void dispatchControlEvent(int panel, int control, const QString& callback, int event,
                           int eventData1, int eventData2) {
-  CtrlCallbackPtr fn = lookup(registry().controls, callback);
-  if (!fn) return;
-  Running running;
-  fn(panel, control, event, nullptr, eventData1, eventData2);
+  if (CtrlCallbackPtr fn = lookup(registry().controls, callback)) {
+    Running running;
+    fn(panel, control, event, nullptr, eventData1, eventData2);
+  }
+  if (CtrlEventObserverPtr observer = registry().observer) observer(panel, control, event);
 }
 
 void dispatchPanelEvent(int panel, const QString& callback, int event, int eventData1,
@@ -69,3 +71,5 @@ void RegisterCallback(const char* name, CtrlCallbackPtr fn) {
 void RegisterPanelCallback(const char* name, PanelCallbackPtr fn) {
   if (name) qx::ui::registry().panels[name] = fn;
 }
+
+void SetCtrlEventObserver(CtrlEventObserverPtr fn) { qx::ui::registry().observer = fn; }

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <optional>
@@ -59,6 +60,32 @@ KeyDown& keyDown() {
   static KeyDown k;
   return k;
 }
+
+// The mark of ATTR_MARK_TEXT: an orange frame over the body's edge.  Orange
+// is no colour the program gives a meaning of its own (red and green are
+// the tolerance colours, blue the focus ring), and a frame leaves the
+// control's own colours alone.
+class MarkFrame : public QWidget {
+ public:
+  static constexpr int kWidth = 2;
+  static constexpr int kColor = 0xF08C00;
+
+  explicit MarkFrame(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setObjectName(QStringLiteral("mark"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(QPen(toQColor(kColor), kWidth));
+    p.setBrush(Qt::NoBrush);
+    const qreal half = kWidth / 2.0;
+    p.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
+  }
+};
 
 }  // namespace
 
@@ -129,9 +156,36 @@ QWidget* Control::tabStop() const {
 }
 
 QString Control::shownToolTip() const {
-  if (shortcut_ == QKeyCombination()) return tooltip_;  // none
-  const QString key = shortcutText(shortcut_);
-  return tooltip_.isEmpty() ? key : QStringLiteral("%1 (%2)").arg(tooltip_, key);
+  QString shown = tooltip_;
+  if (shortcut_ != QKeyCombination()) {
+    const QString key = shortcutText(shortcut_);
+    shown = shown.isEmpty() ? key : QStringLiteral("%1 (%2)").arg(shown, key);
+  }
+  if (mark_.isEmpty()) return shown;
+  return shown.isEmpty() ? mark_ : shown + QLatin1Char('\n') + mark_;
+}
+
+QString Control::accessibleDescription() const { return body_ ? body_->accessibleDescription() : QString(); }
+
+void Control::setMark(const QString& text) {
+  if (text == mark_) return;
+  mark_ = text;
+  if (!mark_.isEmpty() && !markFrame_) markFrame_ = child<MarkFrame>(box_.data());
+  if (body_) body_->setAccessibleDescription(mark_);
+  showToolTip();
+  placeMark();
+}
+
+// The frame stays made once a control was marked; unmarked, it is hidden.
+void Control::placeMark() {
+  if (!markFrame_ || !body_) return;
+  if (mark_.isEmpty()) {
+    markFrame_->hide();
+    return;
+  }
+  markFrame_->setGeometry(body_->geometry());
+  markFrame_->raise();
+  markFrame_->show();
 }
 
 void Control::showToolTip() {
@@ -272,6 +326,7 @@ void Control::relayout() {
     body_->setGeometry(0, lh, w, h - lh);
   }
   bodyResized();
+  placeMark();
 }
 
 int Control::setGeometryPart(int attribute, int value) {
@@ -348,6 +403,9 @@ int Control::setAttribute(int attribute, const QString& value) {
       tooltip_ = value;
       showToolTip();
       return 0;
+    case ATTR_MARK_TEXT:
+      setMark(value);
+      return 0;
     default:
       return kErrBadAttribute;
   }
@@ -374,6 +432,7 @@ int Control::attribute(int attribute, QString* value) const {
     case ATTR_TEXT_FONT: *value = fontName_.isEmpty() ? textFont().family() : fontName_; return 0;
     case ATTR_LABEL_TEXT: *value = label_; return 0;
     case ATTR_TOOLTIP_TEXT: *value = tooltip_; return 0;
+    case ATTR_MARK_TEXT: *value = mark_; return 0;
     default: return kErrBadAttribute;
   }
 }

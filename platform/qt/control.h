@@ -56,8 +56,12 @@ class Control : public Refreshable {
   const QString& name() const { return name_; }
   const QString& label() const { return label_; }
   const QString& tooltip() const { return tooltip_; }
-  // The tooltip as shown: the text given, then the shortcut key.
+  // The tooltip as shown: the text given, then the shortcut key, then the
+  // mark's text on a line of its own.
   QString shownToolTip() const;
+  // ATTR_MARK_TEXT: "" while the control is not marked.
+  const QString& mark() const { return mark_; }
+  QString accessibleDescription() const;
   QKeyCombination shortcut() const { return shortcut_; }
   QWidget* box() const { return box_; }
   QWidget* body() const { return body_; }
@@ -146,6 +150,8 @@ class Control : public Refreshable {
   void handFocusOn();
   void showToolTip();
   void setLabel(const QString& label);
+  void setMark(const QString& text);
+  void placeMark();
   int setGeometryPart(int attribute, int value);
   int setStylePart(int attribute, int value);
   template <class T>
@@ -166,6 +172,8 @@ class Control : public Refreshable {
   QPointer<QWidget> body_;
   QPointer<QWidget> focusTarget_;  // the first widget watched for input
   QPointer<QLabel> labelWidget_;
+  QString mark_;
+  QPointer<QWidget> markFrame_;  // the orange frame over the body while marked
 };
 
 // The key code sent with EVENT_KEYPRESS for a Qt key event: the character

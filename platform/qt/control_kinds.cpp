@@ -22,6 +22,7 @@ std::unique_ptr<Control> makeControl(int panel, const ControlDef& def, QWidget* 
   if (values.count(def.kind)) return makeValueControl(panel, def, panelWidget);
   if (texts.count(def.kind)) return makeTextControl(panel, def, panelWidget);
   if (graphs.count(def.kind)) return makeGraphControl(panel, def, panelWidget);
+  if (def.kind == QLatin1String("table")) return makeTableControl(panel, def, panelWidget);
   return makeStaticControl(panel, def, panelWidget);
 }
 

@@ -32,6 +32,18 @@ class TextLines {
   virtual int replaceLine(int line, const QString& text) = 0;
 };
 
+// Tables: cells counted from 1; texts and the cell attributes of ui.h.
+class TableCells {
+ public:
+  virtual ~TableCells() = default;
+  virtual int rows() const = 0;
+  virtual int columns() const = 0;
+  virtual int setCell(int row, int column, const QString& text) = 0;
+  virtual int cell(int row, int column, QString* text) const = 0;
+  virtual int setCellAttribute(int row, int column, int attribute, int value) = 0;
+  virtual int cellAttribute(int row, int column, int attribute, int* value) const = 0;
+};
+
 class ImageHolder {
  public:
   virtual ~ImageHolder() = default;
@@ -44,6 +56,7 @@ std::unique_ptr<Control> makeValueControl(int panel, const ControlDef& def, QWid
 std::unique_ptr<Control> makeTextControl(int panel, const ControlDef& def, QWidget* parent);
 std::unique_ptr<Control> makeStaticControl(int panel, const ControlDef& def, QWidget* parent);
 std::unique_ptr<Control> makeGraphControl(int panel, const ControlDef& def, QWidget* parent);
+std::unique_ptr<Control> makeTableControl(int panel, const ControlDef& def, QWidget* parent);
 
 // A file the application names without a directory: a resource of the
 // program (beside it or in its share directory, install_dirs.h) when there

@@ -22,7 +22,29 @@ namespace {
 
 double roundTo(double v, int decimals) {
   const double scale = std::pow(10.0, std::clamp(decimals, 0, 15));
-  return std::round(v * scale) / scale;
+  const double rounded = std::round(v * scale) / scale;
+  return std::isfinite(rounded) ? rounded : v;  // too large to have decimals
+}
+
+// A number the operator typed: plain decimal text of a finite value ("nan"
+// and "inf" are no numbers for a field that stands for a quantity).
+bool typedNumber(const QString& text, double* v) {
+  bool ok = false;
+  *v = text.trimmed().toDouble(&ok);
+  return ok && std::isfinite(*v);
+}
+
+// The limits of a number field or slider from its resource keys: finite,
+// the lower one first, whatever a damaged file says.
+struct Limits {
+  double min, max;
+};
+Limits limitsOf(const QJsonObject& json, double min, double max) {
+  double lo = realKey(json, "min", min), hi = realKey(json, "max", max);
+  if (!std::isfinite(lo)) lo = min;
+  if (!std::isfinite(hi)) hi = max;
+  if (lo > hi) std::swap(lo, hi);
+  return {lo, hi};
 }
 
 // A line edit that steps its number with the arrow keys, and with the
@@ -61,9 +83,11 @@ class NumericControl : public Control {
  public:
   NumericControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
     precision_ = std::clamp(intKey(def.json, "precision", 0), 0, 15);
-    min_ = realKey(def.json, "min", -1e15);
-    max_ = realKey(def.json, "max", 1e15);
+    const Limits limits = limitsOf(def.json, -1e15, 1e15);
+    min_ = limits.min;
+    max_ = limits.max;
     step_ = realKey(def.json, "step", 1);
+    if (!std::isfinite(step_)) step_ = 1;
     value_ = def.value.toDouble(0);
     edit_ = child<NumberEdit>(box());
     edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -84,9 +108,8 @@ class NumericControl : public Control {
     changed();
   }
   bool operatorValue(const QString& text) override {
-    bool ok = false;
-    double v = text.trimmed().toDouble(&ok);
-    if (!ok || edit_->isReadOnly()) return false;
+    double v = 0;
+    if (!typedNumber(text, &v) || edit_->isReadOnly()) return false;
     setValue(roundTo(std::clamp(v, min_, max_), precision_));
     return true;
   }
@@ -123,9 +146,8 @@ class NumericControl : public Control {
     refreshBody();
   }
   void typedText() {
-    bool ok = false;
-    double v = edit_->text().trimmed().toDouble(&ok);
-    if (ok)
+    double v = 0;
+    if (typedNumber(edit_->text(), &v))
       typed(v);
     else
       showValue();
@@ -153,8 +175,9 @@ class NumericControl : public Control {
 class SliderControl : public Control {
  public:
   SliderControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
-    min_ = realKey(def.json, "min", 0);
-    max_ = realKey(def.json, "max", 100);
+    const Limits limits = limitsOf(def.json, 0, 100);
+    min_ = limits.min;
+    max_ = limits.max;
     precision_ = std::clamp(intKey(def.json, "precision", 0), 0, 15);
     value_ = def.value.toDouble(min_);
     auto* body = child<QWidget>(box());
@@ -187,9 +210,8 @@ class SliderControl : public Control {
     display();
   }
   bool operatorValue(const QString& text) override {
-    bool ok = false;
-    double v = text.trimmed().toDouble(&ok);
-    if (!ok) return false;
+    double v = 0;
+    if (!typedNumber(text, &v)) return false;
     setValue(std::clamp(roundTo(v, precision_), min_, max_));
     return true;
   }

@@ -30,7 +30,7 @@ class PlotWidget : public QCustomPlot {
   void showEvent(QShowEvent* e) override;
 };
 
-class GraphView : public Refreshable {
+class GraphView final : public Refreshable {
  public:
   GraphView(PlotWidget* plot, const GraphModel& model);
   ~GraphView();

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <deque>
+#include <string>
 
 namespace qx::ui {
 namespace {
@@ -125,6 +126,12 @@ int FileSelectPopup(const char* defaultDirectory, const char* defaultFileSpec,
   // keeps what it had.
   if (path.empty() || path.size() >= MAX_PATHNAME_LEN || !pathOut) {
     record("file", title, defaultFileSpec, path.empty() ? "cancel" : "cancel (path too long)");
+    if (!path.empty()) {
+      const std::string why = "The path of the chosen file is too long (" + std::to_string(path.size()) +
+                              " characters; at most " + std::to_string(MAX_PATHNAME_LEN - 1) +
+                              " are possible):\n\n" + path + "\n\nPlease choose a shorter path.";
+      MessagePopup("File path too long", why.c_str());
+    }
     return VAL_NO_FILE_SELECTED;
   }
   std::memcpy(pathOut, path.c_str(), path.size() + 1);

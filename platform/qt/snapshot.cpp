@@ -6,6 +6,7 @@
 #include "platform/qt/graph_control.h"
 #include "platform/qt/panel.h"
 #include "platform/qt/screen_pace.h"
+#include "platform/ui.h"
 #include "platform/ui_automation.h"
 
 #include <QApplication>
@@ -53,6 +54,24 @@ QJsonObject graphJson(const GraphInfo& g) {
   return o;
 }
 
+// A table's rows: the cell texts, and each cell's background.
+QJsonArray cellsJson(const TableCells& t) {
+  QJsonArray rows;
+  for (int r = 1; r <= t.rows(); ++r) {
+    QJsonArray texts, backgrounds;
+    for (int c = 1; c <= t.columns(); ++c) {
+      QString text;
+      int bg = 0;
+      t.cell(r, c, &text);
+      t.cellAttribute(r, c, ATTR_TEXT_BGCOLOR, &bg);
+      texts.append(text);
+      backgrounds.append(colorName(bg));
+    }
+    rows.append(QJsonObject{{"texts", texts}, {"bgColors", backgrounds}});
+  }
+  return rows;
+}
+
 QJsonValue valueJson(const Control& c) {
   switch (c.valueType()) {
     case Control::ValueType::Number: return c.value();
@@ -78,6 +97,9 @@ QJsonObject controlJson(const Control& c) {
                 {"bold", c.bold()},
                 {"label", c.label()},
                 {"tooltip", c.tooltip()}};
+  // What a screen reader says beyond the name: the mark of a control that
+  // differs from the sensor, for one.
+  if (const QString d = c.accessibleDescription(); !d.isEmpty()) o["description"] = d;
   if (c.shortcut() != QKeyCombination())
     o["shortcut"] = QKeySequence(c.shortcut()).toString(QKeySequence::PortableText);
   if (auto* list = dynamic_cast<const ItemList*>(&c)) {
@@ -87,6 +109,7 @@ QJsonObject controlJson(const Control& c) {
     o["items"] = items;
   }
   if (auto* graph = dynamic_cast<const GraphControl*>(&c)) o["graph"] = graphJson(graph->model().info());
+  if (auto* table = dynamic_cast<const TableCells*>(&c)) o["cells"] = cellsJson(*table);
   return o;
 }
 

@@ -39,9 +39,14 @@ Toolkit& toolkit() {
   return t;
 }
 
+void watchSourceFds();
+
 // Brings due widgets up to date (their paint events follow at once), then
 // runs pending Qt events; true when a callback ran meanwhile.
 bool pump() {
+  // A port closed since the last pass must lose its notifier before Qt
+  // looks at the descriptors again.
+  watchSourceFds();
   refreshWhenDue();
   const auto before = dispatchCount();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -50,9 +55,12 @@ bool pump() {
 }
 
 // One notifier per fd of the clock's sources; rebuilt only when the set of
-// fds changes (ports opened or closed).
+// fds changes (ports opened or closed).  A notifier Qt has switched off (its
+// descriptor was closed under it) is made anew: a port opened again may get
+// the same descriptor number, and must wake the waits like the first one.
 void watchSourceFds() {
   auto& notifiers = toolkit().notifiers;
+  std::erase_if(notifiers, [](const auto& entry) { return !entry.second->isEnabled(); });
   std::vector<int> fds = qx::clock::sourceFds();
   std::sort(fds.begin(), fds.end());
   fds.erase(std::unique(fds.begin(), fds.end()), fds.end());

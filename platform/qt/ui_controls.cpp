@@ -6,7 +6,9 @@
 #include "platform/qt/error_codes.h"
 #include "platform/ui.h"
 
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 using namespace qx::ui;
 
@@ -51,6 +53,15 @@ int SetCtrlValText(int panel, int control, const char* text) {
   if (c->valueType() != Control::ValueType::Text) return typeMismatch(*c, "SetCtrlVal");
   c->setText(fromApp(text));
   return 0;
+}
+
+std::int64_t CtrlValToInteger(double v) {
+  // 2^63 is exact as a double; every double below it converts.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (std::isnan(v)) return 0;
+  if (v >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (v < -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(v);
 }
 
 int GetCtrlValNumber(int panel, int control, double* value) {
@@ -163,4 +174,32 @@ int DisplayImageFile(int panel, int control, const char* file) {
   auto* holder = extra<ImageHolder>(panel, control, &err);
   if (!holder) return err;
   return holder->showImage(fromApp(file)) ? 0 : kErrNoFile;
+}
+
+int SetTableCellVal(int panel, int control, int row, int column, const char* text) {
+  int err = 0;
+  auto* table = extra<TableCells>(panel, control, &err);
+  return table ? table->setCell(row, column, fromApp(text)) : err;
+}
+
+int GetTableCellVal(int panel, int control, int row, int column, std::string* text) {
+  int err = 0;
+  auto* table = extra<TableCells>(panel, control, &err);
+  if (!table) return err;
+  QString s;
+  const int r = table->cell(row, column, &s);
+  if (r == 0) *text = toApp(s);
+  return r;
+}
+
+int SetTableCellAttribute(int panel, int control, int row, int column, int attribute, int value) {
+  int err = 0;
+  auto* table = extra<TableCells>(panel, control, &err);
+  return table ? table->setCellAttribute(row, column, attribute, value) : err;
+}
+
+int GetTableCellAttribute(int panel, int control, int row, int column, int attribute, int* value) {
+  int err = 0;
+  auto* table = extra<TableCells>(panel, control, &err);
+  return table ? table->cellAttribute(row, column, attribute, value) : err;
 }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <iostream>
 
 namespace qx::ui {
@@ -29,6 +30,34 @@ void bringToFront(QWidget* w) {
     w->raise();
   else if (QGuiApplication::platformName() != QLatin1String("offscreen"))
     w->raise(), w->activateWindow();
+}
+
+// The screens together; empty when there is none.
+QRect desktop() {
+  QRect all;
+  for (QScreen* s : QGuiApplication::screens()) all |= s->availableGeometry();
+  return all;
+}
+
+// A window stays where the operator can reach it, whatever a settings file
+// or a caller asks for: no larger than the screens together, its top edge
+// (the title bar) on them, and a good part of it over them.  Child panels
+// live inside their parent and are left as asked.
+constexpr int kReachable = 100;  // pixels of the window that stay on the screens
+
+QSize reachableSize(const QWidget* w, QSize size) {
+  const QRect screens = desktop();
+  if (!w->isWindow() || screens.isEmpty()) return size;
+  return size.boundedTo(screens.size());
+}
+
+QPoint reachablePos(const QWidget* w, QPoint pos) {
+  const QRect screens = desktop();
+  if (!w->isWindow() || screens.isEmpty()) return pos;
+  const int reach = std::min(kReachable, w->width());
+  const int x = std::clamp(pos.x(), screens.left() - w->width() + reach, screens.right() - reach + 1);
+  const int y = std::clamp(pos.y(), screens.top(), screens.bottom() - std::min(kReachable, w->height()) + 1);
+  return {x, y};
 }
 
 }  // namespace
@@ -78,7 +107,7 @@ int SetPanelPos(int panel, int top, int left) {
   if (!p) return kErrBadPanel;
   QWidget* w = p->widget();
   QPoint centre = centred(w);
-  w->move(left == VAL_AUTO_CENTER ? centre.x() : left, top == VAL_AUTO_CENTER ? centre.y() : top);
+  w->move(reachablePos(w, {left == VAL_AUTO_CENTER ? centre.x() : left, top == VAL_AUTO_CENTER ? centre.y() : top}));
   orderTabs(panel);
   return 0;
 }
@@ -89,7 +118,8 @@ int SetPanelSize(int panel, int height, int width) {
   if (height <= 0 || width <= 0) return kErrBadValue;
   QWidget* w = p->widget();
   if (w->isMaximized()) w->showNormal();
-  w->resize(width, height);
+  w->resize(reachableSize(w, {width, height}));
+  w->move(reachablePos(w, w->pos()));
   return 0;
 }
 
@@ -115,8 +145,8 @@ int SetPanelAttribute(int panel, int attribute, int value) {
   if (!p) return kErrBadPanel;
   QWidget* w = p->widget();
   switch (attribute) {
-    case ATTR_LEFT: w->move(value, w->y()); return orderTabs(panel), 0;
-    case ATTR_TOP: w->move(w->x(), value); return orderTabs(panel), 0;
+    case ATTR_LEFT: w->move(reachablePos(w, {value, w->y()})); return orderTabs(panel), 0;
+    case ATTR_TOP: w->move(reachablePos(w, {w->x(), value})); return orderTabs(panel), 0;
     case ATTR_WIDTH: return SetPanelSize(panel, w->height(), value);
     case ATTR_HEIGHT: return SetPanelSize(panel, value, w->width());
     case ATTR_VISIBLE: w->setVisible(value != 0); return orderTabs(panel), 0;

@@ -17,7 +17,7 @@ namespace {
 constexpr std::array kKinds{"command", "toggle",  "radio",   "checkbox",      "binswitch",
                             "ring",    "numeric", "slider",  "string",        "textmsg",
                             "textbox", "led",     "decoration", "picture",    "picturebutton",
-                            "graph",   "stripchart"};
+                            "graph",   "stripchart", "table"};
 
 PanelRead fail(int error, const QString& message) { return PanelRead{error, message, {}}; }
 

@@ -34,6 +34,7 @@ int Port::sendQueued() {
     int taken = backend_->write(chunk.data(), n);
     writeError_ = taken < 0 ? taken : 0;
     if (taken < 0) {
+      failureNews_ = true;
       out_.clear();  // a failed line must not get stale frames when it recovers
       return taken;
     }
@@ -49,6 +50,7 @@ bool Port::takeArrived() {
   Chunk chunk;
   for (int i = 0; i < kMaxReadsPerPass; ++i) {
     int n = backend_->read(chunk.data(), static_cast<int>(chunk.size()));
+    if (n < 0 && readError_ == 0) failureNews_ = true;
     readError_ = n < 0 ? n : 0;
     if (n <= 0) break;
     in_.push(chunk.data(), static_cast<std::size_t>(n));  // overflow is dropped

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 #include "platform/com_backend.h"
 #include "platform/rs232.h"
@@ -61,9 +62,13 @@ class Port {
 
   // The error of the line's last read or last write, else 0.
   int lineError() const { return readError_ < 0 ? readError_ : writeError_; }
+  // True once after the line began to fail or refused a write: a reader
+  // then has something to look at although no byte came.
+  bool takeFailureNews() { return std::exchange(failureNews_, false); }
 
   double nextArrival() const { return backend_->nextArrival(); }
   int fd() const { return backend_->fd(); }
+  std::string name() const { return backend_->name(); }
   // Tells the line how many more bytes the receive callback needs before it
   // can fire (every byte when none is installed), so that waiting for a
   // frame costs one wake-up and not one per byte.
@@ -79,6 +84,7 @@ class Port {
   double timeout_ = 0.0;
   int readError_ = 0;   // negative while the line reports a read error
   int writeError_ = 0;  // negative since the last write the line refused
+  bool failureNews_ = false;
   Receiver receiver_;
   int wakeCount_ = 1;    // without a callback: the queue length awaited
   int signalCount_ = 1;  // what the line was last told

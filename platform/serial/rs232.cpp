@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/serial/backend_registry.h"
+#include "platform/serial/line_watch.h"
 #include "platform/serial/port.h"
 
 namespace {
@@ -75,24 +76,30 @@ void followDescriptor(int port) {
 bool pollPort(int port) {
   Port* p = openPort(port);
   if (!p) return false;
-  bool moved = p->transfer();
+  // A line that has just failed is news for a loop waiting on it: the pass
+  // must not sleep, as nothing may ever wake it on a line that is gone.
+  bool moved = p->transfer() | p->takeFailureNews();
   followDescriptor(port);
   const Port::Receiver receiver = p->receiver();
   int queued = p->inLength();
-  if (!receiver.callback || queued < receiver.notifyCount) {
-    p->armSignal();
-    return moved;
+  if (receiver.callback && queued >= receiver.notifyCount) {
+    receiver.callback(port, LWRS_RECEIVE, receiver.data);
+    Port* after = openPort(port);
+    // A callback that consumed nothing is no progress: let the clock move on.
+    moved = moved || !after || after->inLength() != queued;
   }
-  receiver.callback(port, LWRS_RECEIVE, receiver.data);
-  Port* after = openPort(port);
-  if (after) after->armSignal();
-  // A callback that consumed nothing is no progress: let the clock move on.
-  return moved || !after || after->inLength() != queued;
+  if (Port* now = openPort(port)) {
+    now->armSignal();
+    // A line whose device went away says so (once) to its line callback.
+    qx::com::noteLineError(port, now->lineError());
+  }
+  return moved;
 }
 
 void closePort(int port) {
   Slot& slot = table()[port];
   if (!slot.port) return;
+  qx::com::noteClosed(port, slot.port->lineError());
   qx::clock::removeSource(slot.sourceId);
   slot = Slot{};
 }
@@ -116,6 +123,7 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
 
   table()[port].port = std::make_unique<Port>(std::move(backend));
   addPortSource(port);
+  qx::com::noteOpened(port);
   return 0;
 }
 
@@ -179,6 +187,11 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
     return kComInvalidParameter;
   p->setReceiver({callback, callbackData, notifyCount, eventCharacter});
   return 0;
+}
+
+std::string GetComDeviceName(int port) {
+  Port* p = openPort(port);
+  return p ? p->name() : std::string();
 }
 
 int SetInQWakeCount(int port, int count) {

@@ -102,6 +102,15 @@ void TtyBackend::close() {
   if (fd_ >= 0) ::close(fd_);  // also releases the flock
   fd_ = -1;
   hungUp_ = false;
+  gone_ = false;
+  minCount_ = 1;
+}
+
+void TtyBackend::letGo() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  hungUp_ = true;
+  gone_ = true;
   minCount_ = 1;
 }
 
@@ -117,17 +126,21 @@ void TtyBackend::signalAfter(int count) {
 }
 
 int TtyBackend::write(const std::uint8_t* data, int count) {
+  if (gone_) return kComLineLost;
   if (fd_ < 0 || count <= 0) return 0;
   for (;;) {
     ssize_t n = ::write(fd_, data, static_cast<std::size_t>(count));
     if (n >= 0) return static_cast<int>(n);
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-    return deviceGone(errno) ? kComLineLost : kComIoError;
+    if (!deviceGone(errno)) return kComIoError;
+    letGo();
+    return kComLineLost;
   }
 }
 
 int TtyBackend::read(std::uint8_t* out, int max) {
+  if (gone_) return kComLineLost;
   if (fd_ < 0 || max <= 0) return 0;
   for (;;) {
     ssize_t n = ::read(fd_, out, static_cast<std::size_t>(max));
@@ -136,7 +149,9 @@ int TtyBackend::read(std::uint8_t* out, int max) {
     // Non-blocking: "nothing yet" is EAGAIN; end of file or EIO is a hang-up.
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
     hungUp_ = true;
-    return (n == 0 || deviceGone(errno)) ? kComLineLost : kComIoError;
+    if (n != 0 && !deviceGone(errno)) return kComIoError;
+    letGo();
+    return kComLineLost;
   }
 }
 

@@ -29,15 +29,23 @@ class TtyBackend final : public Backend {
   // -1 once the line has hung up (the far end of a pseudo-terminal closed):
   // the descriptor would then signal for ever with nothing to read.
   int fd() const override { return hungUp_ ? -1 : fd_; }
+  std::string name() const override { return path_; }
   // The terminal's minimum read count (VMIN, at most 255): with no read
   // timer the kernel reports the descriptor readable only once that many
   // bytes wait, so a reply arriving byte by byte wakes the program once.
   void signalAfter(int count) override;
 
  private:
+  // A device that is gone is let go of at once: its descriptor closed, so
+  // that a USB adapter plugged in again gets its old device name (the
+  // kernel keeps the name while a descriptor holds it).  Reads and writes
+  // go on giving kComLineLost.
+  void letGo();
+
   std::string path_;
   int fd_ = -1;
   bool hungUp_ = false;
+  bool gone_ = false;
   int minCount_ = 1;
   termios settings_{};  // as set at open, with the latest VMIN
 };

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/toolbox/read_open.h"
 #include "platform/toolbox/write_all.h"
 
 namespace {
@@ -126,7 +127,10 @@ int readNumbers(int fd, std::size_t count, std::vector<T>& values, ArrayReadErro
         if (chunk[i] == '\n') ++line;
       } else {
         if (token.empty()) tokenLine = line;
-        if (token.size() <= kMaxToken) token.push_back(chunk[i]);
+        token.push_back(chunk[i]);
+        // No number is this long: stop here rather than read on through a
+        // file without separators (binary data, a device that never ends).
+        if (token.size() > kMaxToken) takeToken();
       }
     }
   }
@@ -141,7 +145,7 @@ int readNumbers(int fd, std::size_t count, std::vector<T>& values, ArrayReadErro
 
 template <typename T>
 int readInto(const char* path, void* array, std::size_t count, ArrayReadError& error) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  int fd = qx::toolbox::openRegularForReading(path);
   if (fd < 0) {
     error = {ArrayReadError::Kind::CannotRead, 0, 0, {}};
     return kCannotOpen;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/toolbox/ini_text.h"
+#include "platform/toolbox/read_open.h"
 #include "platform/toolbox/write_all.h"
 
 namespace qx::ini {
@@ -63,8 +64,11 @@ bool fillTemp(int fd, const std::string& text, const struct stat* old) {
 }  // namespace
 
 int readFile(const char* path, IniFile& out) {
-  Fd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  off_t size = 0;
+  Fd fd(qx::toolbox::openRegularForReading(path, &size));
   if (fd.get() < 0) return kIniFileError;
+  if (size > kMaxIniFileBytes) return kIniFileTooLarge;
+  long total = 0;
   IniFile ini;
   Reader reader(ini);
   std::array<char, 65536> chunk;
@@ -73,6 +77,8 @@ int readFile(const char* path, IniFile& out) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return kIniFileError;
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if ((total += n) > kMaxIniFileBytes) return kIniFileTooLarge;
     reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
   }
   reader.finish();

@@ -13,8 +13,15 @@ namespace qx::ini {
 
 constexpr int kIniFileError = -1;     // cannot open, read, write or rename
 constexpr int kIniFileReadOnly = -2;  // the target has no write permission bits
+constexpr int kIniFileTooLarge = -5;  // larger than kMaxIniFileBytes: not read
 
-// Fills `out` from the file; kIniFileError when it cannot be opened or read.
+// Settings and parameter files hold a few hundred bytes.  A file larger
+// than this is no such file (a wrong choice in the file dialog, a damaged
+// disk) and is refused before it can fill the memory or stall the program.
+constexpr long kMaxIniFileBytes = 2L << 20;
+
+// Fills `out` from the regular file at path; kIniFileError when it cannot be
+// opened or read or is no regular file, kIniFileTooLarge (object unchanged).
 int readFile(const char* path, IniFile& out);
 // 0, or a negative code above (the old file is then untouched).
 int replaceFile(const char* path, const std::string& text);

@@ -1,6 +1,7 @@
 #include "sim/core/faults.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace qxsim {
@@ -27,6 +28,7 @@ constexpr std::array<KindInfo, kFaultKinds> kKinds{{
     {FaultKind::MissingWrite, "missing-write", -1,
      "=A: no reply to the X-FLASH write at word A = page*256+start (default every\n"
      "                    write); repeat for more frames, e.g. missing-write=1024"},
+    {FaultKind::ShortFrame, "short-frame", 20, "=N: 36-byte replies cut to N bytes (default 20)"},
 }};
 
 const KindInfo& info(FaultKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
@@ -35,7 +37,9 @@ std::optional<double> parseNumber(std::string_view text) {
   std::string copy(text);
   char* end = nullptr;
   const double value = std::strtod(copy.c_str(), &end);
-  if (copy.empty() || end != copy.c_str() + copy.size()) return std::nullopt;
+  // Amounts are seconds, byte counts, indexes: finite and within reason.
+  if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value) || std::fabs(value) > 1e9)
+    return std::nullopt;
   return value;
 }
 

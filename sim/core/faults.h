@@ -14,6 +14,7 @@
 //                        (-1: every write); each one set adds a frame, so several
 //                        chosen frames can go unanswered
 //   cable-pulled         the port is gone until the fault is cleared
+//   short-frame=N        36-byte replies cut to their first N bytes (default 20)
 //
 // A name may end in @CMD to limit it to one command code, e.g. no-answer@10.
 #pragma once
@@ -39,8 +40,9 @@ enum class FaultKind {
   MissingBlock,
   CablePulled,
   MissingWrite,
+  ShortFrame,
 };
-constexpr std::size_t kFaultKinds = 11;
+constexpr std::size_t kFaultKinds = 12;
 constexpr int kAnyCommand = -1;
 
 struct Fault {

@@ -34,8 +34,11 @@ Memory factoryMemory(const Config& config) {
   return Memory(p0, p1, factoryThreshold(config.model, p0, p1), config.baudCode);
 }
 
+// A fault's byte count, at most a few kilobytes whatever was asked.
 std::size_t byteCount(double amount) {
-  return amount > 0 ? static_cast<std::size_t>(amount) : 0;
+  constexpr double kMostBytes = 4096;
+  if (!(amount > 0)) return 0;
+  return static_cast<std::size_t>(std::min(amount, kMostBytes));
 }
 
 }  // namespace
@@ -176,6 +179,8 @@ void Sensor::applyFaults(Reply& reply, int command, double t) {
   }
   const bool frame36 = reply.kind == ReplyKind::Command || reply.kind == ReplyKind::Data;
   if (frame36 && faults_.forCommand(FaultKind::WrongSync, command)) putWord(&reply.bytes[0], kWrongSync);
+  if (auto f = faults_.forCommand(FaultKind::ShortFrame, command); f && frame36)
+    reply.bytes.resize(std::min(reply.bytes.size(), byteCount(f->amount)));
   if (auto f = faults_.forCommand(FaultKind::ShortId, command); f && reply.kind == ReplyKind::Text)
     reply.bytes.resize(std::min(reply.bytes.size(), byteCount(f->amount)));
   if (reply.kind == ReplyKind::Block) {

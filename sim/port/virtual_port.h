@@ -28,6 +28,7 @@ class VirtualPort final : public qx::com::Backend {
   int write(const std::uint8_t* data, int count) override;
   int read(std::uint8_t* out, int max) override;
   double nextArrival() const override;
+  std::string name() const override { return "virtual sensor"; }
 
  private:
   std::shared_ptr<Sensor> sensor_;

@@ -60,6 +60,7 @@ Parsed parseOptions(std::span<const std::string_view> args) {
     const std::string_view value = args[++i];
     const auto bad = [&] { return fail(std::string(name) + ": bad value '" + std::string(value) + "'"); };
     if (name == "--link") options.link = value;
+    else if (name == "--control") options.control = value;
     else if (name == "--model") request.model = std::string(value);
     else if (name == "--row") { if (!(request.row = number<int>(value))) return bad(); }
     else if (name == "--firmware") { if (!(request.firmware = number<std::uint16_t>(value))) return bad(); }
@@ -110,11 +111,14 @@ std::string helpText() {
       "  --fault NAME[=V][@CMD]  switch a fault on (repeatable)\n"
       "  --seconds N         stop after N seconds\n"
       "  --log               print each received frame to stderr\n"
+      "  --control FIFO      named pipe (created if missing) of run-time commands:\n"
+      "                      fault NAME[=V][@CMD] | clear NAME | clear all | pull | plug |\n"
+      "                      baud CODE | power-cycle   (one a line)\n"
       "  -h, --help          show this help and exit\n"
       "  --version           show the version and exit\n"
       "\n"
-      "Exit status: 0 stopped by a signal or --seconds; 1 the pseudo-terminal or\n"
-      "its link could not be made; 2 wrong command line.\n"
+      "Exit status: 0 stopped by a signal or --seconds; 1 the pseudo-terminal, its\n"
+      "link or the control pipe could not be made; 2 wrong command line.\n"
       "\n"
       "Signals: SIGUSR1 pulls the cable (the link vanishes), SIGUSR2 plugs it back.\n"
       "\n"

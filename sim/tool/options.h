@@ -15,6 +15,7 @@ namespace qxsim::tool {
 
 struct Options {
   std::string link;          // path of the symbolic link to the pty
+  std::string control;       // named pipe of run-time commands; empty: none
   Config config;
   std::vector<Fault> faults;
   double seconds = 0.0;      // stop by itself after this long; 0: never

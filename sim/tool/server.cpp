@@ -35,8 +35,16 @@ double Server::now() const { return steadySeconds() - start_; }
 
 int Server::run() {
   start_ = steadySeconds();
+  if (!options_.control.empty()) {
+    std::string error;
+    if (!channel_.open(options_.control, error)) {
+      std::cerr << "qx-sensor-sim: " << error << '\n';
+      return 1;
+    }
+  }
   if (!sensor_.cablePulled() && !plug()) return 1;
   while (!controls_.stop && (options_.seconds <= 0 || now() < options_.seconds)) {
+    applyCommands();
     applyControls();
     if (link_.isOpen())
       serveOnce(kMaxWait);
@@ -44,7 +52,35 @@ int Server::run() {
       std::this_thread::sleep_for(std::chrono::duration<double>(kMaxWait));
   }
   link_.close();
+  channel_.close();
   return 0;
+}
+
+void Server::applyCommands() {
+  using Kind = ControlCommand::Kind;
+  for (const std::string& line : channel_.takeLines()) {
+    const auto command = parseControlCommand(line);
+    if (!command) {
+      if (!line.empty()) std::cerr << "qx-sensor-sim: unknown control command '" << line << "'\n";
+      continue;
+    }
+    switch (command->kind) {
+      case Kind::SetFault: sensor_.setFault(command->fault); break;
+      case Kind::ClearFault:
+        if (command->fault.kind == FaultKind::CablePulled) controls_.plugCable = true;
+        else sensor_.clearFault(command->fault.kind);
+        break;
+      case Kind::ClearAll:
+        if (sensor_.cablePulled()) controls_.plugCable = true;
+        for (std::size_t k = 0; k < kFaultKinds; ++k)
+          if (static_cast<FaultKind>(k) != FaultKind::CablePulled) sensor_.clearFault(static_cast<FaultKind>(k));
+        break;
+      case Kind::Pull: controls_.pullCable = true; break;
+      case Kind::Plug: controls_.plugCable = true; break;
+      case Kind::Baud: sensor_.memory().setBaudCode(command->baudCode); break;
+      case Kind::PowerCycle: sensor_.powerCycle(); break;
+    }
+  }
 }
 
 bool Server::plug() {
@@ -70,9 +106,10 @@ void Server::applyControls() {
 
 void Server::serveOnce(double waitLimit) {
   const double wait = std::clamp(sensor_.nextOutputTime() - now(), 0.0, waitLimit);
-  pollfd pfd{link_.masterFd(), static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0};
+  std::array<pollfd, 2> fds{{{link_.masterFd(), static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
+                              {channel_.fd(), POLLIN, 0}}};
   const timespec ts{static_cast<time_t>(wait), static_cast<long>((wait - static_cast<long>(wait)) * 1e9)};
-  ::ppoll(&pfd, 1, &ts, nullptr);
+  ::ppoll(fds.data(), channel_.isOpen() ? 2 : 1, &ts, nullptr);
 
   const long baud = link_.lineBaud();
   std::array<std::uint8_t, 512> buffer{};

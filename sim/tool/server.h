@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/core/sensor.h"
+#include "sim/tool/control_channel.h"
 #include "sim/tool/options.h"
 #include "sim/tool/pty_link.h"
 
@@ -32,6 +33,7 @@ class Server {
   bool plug();
   void pull();
   void applyControls();
+  void applyCommands();
   void serveOnce(double waitLimit);
   void flushOutput();
   void logFrames();
@@ -40,6 +42,7 @@ class Server {
   Controls& controls_;
   Sensor sensor_;
   PtyLink link_;
+  ControlChannel channel_;
   std::vector<std::uint8_t> pending_;  // replies the pty did not take yet
   double start_ = 0.0;
 };

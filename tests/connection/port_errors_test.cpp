@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -67,6 +68,12 @@ class PortErrors : public Connection, public ::testing::WithParamInterface<PortE
       const std::string file = (dir() / "plain-file").string();
       std::ofstream(file) << "no line here";
       ::setenv(variable.c_str(), file.c_str(), 1);
+    } else if (name == "directory" || name == "named_pipe" || name == "null_device") {
+      NoDeviceOn(kPort);
+      std::string path = dir().string();
+      if (name == "named_pipe") ::mkfifo((path += "/pipe").c_str(), 0600);
+      if (name == "null_device") path = "/dev/null";
+      ::setenv(variable.c_str(), path.c_str(), 1);
     } else if (name == "no_permission") {
       qx::com::setBackendFactory(kPort, [](int) { return std::make_unique<RefusedLine>(); });
     } else if (name == "lost") {
@@ -107,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PortError{"missing", "Cannot open port"},
                       PortError{"busy", "Port is busy - used by another program"},
                       PortError{"not_serial", "Not a serial port"},
+                      PortError{"directory", "Not a serial port"},
+                      PortError{"named_pipe", "Not a serial port"},
+                      PortError{"null_device", "Not a serial port"},
                       PortError{"no_permission", "No permission - sudo usermod -aG dialout $USER, then log in again"},
                       PortError{"lost", "Port lost - device removed or closed"}),
     [](const auto& info) { return std::string(info.param.name); });

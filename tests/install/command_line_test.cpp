@@ -41,7 +41,7 @@ TEST_P(CommandLine, WorksWithoutADisplay) {
 INSTANTIATE_TEST_SUITE_P(
     Programs, CommandLine,
     ::testing::Values(
-        CommandCase{"Help", QX_PRODUCT, {"--help"}, 0, Stream::Out, {"Usage: M-OPT-QX-Vizoz [OPTION]...", "--list-ports", "Exit status:"}},
+        CommandCase{"Help", QX_PRODUCT, {"--help"}, 0, Stream::Out, {"Usage: M-OPT-QX-Vizoz [OPTION]...", "--list-ports", "Exit status:", "--port DEVICE"}},
         CommandCase{"ShortHelp", QX_PRODUCT, {"-h"}, 0, Stream::Out, {"Usage: M-OPT-QX-Vizoz"}},
         CommandCase{"Version", QX_PRODUCT, {"--version"}, 0, Stream::Out, {"M-OPT-QX-Vizoz " QX_VERSION "\n"}},
         CommandCase{"UnknownOption", QX_PRODUCT, {"--demo", "--bogus"}, 2, Stream::Err,

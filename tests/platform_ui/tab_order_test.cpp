@@ -28,10 +28,13 @@ const Names kTopRow{"CONNECT button", "RUN button",    "STOP button",   "VIDEO b
 const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "recorder toggle",
                           "calibration toggle"};
 // ZOOM, RAW, RESET and RESET STATISTICS start hidden.  EXPORT, alone at
-// the top right of the graphs, forms a column of its own right of E-END.
+// the top right of the graphs, forms a column of its own right of E-END;
+// COMPARE, below it in that column, follows it, and comes last when the
+// connection panel covers it.
 const Names kFields{"E-BEG field", "E-END field"};
 const Names kExport{"EXPORT button"};
-const Names kRightFields = kFields + kExport;
+const Names kCompare{"COMPARE button"};
+const Names kRightFields = kFields + kExport + kCompare;
 
 const std::map<int, Names> kChildren{
     {PANEL_PARA1,
@@ -108,7 +111,7 @@ TEST_F(TabOrder, TheConnectionPanelComesBeforeTheFieldsItCovers) {
   DisplayPanel(children[PANEL_PARA1]);
   DisplayPanel(children[PANEL_CONN]);
   // EXPORT lies above the connection panel.
-  EXPECT_EQ(walk(), kTopRow + kChildren.at(PANEL_PARA1) + kChildToggles + kExport + kConnection + kFields);
+  EXPECT_EQ(walk(), kTopRow + kChildren.at(PANEL_PARA1) + kChildToggles + kExport + kConnection + kFields + kCompare);
 }
 
 TEST_F(TabOrder, TheOrderFollowsAPanelThatMoves) {
@@ -117,7 +120,7 @@ TEST_F(TabOrder, TheOrderFollowsAPanelThatMoves) {
   DisplayPanel(children[PANEL_PARA1]);
   DisplayPanel(children[PANEL_CONN]);
   SetPanelPos(children[PANEL_CONN], 100, 340);
-  EXPECT_EQ(walk(), kTopRow + kChildren.at(PANEL_PARA1) + kChildToggles + kConnection + kExport + kFields);
+  EXPECT_EQ(walk(), kTopRow + kChildren.at(PANEL_PARA1) + kChildToggles + kConnection + kExport + kFields + kCompare);
   SetPanelPos(children[PANEL_CONN], 560, 8);  // below everything
   EXPECT_EQ(walk(), kTopRow + kChildren.at(PANEL_PARA1) + kChildToggles + kRightFields + kConnection);
 }

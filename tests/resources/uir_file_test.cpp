@@ -58,7 +58,7 @@ class UirFile : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(g_loadError.empty()) << g_loadError; }
 };
 
-TEST_F(UirFile, HasTheSixPanels) {
+TEST_F(UirFile, HasTheSixPanelsAndTheCompareAndLinePanels) {
   EXPECT_EQ(g_doc.value("format").toString(), "qx-uir 1");
   struct Case {
     int resource;
@@ -67,7 +67,8 @@ TEST_F(UirFile, HasTheSixPanels) {
   };
   const std::vector<Case> cases{{PANEL_CALIB, "calib", ""}, {PANEL_CONN, "conn", ""},
                                 {PANEL_MAIN, "main", "CC_PANEL"}, {PANEL_PARA1, "para1", ""},
-                                {PANEL_PARA2, "para2", ""}, {PANEL_REC, "rec", ""}};
+                                {PANEL_PARA2, "para2", ""}, {PANEL_REC, "rec", ""},
+                                {PANEL_COMPARE, "compare", ""}, {PANEL_LINE, "line", ""}};
   const QJsonArray panels = g_doc.value("panels").toArray();
   EXPECT_EQ(panels.size(), static_cast<qsizetype>(cases.size()));
   std::set<int> seen;
@@ -95,7 +96,9 @@ TEST_F(UirFile, ChildPanelsFitWhereTheProgramPutsThem) {
                                          {PANEL_PARA2, 105, 8},
                                          {PANEL_REC, 105, 8},
                                          {PANEL_CALIB, 105, 8},
-                                         {PANEL_CONN, 316, 337}}) {
+                                         {PANEL_CONN, 316, 337},
+                                         {PANEL_COMPARE, 102, 8},
+                                         {PANEL_LINE, 126, 336}}) {
     const QJsonObject p = panel(c.resource);
     EXPECT_LE(c.left + p.value("width").toInt(), main.value("width").toInt()) << "panel " << c.resource;
     EXPECT_LE(c.top + p.value("height").toInt(), main.value("height").toInt()) << "panel " << c.resource;
@@ -242,6 +245,20 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_CONN, CONN_HELP, "textbox", "connection help box", "CC_HelpText3", true},
       {PANEL_CONN, CONN_DEVICE, "ring", "serial-device ring", "CC_DROPComDevice", false},
       {PANEL_CONN, CONN_REFRESH, "command", "REFRESH button", "CC_CBTNRefreshDevices", false},
+
+      {PANEL_MAIN, MAIN_COMPARE, "command", "COMPARE button", "CC_BTNCompare", false},
+      {PANEL_COMPARE, CMP_TITLE, "textmsg", "compare title", "", false},
+      {PANEL_COMPARE, CMP_FILE, "textmsg", "compare file", "", false},
+      {PANEL_COMPARE, CMP_TABLE0, "table", "PARA0 comparison", "", false},
+      {PANEL_COMPARE, CMP_TABLE1, "table", "PARA1 comparison", "", false},
+      {PANEL_COMPARE, CMP_SUMMARY, "textmsg", "comparison summary", "", false},
+      {PANEL_COMPARE, CMP_READ, "command", "READ SENSOR button", "CC_BTNCompareRead", false},
+      {PANEL_COMPARE, CMP_CHOOSE_FILE, "command", "PARAMETER FILE button", "CC_BTNCompareFile", false},
+      {PANEL_COMPARE, CMP_CLOSE, "command", "CLOSE COMPARE button", "CC_BTNCompareClose", false},
+      {PANEL_LINE, LINE_TEXT, "textmsg", "lost line text", "", false},
+      {PANEL_LINE, LINE_STATE, "textmsg", "lost line state", "", false},
+      {PANEL_LINE, LINE_RECONNECT, "command", "RECONNECT button", "CC_BTNReconnect", false},
+      {PANEL_LINE, LINE_AUTO, "checkbox", "reconnect by itself", "CC_CBOXReconnectAuto", false},
   };
   return cases;
 }
@@ -305,7 +322,8 @@ TEST_F(UirFile, ShortcutKeysAreTheOperatorsAndEachPressesOneControl) {
   const std::map<std::pair<int, int>, QString> expected{
       {{PANEL_MAIN, MAIN_RUN}, "F5"},       {{PANEL_MAIN, MAIN_VIDEO}, "F6"},
       {{PANEL_MAIN, MAIN_STOP}, "F8"},      {{PANEL_MAIN, MAIN_SEND}, "Ctrl+S"},
-      {{PANEL_MAIN, MAIN_GET}, "Ctrl+G"},   {{PANEL_CONN, CONN_DISCARD}, "Esc"}};
+      {{PANEL_MAIN, MAIN_GET}, "Ctrl+G"},   {{PANEL_CONN, CONN_DISCARD}, "Esc"},
+      {{PANEL_MAIN, MAIN_COMPARE}, "Ctrl+D"}};
   std::map<std::pair<int, int>, QString> found;
   std::set<QString> keys;
   for (const auto& pv : g_doc.value("panels").toArray()) {

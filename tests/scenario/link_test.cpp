@@ -345,8 +345,9 @@ TEST_F(Scenario, BlockWordsAreBigEndian) {
   sensor().clearFrames();
   ReadData64Blocks(2);
   EXPECT_EQ(thdArrayEE[64], 258);
-  ASSERT_EQ(Frames(9).size(), 4u);
-  const auto& request = Frames(9)[2];
+  const auto blocks = Frames(9);
+  ASSERT_EQ(blocks.size(), 4u);
+  const auto& request = blocks[2];
   EXPECT_EQ(request.argument, 128);
   EXPECT_EQ(request.payload[0], 2);
   EXPECT_EQ(Status(), "Data[64] block received!");

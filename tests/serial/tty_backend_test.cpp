@@ -242,12 +242,17 @@ TEST(TtyBackend, AHungUpLineStopsOfferingItsDescriptor) {
   ASSERT_EQ(line.open(19200, 0, 8, 1), 0);
   std::array<std::uint8_t, 16> buf;
   EXPECT_EQ(line.read(buf.data(), 16), 0);  // nothing there yet
-  EXPECT_GE(line.fd(), 0);
+  const int fd = line.fd();
+  EXPECT_GE(fd, 0);
 
   close(master);
   EXPECT_EQ(line.read(buf.data(), 16), kComLineLost);
   EXPECT_EQ(line.fd(), -1);
   EXPECT_EQ(line.write(buf.data(), 16), kComLineLost);
+  EXPECT_EQ(line.read(buf.data(), 16), kComLineLost) << "it stays lost";
+  // The device is let go of at once: a USB adapter plugged in again gets
+  // its old name only when nobody holds the old one open.
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1);
 }
 
 TEST_F(TtyPort, AnExplicitDeviceNameWins) {

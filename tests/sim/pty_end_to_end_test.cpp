@@ -2,11 +2,13 @@
 // own serial calls (COM port mapped with QX_COM<n>).  Real clock: every
 // wait is bounded.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -40,7 +42,9 @@ class PtyEndToEnd : public ::testing::Test {
   void SetUp() override {
     qx::clock::useVirtualTime(false);
     link = "/tmp/qx-sensor-sim-test-" + std::to_string(::getpid());
-    std::vector<std::string> args{QX_SENSOR_SIM, "--link", link, "--model", "QX-50", "--seconds", "60"};
+    control = link + ".control";
+    std::vector<std::string> args{QX_SENSOR_SIM, "--link", link,   "--model", "QX-50",
+                                  "--seconds",   "60", "--control", control};
     for (const auto& fault : faults()) args.insert(args.end(), {"--fault", fault});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -57,6 +61,17 @@ class PtyEndToEnd : public ::testing::Test {
       ::waitpid(child, &status, 0);
     }
     EXPECT_FALSE(linkExists(link)) << "the link was left behind";
+    EXPECT_FALSE(linkExists(control)) << "the control pipe was left behind";
+  }
+
+  // One line to the sensor's control pipe.
+  void tell(const std::string& command) {
+    const int fd = ::open(control.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const std::string line = command + "\n";
+    EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ::close(fd);
+    Delay(0.05);  // the sensor wakes for the pipe at once
   }
 
   // --fault arguments of the sensor.
@@ -81,6 +96,7 @@ class PtyEndToEnd : public ::testing::Test {
   }
 
   std::string link;
+  std::string control;
   pid_t child = -1;
 };
 
@@ -106,6 +122,42 @@ TEST_F(PtyEndToEnd, PulledCableRemovesTheLinkAndPluggingRestoresIt) {
   ASSERT_TRUE(waitFor(link, false));
   EXPECT_LT(openPort(), 0);
   ::kill(child, SIGUSR2);
+  ASSERT_TRUE(waitFor(link, true));
+  ASSERT_EQ(openPort(), 0);
+  EXPECT_EQ(exchange(5, 36).size(), 36u);
+}
+
+TEST_F(PtyEndToEnd, FaultsSwitchedThroughTheControlPipeWhileServing) {
+  ASSERT_EQ(openPort(), 0);
+  ASSERT_EQ(exchange(5, 36).size(), 36u);
+  struct Case {
+    const char* command;
+    std::size_t bytes;  // of the echo reply that arrive
+  };
+  const Case cases[] = {
+      {"fault no-answer", 0},   {"clear no-answer", 36}, {"fault short-frame=20", 20},
+      {"fault extra-bytes=5", 25}, {"clear all", 36},   {"baud 3", 0},
+      {"baud 1", 36},           {"no such command", 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    tell(c.command);
+    FlushInQ(kPort);
+    const FrameBytes frame = encodeRequest(Request{5, 0, {}});
+    ASSERT_EQ(ComWrt(kPort, reinterpret_cast<const char*>(frame.data()), 36), 36);
+    // What arrives: the expected bytes, and nothing more for a short while.
+    const double t0 = Timer();
+    double settled = kLimit;
+    while (Timer() - t0 < std::min(settled, 0.3)) {
+      ProcessSystemEvents();
+      if (settled == kLimit && c.bytes > 0 && GetInQLen(kPort) >= static_cast<int>(c.bytes))
+        settled = Timer() - t0 + 0.05;
+    }
+    EXPECT_EQ(GetInQLen(kPort), static_cast<int>(c.bytes));
+  }
+  tell("pull");
+  ASSERT_TRUE(waitFor(link, false));
+  tell("plug");
   ASSERT_TRUE(waitFor(link, true));
   ASSERT_EQ(openPort(), 0);
   EXPECT_EQ(exchange(5, 36).size(), 36u);

@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"shortIdTextGiven", "short-id=71", 7, 0, 71},
                       FaultCase{"extraBytesFrame", "extra-bytes=14", 8, 0, 50},
                       FaultCase{"extraBytesText", "extra-bytes", 7, 0, 76},
+                      FaultCase{"shortFrame", "short-frame", 5, 0, 20},
+                      FaultCase{"shortFrameGiven", "short-frame=35", 8, 0, 35},
                       FaultCase{"truncatedBlock", "truncated-block", 9, 0, 127},
                       FaultCase{"overlongBlock", "overlong-block", 9, 64, 130},
                       FaultCase{"missingBlockThis", "missing-block=128", 9, 128, 0},
@@ -50,6 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"missingWriteOther", "missing-write=16", 102, 24, 36},
                       FaultCase{"missingEveryWrite", "missing-write", 102, 248, 0}),
     [](const auto& info) { return info.param.name; });
+
+// Asked for far too many extra bytes, the sensor sends a few kilobytes.
+TEST(SensorFaults, ExtraBytesAreHeldToAFewKilobytes) {
+  BenchLine line;
+  line.sensor.setFault(*parseFault("extra-bytes=1e8"));
+  const std::size_t first = line.exchange(request(5), 5.0).size();  // one read takes 4096 at most
+  EXPECT_EQ(first + line.wait(1.0).size(), 36u + 4096u);
+}
 
 TEST(SensorFaults, LateReplyArrivesAfterTheDelay) {
   BenchLine line;

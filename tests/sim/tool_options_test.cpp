@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/tool/control_channel.h"
 #include "sim/tool/options.h"
 
 namespace qxsim::tool {
@@ -70,6 +71,9 @@ TEST(ToolOptions, RefusesWhatItCannotDo) {
       {"--link", "/tmp/a", "--row", "0"},
       {"--link", "/tmp/a", "--model", "QX-25", "--row", "3"},
       {"--link", "/tmp/a", "--fault", "melted"},
+      {"--link", "/tmp/a", "--fault", "late=inf"},
+      {"--link", "/tmp/a", "--fault", "extra-bytes=nan"},
+      {"--link", "/tmp/a", "--fault", "missing-block=1e300"},
       {"--link", "/tmp/a", "--motion", "wobble"},
       {"--link", "/tmp/a", "--baud", "fast"},
       {"--link", "/tmp/a", "--seconds", "-1"},
@@ -91,6 +95,36 @@ TEST(ToolOptions, HelpListsEveryModelAndFault) {
   for (const Model& model : catalogue()) EXPECT_NE(help.find(std::string(model.name)), std::string::npos);
   for (std::size_t k = 0; k < kFaultKinds; ++k)
     EXPECT_NE(help.find(std::string(faultName(static_cast<FaultKind>(k)))), std::string::npos);
+}
+
+TEST(ToolControl, CommandsOfThePipe) {
+  using Kind = ControlCommand::Kind;
+  struct Case {
+    const char* line;
+    std::optional<Kind> kind;  // nullopt: refused
+  };
+  const Case cases[] = {
+      {"fault late=0.4@8", Kind::SetFault}, {"  clear wrong-sync\r", Kind::ClearFault},
+      {"clear all", Kind::ClearAll},        {"pull", Kind::Pull},
+      {"plug", Kind::Plug},                 {"baud 4", Kind::Baud},
+      {"power-cycle", Kind::PowerCycle},    {"baud 5", std::nullopt},
+      {"fault melted", std::nullopt},       {"clear", std::nullopt},
+      {"pull now", std::nullopt},           {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto command = parseControlCommand(c.line);
+    ASSERT_EQ(command.has_value(), c.kind.has_value());
+    if (command) {
+      EXPECT_EQ(command->kind, *c.kind);
+    }
+  }
+  const auto late = parseControlCommand("fault late=0.4@8");
+  EXPECT_EQ(late->fault.kind, FaultKind::Late);
+  EXPECT_DOUBLE_EQ(late->fault.amount, 0.4);
+  EXPECT_EQ(late->fault.command, 8);
+  EXPECT_EQ(parseControlCommand("clear wrong-sync")->fault.kind, FaultKind::WrongSync);
+  EXPECT_EQ(parseControlCommand("baud 4")->baudCode, 4);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+// Running one verb of the command line.
+#include "launcher/cli.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "launcher/cli_link.h"
+#include "launcher/cli_options.h"
+#include "launcher/cli_verbs.h"
+#include "platform/clock.h"
+#include "platform/qt/toolkit.h"
+#include "platform/ui_automation.h"
+
+namespace qx::cli {
+namespace {
+
+// Only the command line's own messages reach standard error; the toolkit's
+// notes about the desktop it does not use are dropped.
+void QuietToolkit(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::fprintf(stderr, "M-OPT-QX-Vizoz: %s\n", message.toLocal8Bit().constData());
+}
+
+int RunVerb(const Options& o) {
+  switch (o.verb) {
+    case Verb::Identify: return Identify();
+    case Verb::Get: return Get(o);
+    case Verb::Send: return Send(o);
+    case Verb::Compare: return Compare(o);
+    case Verb::Record: return Record(o);
+    case Verb::Video: return Video(o);
+  }
+  return kUsage;
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!Parse(argc, argv, &options, &error)) {
+    Say(error);
+    std::fprintf(stderr, "\n%s", kUsageText);
+    return kUsage;
+  }
+  // No window and no display: the panels are loaded but never shown.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qInstallMessageHandler(QuietToolkit);
+  qx::clock::useVirtualTime(false);
+  qx::ui::initToolkit(argc, argv);
+  qx::ui::setUnattended(true);
+  int code = StartHeadless();
+  if (code == kOk) {
+    code = Connect(options);
+    if (code == kOk) code = RunVerb(options);
+    Finish();
+  }
+  std::fflush(stdout);
+  qx::ui::shutDownToolkit();
+  return code;
+}
+
+}  // namespace qx::cli

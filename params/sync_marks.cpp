@@ -1,0 +1,123 @@
+// Marks of unsent edits on the parameter controls.
+#include "params/sync_marks.h"
+
+#include <array>
+
+#include "params/para_fields.h"
+#include "params/parameter_panels.h"
+#include "platform/ui.h"
+#include "resources/qx_uir.h"
+#include "shell/panel_handles.h"
+
+namespace {
+
+// A parameter control and the fields it shows (the V-THD slider shows the
+// fixed or the automatic threshold, by the mode ring).
+struct ParameterControl {
+  const std::int32_t* panel;
+  int control;
+  std::array<const char*, 2> keys;
+};
+
+const std::array<ParameterControl, 24> kControls = {{
+    {&pPA, MAIN_EBEG, {"Eval-Begin", nullptr}},
+    {&pPA, MAIN_EEND, {"Eval-End", nullptr}},
+    {&pPara1, PARA1_POLARITY, {"Polarity", nullptr}},
+    {&pPara1, PARA1_OUTMODE, {"Digital-Out-Mode", nullptr}},
+    {&pPara1, PARA1_EVALMODE, {"Eval-Mode", nullptr}},
+    {&pPara1, PARA1_TOL_HIGH, {"Upper-Tolerance", nullptr}},
+    {&pPara1, PARA1_TOL_LOW, {"Lower-Tolerance", nullptr}},
+    {&pPara1, PARA1_AVERAGE, {"Average", nullptr}},
+    {&pPara1, PARA1_ANAMODE, {"Analog-Out-Mode", nullptr}},
+    {&pPara1, PARA1_ZOOMMODE, {"Analog-Zoom-Mode", nullptr}},
+    {&pPara1, PARA1_INTRGMODE, {"Int.Trigger-Mode", nullptr}},
+    {&pPara1, PARA1_TRGPIX, {"Trigger-Pixel", nullptr}},
+    {&pPara2, PARA2_IN0MODE, {"Ext.Trigger-Mode", nullptr}},
+    {&pPara2, PARA2_POWER, {"Power", nullptr}},
+    {&pPara2, PARA2_VTHDMODE, {"Video-Thd-Mode", nullptr}},
+    {&pPara2, PARA2_TEACHVALUE, {"Teach-Value", nullptr}},
+    {&pPara2, PARA2_HWMODE, {"Hardware-Mode", nullptr}},
+    {&pPara2, PARA2_FILTER, {"Filter-Type", nullptr}},
+    {&pPara2, PARA2_VTHD, {"Video-Thd-Fix", "Video-Thd-Auto"}},
+    {&pRec, REC_MODE, {"RS-232-Mode", nullptr}},
+    {&pConn, CONN_BAUD, {"RS-232-Baudrate", nullptr}},
+    {&pCalib, CALIB_OPMODE, {"CCD-Operation-Mode", nullptr}},
+    {&pCalib, CALIB_SLOPE, {"um-Slope", nullptr}},
+    {&pCalib, CALIB_OFFSET, {"um-Offset", nullptr}},
+}};
+
+// What the sensor held at the last exchange of each set, in the form the
+// panels give it (read back through ReadPanelValues), so that a value the
+// panels cannot show exactly is no difference by itself.
+ParameterRecord sensor_sets{};
+std::array<bool, 2> known{};   // a set has been exchanged with this sensor
+std::array<bool, 2> read{};    // read in the GET now under way
+
+bool Differs(const ParameterControl& c, const ParameterRecord& shown) {
+  for (const char* key : c.keys) {
+    const ParaField* f = key ? FindParaField(key) : nullptr;
+    if (f && known[f->set] && FieldValue(*f, shown) != FieldValue(*f, sensor_sets)) return true;
+  }
+  return false;
+}
+
+// The record as SEND would take it from the panels now.
+ParameterRecord PanelsNow(const ParameterRecord& base) {
+  ParameterRecord shown = base;
+  ReadPanelValues(shown);
+  return shown;
+}
+
+}  // namespace
+
+void InitSyncMarks() {
+  known = {};
+  read = {};
+}
+
+void SyncMarksAfterEvent(int, int, int event) {
+  if (event == EVENT_VAL_CHANGED || event == EVENT_COMMIT) RefreshSyncMarks();
+}
+
+void RefreshSyncMarks() {
+  if (pPA <= 0) return;
+  const ParameterRecord shown = PanelsNow(sensor_sets);
+  for (const ParameterControl& c : kControls)
+    SetCtrlAttribute(*c.panel, c.control, ATTR_MARK_TEXT, Differs(c, shown) ? kUnsentMarkText : "");
+}
+
+void NoteSetRead(std::uint16_t set) { read[set == 0 ? 0 : 1] = true; }
+
+void NoteSetsShown() {
+  const ParameterRecord shown = PanelsNow(parameter);
+  for (std::uint16_t set : {0, 1}) {
+    if (!read[set]) continue;
+    CopyParaSet(set, shown, sensor_sets);
+    known[set] = true;
+  }
+  read = {};
+  RefreshSyncMarks();
+}
+
+void ForgetSetsRead() { read = {}; }
+
+void NoteSetSent(std::uint16_t set, const ParameterRecord& record) {
+  const std::uint16_t s = set == 0 ? 0 : 1;
+  CopyParaSet(s, record, sensor_sets);
+  known[s] = true;
+  RefreshSyncMarks();
+}
+
+void NoteSensorCalibration() {
+  if (!known[1]) return;
+  const ParameterRecord shown = PanelsNow(sensor_sets);
+  sensor_sets.um_Slope = shown.um_Slope;
+  sensor_sets.um_Offset = shown.um_Offset;
+  RefreshSyncMarks();
+}
+
+void ForgetSensorSets() {
+  known = {};
+  read = {};
+  RefreshSyncMarks();
+}

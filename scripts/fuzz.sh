@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for SECONDS
+# (default 60), one after the other, starting from the checked-in seed
+# corpus.  Prints the executions per target.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET ...]
+#
+# Targets: receive_path ini_files lin_file panel_file sensor_commands
+# operator_script (default: all).  The growing corpus stays in
+# build-fuzz/corpus/TARGET; a crash is written to build-fuzz/crashes/TARGET/
+# and ends the script with a failure.  Once fixed, copy the input into
+# fuzz/regressions/TARGET/ so the ordinary test suite replays it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(receive_path ini_files lin_file panel_file sensor_commands operator_script)
+
+command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (packages clang, libclang-rt-14-dev)"; exit 1; }
+jobs=$(nproc 2>/dev/null || echo 2)
+flags="-g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+if [ ! -f build-fuzz/CMakeCache.txt ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DQX_FUZZ=ON -DQX_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+fi
+cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+failed=0
+printf "%-16s %14s %10s %12s\n" target executions "exec/s" "corpus"
+for t in "${targets[@]}"; do
+  corpus=build-fuzz/corpus/$t
+  crashes=build-fuzz/crashes/$t
+  mkdir -p "$corpus" "$crashes"
+  log=build-fuzz/$t.log
+  # Inputs up to 64 KiB: enough for every file and frame sequence.
+  if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "fuzz/corpus/$t" > "$log" 2>&1; then
+    failed=1
+    echo "$t: FAILED, see $log and $crashes/"
+  fi
+  runs=$(awk '/stat::number_of_executed_units:/ {print $2}' "$log" | tail -1)
+  rate=$(awk '/stat::average_exec_per_sec:/ {print $2}' "$log" | tail -1)
+  size=$(ls "$corpus" | wc -l)
+  printf "%-16s %14s %10s %12s\n" "$t" "${runs:-?}" "${rate:-?}" "$size inputs"
+done
+exit $failed

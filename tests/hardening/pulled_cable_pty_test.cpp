@@ -1,0 +1,240 @@
+// The cable pulled in the middle of RUN, VIDEO, a recording (polled, and
+// waiting for triggers, which has no time-out) and an X-FLASH download:
+// the product on the real clock, its COM 1 on the pseudo-terminal of
+// qx-sensor-sim, the cable pulled and plugged with the sensor's signals.
+// Each time the operation ends at once, the status names the port and the
+// device, the program does not spin while the device is gone, and TRY TO
+// CONNECT brings everything back once the cable is in again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "com232/link.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/qt/toolkit.h"
+#include "platform/timeline.h"
+#include "platform/ui.h"
+#include "platform/ui_automation.h"
+#include "resources/qx_uir.h"
+#include "shell/loop_flags.h"
+#include "shell/panel_handles.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kLimit = 10.0;     // seconds for anything to happen
+constexpr double kPullAfter = 0.4;  // seconds into the operation
+
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+bool RunUntilTrue(const std::function<bool()>& done) {
+  const double t0 = qx::clock::now();
+  while (!done()) {
+    if (qx::clock::now() - t0 > kLimit) return false;
+    qx::clock::runUntil(qx::clock::now() + 0.02);
+  }
+  return true;
+}
+
+// One script action now; a press completes (and a loop it starts runs to
+// its end) before this returns.
+void Do(const std::string& action) {
+  std::vector<qx::timeline::Action> actions;
+  std::string error;
+  ASSERT_TRUE(qx::timeline::parse("0 " + action, &actions, &error)) << error;
+  ASSERT_TRUE(qx::timeline::perform(actions[0], &error)) << error;
+  qx::clock::runUntil(qx::clock::now() + 2 * qx::timeline::kPressDuration);
+}
+
+std::string Text(int panel, int control) {
+  std::string text;
+  GetCtrlVal(panel, control, &text);
+  return text;
+}
+
+bool Dimmed(int panel, int control) {
+  int dimmed = 0;
+  GetCtrlAttribute(panel, control, ATTR_DIMMED, &dimmed);
+  return dimmed != 0;
+}
+
+struct Operation {
+  const char* name;
+  // Prepares what the operation needs (panels, files) before it starts.
+  std::function<void(const fs::path& dir)> prepare;
+  const char* start;  // the press that starts it
+  // What the operation itself shows at its end.
+  std::function<void(const fs::path& dir)> check;
+};
+
+void NothingMore(const fs::path&) {}
+
+// The recording's own report, and a record file that holds what it counted.
+void RecordingEnded(const fs::path& dir) {
+  EXPECT_EQ(Text(pRec, REC_STATUSBOX), "DATA-REC. ERROR - CONNECTION LOST!");
+  std::ifstream file(dir / "RECORD.DAT", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::size_t lines = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
+  double counter = -1;
+  GetCtrlVal(pRec, REC_COUNTER, &counter);
+  EXPECT_EQ(static_cast<double>(lines) - 7, counter) << "header of 7 lines, then one line per sample";
+}
+
+// The download stops with a message that says why and what to do.
+void DownloadEnded(const fs::path&) {
+  ASSERT_FALSE(qx::ui::popupLog().empty());
+  const auto& message = qx::ui::popupLog().back();
+  EXPECT_EQ(message.title, "X-FLASH write failed");
+  EXPECT_NE(message.text.find("Connection lost on COM1"), std::string::npos) << message.text;
+  EXPECT_NE(message.text.find("write it again"), std::string::npos) << message.text;
+}
+
+const Operation kOperations[] = {
+    {"Run", [](const fs::path&) {}, "press main 4", NothingMore},
+    {"Video", [](const fs::path&) {}, "press main 5", NothingMore},
+    {"PolledRecording",
+     [](const fs::path& dir) {
+       Do("press main 12");
+       qx::ui::queueAnswer(qx::ui::Answer::File, (dir / "RECORD.DAT").string());
+       Do("press rec 20");
+       Do("set rec 3 1000");
+       Do("set rec 17 0.1");
+     },
+     "press rec 19", RecordingEnded},
+    {"RecordingWaitingForTriggers",
+     [](const fs::path& dir) {
+       Do("press main 12");
+       qx::ui::queueAnswer(qx::ui::Answer::File, (dir / "RECORD.DAT").string());
+       Do("press rec 20");
+       Do("set rec 3 1000");
+       Do("set rec 4 1");  // external trigger: no time-out of its own
+     },
+     "press rec 19", RecordingEnded},
+    {"Download",
+     [](const fs::path& dir) {
+       std::ofstream table(dir / "XF-LINEAR.DAT");
+       for (int i = 0; i < 2048; ++i) table << i << "\r\n";
+       Do("press main 12");
+       Do("set rec 17 8053");  // the service value shows X-FLASH WRITE
+       Do("press main 14");
+       qx::ui::queueAnswer(qx::ui::Answer::File, (dir / "XF-LINEAR.DAT").string());
+     },
+     "press calib 18", DownloadEnded},
+};
+
+class PulledCable : public ::testing::TestWithParam<Operation> {
+ protected:
+  void SetUp() override {
+    qx::clock::useVirtualTime(false);
+    qx::ui::initToolkit();
+    qx::ui::setUnattended(true);
+    qx::ui::clearAnswers();
+    qx::ui::clearPopupLog();
+    link_ = "/tmp/qx-pulled-cable-test-" + std::to_string(::getpid());
+    // At 115200 baud the handshakes take the least time.
+    std::vector<std::string> args{QX_SENSOR_SIM, "--link", link_, "--model", "QX-25",
+                                  "--baud",      "4",    "--seconds", "60"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(::posix_spawn(&child_, QX_SENSOR_SIM, nullptr, nullptr, argv.data(), environ), 0);
+    ASSERT_TRUE(RunUntilTrue([this] { return linkExists(); }));
+    ::setenv("QX_COM1", link_.c_str(), 1);
+    std::string pattern = (fs::temp_directory_path() / "qx-pulled-cable-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    for (const char* name : {"M-OPT-QX-VuzidE316.uir", "qoro.bmp", "vantel.bmp"})
+      fs::create_symlink(fs::path(QX_RESOURCE_DIR) / name, dir_ / name);
+    std::ofstream(dir_ / "QX-Vizoz.ini") << "[CONNECTION]\r\nCOM Port = 1\r\nBAUDRATE = 4\r\n\r\n";
+    qx::files::setProjectDir(dir_.string());
+  }
+  void TearDown() override {
+    if (started_) AppFinish();
+    if (child_ > 0) {
+      ::kill(child_, SIGTERM);
+      int status = 0;
+      ::waitpid(child_, &status, 0);
+    }
+    ::unsetenv("QX_COM1");
+    qx::files::setProjectDir("");
+    qx::clock::clearTasks();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  bool linkExists() const { return ::access(link_.c_str(), F_OK) == 0; }
+
+  std::string link_;
+  pid_t child_ = -1;
+  fs::path dir_;
+  bool started_ = false;
+};
+
+TEST_P(PulledCable, EndsTheOperationNamesTheDeviceAndRecovers) {
+  ASSERT_EQ(AppStart(), 0);
+  started_ = true;
+  ASSERT_EQ(Text(pPA, MAIN_STATUS), szVersion);
+  GetParam().prepare(dir_);
+
+  double pulledAt = 0;
+  qx::clock::post(qx::clock::now() + kPullAfter, [&] {
+    pulledAt = qx::clock::now();
+    ::kill(child_, SIGUSR1);
+  });
+  Do(GetParam().start);  // returns when the operation has ended
+  const double endedAt = qx::clock::now();
+  ASSERT_GT(pulledAt, 0) << "the operation ended before the cable was pulled";
+  EXPECT_LT(endedAt - pulledAt, 1.0) << "the operation went on without its device";
+
+  const std::string lost = "Connection lost on COM1 (" + link_ + ")";
+  EXPECT_EQ(Text(pPA, MAIN_STATUS), lost.substr(0, 72));
+  EXPECT_EQ(Text(pConn, CONN_STATUS), lost.substr(0, 72));
+  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_SEND, MAIN_GET})
+    EXPECT_TRUE(Dimmed(pPA, control)) << "control " << control << " usable without a sensor";
+  GetParam().check(dir_);
+
+  // Idle while the device is gone: no core spent on a dead line.
+  const double cpu0 = CpuSeconds();
+  qx::clock::runUntil(qx::clock::now() + 0.5);
+  EXPECT_LT(CpuSeconds() - cpu0, 0.15);
+
+  // Plugged in again: TRY TO CONNECT, and the sensor is usable again.
+  ::kill(child_, SIGUSR2);
+  ASSERT_TRUE(RunUntilTrue([this] { return linkExists(); }));
+  Do("press main 46");
+  Do("press conn 11");
+  ASSERT_TRUE(RunUntilTrue([] { return !Dimmed(pConn, CONN_ACCEPT); }));
+  EXPECT_EQ(Text(pPA, MAIN_STATUS), szVersion);
+  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_SEND, MAIN_GET}) EXPECT_FALSE(Dimmed(pPA, control));
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, PulledCable, ::testing::ValuesIn(kOperations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ToolkitEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { qx::ui::shutDownToolkit(); }
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+}  // namespace

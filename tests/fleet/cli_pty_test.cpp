@@ -4,28 +4,20 @@
 // parameter file, a wrong command line, an output file that exists).  The
 // program runs as a child with no display in its environment.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/install/child_process.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/sensor_process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr double kLinkLimit = 5.0;  // seconds for the sensor's link to appear
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,24 +51,13 @@ class CommandLine : public ::testing::Test {
 
   // qx-sensor-sim on a pty at `link`, with extra arguments.
   void StartSensor(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{QX_SIM, "--link", link, "--model", "QX-25", "--seconds", "120"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ASSERT_EQ(::posix_spawn(&sim, QX_SIM, nullptr, nullptr, argv.data(), environ), 0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLinkLimit);
-    while (!fs::exists(link) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(link)) << "the sensor's link did not appear";
+    SensorOptions options;
+    options.seconds = 120;
+    options.more = extra;
+    ASSERT_TRUE(sensor.Start(link, options));
+    ASSERT_TRUE(sensor.WaitForLink(true)) << "the sensor's link did not appear";
   }
-  void StopSensor() {
-    if (sim <= 0) return;
-    ::kill(sim, SIGTERM);
-    int status = 0;
-    ::waitpid(sim, &status, 0);
-    sim = -1;
-  }
+  void StopSensor() { sensor.Stop(); }
 
   // The program with --port on the sensor's link and `args`, in `dir`,
   // with a home of its own and no display.
@@ -91,7 +72,7 @@ class CommandLine : public ::testing::Test {
 
   fs::path dir;
   std::string link;
-  pid_t sim = -1;
+  SensorProcess sensor;
 };
 
 TEST_F(CommandLine, IdentifyTellsTheSensorAndItsHardware) {

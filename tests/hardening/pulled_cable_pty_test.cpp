@@ -6,38 +6,25 @@
 // device, the program does not spin while the device is gone, and TRY TO
 // CONNECT brings everything back once the cable is in again.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <vector>
 
-#include "app/startup.h"
 #include "com232/link.h"
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/qt/toolkit.h"
-#include "platform/timeline.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
-
-extern char** environ;
+#include "tests/support/pty_app.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kLimit = 10.0;     // seconds for anything to happen
 constexpr double kPullAfter = 0.4;  // seconds into the operation
 
 double CpuSeconds() {
@@ -45,37 +32,6 @@ double CpuSeconds() {
   ::getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-bool RunUntilTrue(const std::function<bool()>& done) {
-  const double t0 = qx::clock::now();
-  while (!done()) {
-    if (qx::clock::now() - t0 > kLimit) return false;
-    qx::clock::runUntil(qx::clock::now() + 0.02);
-  }
-  return true;
-}
-
-// One script action now; a press completes (and a loop it starts runs to
-// its end) before this returns.
-void Do(const std::string& action) {
-  std::vector<qx::timeline::Action> actions;
-  std::string error;
-  ASSERT_TRUE(qx::timeline::parse("0 " + action, &actions, &error)) << error;
-  ASSERT_TRUE(qx::timeline::perform(actions[0], &error)) << error;
-  qx::clock::runUntil(qx::clock::now() + 2 * qx::timeline::kPressDuration);
-}
-
-std::string Text(int panel, int control) {
-  std::string text;
-  GetCtrlVal(panel, control, &text);
-  return text;
-}
-
-bool Dimmed(int panel, int control) {
-  int dimmed = 0;
-  GetCtrlAttribute(panel, control, ATTR_DIMMED, &dimmed);
-  return dimmed != 0;
 }
 
 struct Operation {
@@ -143,75 +99,38 @@ const Operation kOperations[] = {
      "press calib 18", DownloadEnded},
 };
 
-class PulledCable : public ::testing::TestWithParam<Operation> {
+// Sensor and program both at 115200 baud: there the handshakes take the
+// least time.
+class PulledCable : public PtyApp, public ::testing::WithParamInterface<Operation> {
  protected:
+  PulledCable() { sensorOptions.more = {"--baud", "4"}; }
   void SetUp() override {
-    qx::clock::useVirtualTime(false);
-    qx::ui::initToolkit();
-    qx::ui::setUnattended(true);
-    qx::ui::clearAnswers();
-    qx::ui::clearPopupLog();
-    link_ = "/tmp/qx-pulled-cable-test-" + std::to_string(::getpid());
-    // At 115200 baud the handshakes take the least time.
-    std::vector<std::string> args{QX_SENSOR_SIM, "--link", link_, "--model", "QX-25",
-                                  "--baud",      "4",    "--seconds", "60"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ASSERT_EQ(::posix_spawn(&child_, QX_SENSOR_SIM, nullptr, nullptr, argv.data(), environ), 0);
-    ASSERT_TRUE(RunUntilTrue([this] { return linkExists(); }));
-    ::setenv("QX_COM1", link_.c_str(), 1);
-    std::string pattern = (fs::temp_directory_path() / "qx-pulled-cable-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    for (const char* name : {"M-OPT-QX-VuzidE316.uir", "qoro.bmp", "vantel.bmp"})
-      fs::create_symlink(fs::path(QX_RESOURCE_DIR) / name, dir_ / name);
-    std::ofstream(dir_ / "QX-Vizoz.ini") << "[CONNECTION]\r\nCOM Port = 1\r\nBAUDRATE = 4\r\n\r\n";
-    qx::files::setProjectDir(dir_.string());
+    ASSERT_NO_FATAL_FAILURE(PtyApp::SetUp());
+    std::ofstream(dir() / "QX-Vizoz.ini") << "[CONNECTION]\r\nCOM Port = 1\r\nBAUDRATE = 4\r\n\r\n";
   }
-  void TearDown() override {
-    if (started_) AppFinish();
-    if (child_ > 0) {
-      ::kill(child_, SIGTERM);
-      int status = 0;
-      ::waitpid(child_, &status, 0);
-    }
-    ::unsetenv("QX_COM1");
-    qx::files::setProjectDir("");
-    qx::clock::clearTasks();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  bool linkExists() const { return ::access(link_.c_str(), F_OK) == 0; }
-
-  std::string link_;
-  pid_t child_ = -1;
-  fs::path dir_;
-  bool started_ = false;
 };
 
 TEST_P(PulledCable, EndsTheOperationNamesTheDeviceAndRecovers) {
-  ASSERT_EQ(AppStart(), 0);
-  started_ = true;
+  ASSERT_EQ(StartApp(), 0);
   ASSERT_EQ(Text(pPA, MAIN_STATUS), szVersion);
-  GetParam().prepare(dir_);
+  GetParam().prepare(dir());
 
   double pulledAt = 0;
   qx::clock::post(qx::clock::now() + kPullAfter, [&] {
     pulledAt = qx::clock::now();
-    ::kill(child_, SIGUSR1);
+    sensor().PullCable();
   });
   Do(GetParam().start);  // returns when the operation has ended
   const double endedAt = qx::clock::now();
   ASSERT_GT(pulledAt, 0) << "the operation ended before the cable was pulled";
   EXPECT_LT(endedAt - pulledAt, 1.0) << "the operation went on without its device";
 
-  const std::string lost = "Connection lost on COM1 (" + link_ + ")";
+  const std::string lost = "Connection lost on COM1 (" + link() + ")";
   EXPECT_EQ(Text(pPA, MAIN_STATUS), lost.substr(0, 72));
   EXPECT_EQ(Text(pConn, CONN_STATUS), lost.substr(0, 72));
   for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_SEND, MAIN_GET})
     EXPECT_TRUE(Dimmed(pPA, control)) << "control " << control << " usable without a sensor";
-  GetParam().check(dir_);
+  GetParam().check(dir());
 
   // Idle while the device is gone: no core spent on a dead line.
   const double cpu0 = CpuSeconds();
@@ -219,8 +138,7 @@ TEST_P(PulledCable, EndsTheOperationNamesTheDeviceAndRecovers) {
   EXPECT_LT(CpuSeconds() - cpu0, 0.15);
 
   // Plugged in again: TRY TO CONNECT, and the sensor is usable again.
-  ::kill(child_, SIGUSR2);
-  ASSERT_TRUE(RunUntilTrue([this] { return linkExists(); }));
+  ASSERT_TRUE(PlugCable());
   Do("press main 46");
   Do("press conn 11");
   ASSERT_TRUE(RunUntilTrue([] { return !Dimmed(pConn, CONN_ACCEPT); }));
@@ -230,11 +148,5 @@ TEST_P(PulledCable, EndsTheOperationNamesTheDeviceAndRecovers) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, PulledCable, ::testing::ValuesIn(kOperations),
                          [](const auto& info) { return std::string(info.param.name); });
-
-class ToolkitEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override { qx::ui::shutDownToolkit(); }
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
 }  // namespace

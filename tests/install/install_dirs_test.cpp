@@ -19,7 +19,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "tests/install/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace fs = std::filesystem;
 

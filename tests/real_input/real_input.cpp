@@ -20,6 +20,7 @@
 #include "sim/port/virtual_port.h"
 #include "tests/real_input/operator_fiber.h"
 #include "tests/real_input/x_display.h"
+#include "tests/support/program_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -42,15 +43,6 @@ class DisplayEnvironment : public ::testing::Environment {
 };
 // GoogleTest owns the environment.
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
-
-// The program directory of a test: links to the panel file and bitmaps.
-fs::path MakeProgramDir() {
-  std::string pattern = (fs::temp_directory_path() / "qx-real-input-XXXXXX").string();
-  fs::path dir = ::mkdtemp(pattern.data());
-  for (const char* name : {"M-OPT-QX-VuzidE316.uir", "qoro.bmp", "vantel.bmp"})
-    fs::create_symlink(fs::path(QX_RESOURCE_DIR) / name, dir / name);
-  return dir;
-}
 
 std::string Text(int panel, int control) {
   std::string text;
@@ -75,7 +67,7 @@ void RealInput::SetUp() {
   qx::ui::clearAnswers();
   qx::ui::clearPopupLog();
   ::setenv("QX_COM1", "/nonexistent/qx-test-com1", 1);  // never a real device
-  dir_ = MakeProgramDir();
+  dir_ = MakeProgramDir("qx-real-input");
   qx::files::setProjectDir(dir_.string());
   sensor_ = qxsim::attachVirtualSensor(1, *qxsim::Config::forModel("QX-25"));
   ASSERT_EQ(AppStart(), 0);

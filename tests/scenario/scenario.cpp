@@ -14,21 +14,9 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "sim/port/virtual_port.h"
+#include "tests/support/program_dir.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The program directory of a test: links to the panel file and bitmaps.
-fs::path MakeProgramDir() {
-  std::string pattern = (fs::temp_directory_path() / "qx-scenario-XXXXXX").string();
-  fs::path dir = ::mkdtemp(pattern.data());
-  for (const char* name : {"M-OPT-QX-VuzidE316.uir", "qoro.bmp", "vantel.bmp"})
-    fs::create_symlink(fs::path(QX_RESOURCE_DIR) / name, dir / name);
-  return dir;
-}
-
-}  // namespace
 
 void Scenario::SetUp() {
   qx::clock::useVirtualTime(true);
@@ -39,7 +27,7 @@ void Scenario::SetUp() {
   config = *qxsim::Config::forModel("QX-25");
   // No test may reach a real serial device.
   ::setenv("QX_COM1", "/nonexistent/qx-test-com1", 1);
-  dir_ = MakeProgramDir();
+  dir_ = MakeProgramDir("qx-scenario");
   qx::files::setProjectDir(dir_.string());
 }
 

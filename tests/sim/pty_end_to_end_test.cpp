@@ -3,9 +3,6 @@
 // wait is bounded.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,8 +14,7 @@
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "sim/core/wire.h"
-
-extern char** environ;
+#include "tests/support/sensor_process.h"
 
 namespace qxsim::test {
 namespace {
@@ -26,42 +22,25 @@ namespace {
 constexpr int kPort = 9;
 constexpr double kLimit = 5.0;  // seconds for anything to happen
 
-bool linkExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
-
-bool waitFor(const std::string& path, bool present) {
-  const double t0 = qx::clock::now();
-  while (linkExists(path) != present) {
-    if (qx::clock::now() - t0 > kLimit) return false;
-    Delay(0.01);
-  }
-  return true;
-}
-
 class PtyEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     qx::clock::useVirtualTime(false);
     link = "/tmp/qx-sensor-sim-test-" + std::to_string(::getpid());
     control = link + ".control";
-    std::vector<std::string> args{QX_SENSOR_SIM, "--link", link,   "--model", "QX-50",
-                                  "--seconds",   "60", "--control", control};
-    for (const auto& fault : faults()) args.insert(args.end(), {"--fault", fault});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ASSERT_EQ(::posix_spawn(&child, QX_SENSOR_SIM, nullptr, nullptr, argv.data(), environ), 0);
-    ASSERT_TRUE(waitFor(link, true)) << "the link did not appear";
+    SensorOptions options;
+    options.model = "QX-50";
+    options.more = {"--control", control};
+    for (const auto& fault : faults()) options.more.insert(options.more.end(), {"--fault", fault});
+    ASSERT_TRUE(sensor.Start(link, options));
+    ASSERT_TRUE(sensor.WaitForLink(true, kLimit)) << "the link did not appear";
     ::setenv(("QX_COM" + std::to_string(kPort)).c_str(), link.c_str(), 1);
   }
   void TearDown() override {
     CloseCom(kPort);
-    if (child > 0) {
-      ::kill(child, SIGTERM);
-      int status = 0;
-      ::waitpid(child, &status, 0);
-    }
-    EXPECT_FALSE(linkExists(link)) << "the link was left behind";
-    EXPECT_FALSE(linkExists(control)) << "the control pipe was left behind";
+    sensor.Stop();
+    EXPECT_FALSE(sensor.LinkExists()) << "the link was left behind";
+    EXPECT_NE(::access(control.c_str(), F_OK), 0) << "the control pipe was left behind";
   }
 
   // One line to the sensor's control pipe.
@@ -97,7 +76,7 @@ class PtyEndToEnd : public ::testing::Test {
 
   std::string link;
   std::string control;
-  pid_t child = -1;
+  SensorProcess sensor;
 };
 
 TEST_F(PtyEndToEnd, EchoAndHardwareInformationOverATty) {
@@ -118,11 +97,11 @@ TEST_F(PtyEndToEnd, EchoAndHardwareInformationOverATty) {
 }
 
 TEST_F(PtyEndToEnd, PulledCableRemovesTheLinkAndPluggingRestoresIt) {
-  ::kill(child, SIGUSR1);
-  ASSERT_TRUE(waitFor(link, false));
+  sensor.PullCable();
+  ASSERT_TRUE(sensor.WaitForLink(false, kLimit));
   EXPECT_LT(openPort(), 0);
-  ::kill(child, SIGUSR2);
-  ASSERT_TRUE(waitFor(link, true));
+  sensor.PlugCable();
+  ASSERT_TRUE(sensor.WaitForLink(true, kLimit));
   ASSERT_EQ(openPort(), 0);
   EXPECT_EQ(exchange(5, 36).size(), 36u);
 }
@@ -156,9 +135,9 @@ TEST_F(PtyEndToEnd, FaultsSwitchedThroughTheControlPipeWhileServing) {
     EXPECT_EQ(GetInQLen(kPort), static_cast<int>(c.bytes));
   }
   tell("pull");
-  ASSERT_TRUE(waitFor(link, false));
+  ASSERT_TRUE(sensor.WaitForLink(false, kLimit));
   tell("plug");
-  ASSERT_TRUE(waitFor(link, true));
+  ASSERT_TRUE(sensor.WaitForLink(true, kLimit));
   ASSERT_EQ(openPort(), 0);
   EXPECT_EQ(exchange(5, 36).size(), 36u);
 }

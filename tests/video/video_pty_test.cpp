@@ -2,10 +2,6 @@
 // an operator script starts VIDEO, takes a snapshot while it runs, stops it
 // and takes another.  Real clock; every wait is bounded.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -13,49 +9,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/sensor_process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr double kLimit = 20.0;  // seconds for the whole run
-
-pid_t Spawn(std::vector<std::string> args, const std::string& errFile = {}) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!errFile.empty())
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// Waits for the child to end; false (and the child killed) after the limit.
-bool Reap(pid_t pid, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  int status = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  return false;
-}
 
 QJsonObject Control(const QJsonObject& snapshot, const QString& panel, int number) {
   for (const auto& p : snapshot.value("panels").toArray()) {
@@ -84,25 +50,22 @@ class VideoOverPty : public ::testing::Test {
     link = (dir / "tty").string();
   }
   void TearDown() override {
-    if (sim > 0) {
-      ::kill(sim, SIGTERM);
-      Reap(sim, 5.0);
-    }
+    sim.Stop();
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
 
   fs::path dir;
   std::string link;
-  pid_t sim = -1;
+  SensorProcess sim;
 };
 
 TEST_F(VideoOverPty, ProfileAndLineAreDrawnAndStopEndsTheLoop) {
-  sim = Spawn({QX_SENSOR_SIM, "--link", link, "--model", "QX-25", "--seconds", "60", "--log"},
-              (dir / "sim.log").string());
-  ASSERT_GT(sim, 0);
-  for (int i = 0; i < 250 && !fs::exists(link); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(fs::exists(link)) << "the link did not appear";
+  SensorOptions options;
+  options.more = {"--log"};
+  options.errFile = (dir / "sim.log").string();
+  ASSERT_TRUE(sim.Start(link, options));
+  ASSERT_TRUE(sim.WaitForLink(true)) << "the link did not appear";
 
   std::ofstream(dir / "video.script") << "1.0 press main 5\n"
                                          "3.0 snapshot " << (dir / "running.json").string() << "\n"
@@ -111,9 +74,9 @@ TEST_F(VideoOverPty, ProfileAndLineAreDrawnAndStopEndsTheLoop) {
                                          "4.0 close\n";
   ::setenv("QX_COM1", link.c_str(), 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const pid_t product = Spawn({(dir / "M-OPT-QX-Vizoz").string(), "--script", (dir / "video.script").string()});
+  const pid_t product = SpawnChild({(dir / "M-OPT-QX-Vizoz").string(), "--script", (dir / "video.script").string()});
   ASSERT_GT(product, 0);
-  ASSERT_TRUE(Reap(product, kLimit)) << "the program did not finish its script";
+  ASSERT_TRUE(ReapChild(product, kLimit)) << "the program did not finish its script";
 
   const QJsonObject running = ReadSnapshot(dir / "running.json");
   ASSERT_FALSE(running.isEmpty());

@@ -17,6 +17,21 @@ constexpr double kCopyInterval = 0.2;
 
 }  // namespace
 
+std::string Latin1ToUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      text.push_back(c);
+    } else {
+      text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+      text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    }
+  }
+  return text;
+}
+
 RecordStream::RecordStream(const std::string& out) {
   if (!out.empty()) {
     path_ = out;
@@ -63,7 +78,8 @@ void RecordStream::copyNew() {
   std::vector<char> buffer(4096);
   while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
     const auto n = static_cast<std::size_t>(in.gcount());
-    std::fwrite(buffer.data(), 1, n, stdout);
+    const std::string text = Latin1ToUtf8(std::string_view(buffer.data(), n));
+    std::fwrite(text.data(), 1, text.size(), stdout);
     copied_ += n;
   }
   std::fflush(stdout);

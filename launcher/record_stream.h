@@ -1,14 +1,19 @@
 // Where the command line's recording goes: the file named with --out, or a
 // temporary file whose bytes are copied to standard output as the recorder
 // appends them, so a long recording shows its lines as they come; the
-// temporary file is removed at the end.
+// temporary file is removed at the end.  The file keeps its own bytes (µ is
+// the single byte 0xB5); standard output gets them as UTF-8.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace qx::cli {
+
+// A record file's Latin-1 bytes as UTF-8 text, for a terminal or a pipe.
+std::string Latin1ToUtf8(std::string_view bytes);
 
 class RecordStream {
  public:

@@ -95,7 +95,9 @@ TEST_P(DiscardReopens, TheRestoredPortAtTheRestoredRate) {
   EXPECT_EQ(com1Opens.back(), 19200);
   EXPECT_EQ(Status(), "RS232-Init successful!");
   EXPECT_EQ(Number(pPA, MAIN_COMPORT), 1);
-  if (GetParam().port != 1) EXPECT_EQ(GetInQLen(GetParam().port), kComPortNotOpen);
+  if (GetParam().port != 1) {
+    EXPECT_EQ(GetInQLen(GetParam().port), kComPortNotOpen);
+  }
   sensor().clearFrames();
   EXPECT_EQ(CheckComLine(rs232port), 1);
   EXPECT_EQ(Frames(5).size(), 1u);

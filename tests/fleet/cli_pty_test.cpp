@@ -134,6 +134,7 @@ TEST_F(CommandLine, RecordWritesTheRecordFile) {
   EXPECT_EQ(lines[0].rfind("Date:\t", 0), 0u);
   EXPECT_EQ(lines[2], "Time-Increment[s]:\t0.2");
   EXPECT_EQ(lines[3], "Number of Samples:\t3");
+  EXPECT_EQ(lines[4], "Offset-Value [\u00b5m]:\t0") << "the terminal gets UTF-8";
   EXPECT_EQ(lines[6], "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]");
   for (std::size_t i = 7; i < 10; ++i) EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '\t'), 4) << lines[i];
 
@@ -142,6 +143,7 @@ TEST_F(CommandLine, RecordWritesTheRecordFile) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(r.out.empty());
   EXPECT_EQ(Lines(ReadFile(file)).size(), 9u);
+  EXPECT_NE(ReadFile(file).find("Offset-Value [\xB5m]:"), std::string::npos) << "the file keeps its byte";
   EXPECT_EQ(Run({"record", "--samples", "2", "--interval", "0.1", "--out", file}).exitCode, 7);
 }
 

@@ -35,7 +35,9 @@ TEST_P(CommandLine, WorksWithoutADisplay) {
   for (const std::string& t : c.texts) EXPECT_NE(text.find(t), std::string::npos) << "no '" << t << "' in:\n" << text;
   // Nothing of a failed attempt to reach a window system.
   EXPECT_EQ(r.err.find("qt.qpa"), std::string::npos) << r.err;
-  if (c.exitCode == 0) EXPECT_EQ(r.err, "");
+  if (c.exitCode == 0) {
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -91,7 +91,9 @@ TEST_F(RecordedFile, DamagedAndStrangeFiles) {
     EXPECT_EQ(r.damagedLines, c.damaged);
     EXPECT_EQ(r.firstDamagedLine, c.firstDamaged);
     EXPECT_EQ(r.message.substr(0, std::string(c.message).size()), c.message) << r.message;
-    if (std::string(c.name) == "damaged lines") EXPECT_EQ(samples.back().ordinal, 5u);  // its place kept
+    if (std::string(c.name) == "damaged lines") {
+      EXPECT_EQ(samples.back().ordinal, 5u);  // its place kept
+    }
     if (c.accepted && c.samples > 0) {
       EXPECT_EQ(h.offsetUm, -55);
       EXPECT_EQ(h.slopeUmPerPixel, 33.25390625);

@@ -11,6 +11,7 @@
 # build-fuzz/corpus/TARGET; a crash is written to build-fuzz/crashes/TARGET/
 # and ends the script with a failure.  Once fixed, copy the input into
 # fuzz/regressions/TARGET/ so the ordinary test suite replays it.
+# FUZZ_BUILD_JOBS sets the build's parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -19,13 +20,14 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(receive_path ini_files lin_file panel_file sensor_commands operator_script)
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (packages clang, libclang-rt-14-dev)"; exit 1; }
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${FUZZ_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Library headers get no coverage tracing (see fuzz/coverage_ignore.txt).
 flags="-g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
-if [ ! -f build-fuzz/CMakeCache.txt ]; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQX_FUZZ=ON -DQX_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-fi
+flags+=" -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage_ignore.txt"
+# Configured every time, so a change of the flags reaches an existing build.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DQX_FUZZ=ON -DQX_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" > /dev/null
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
@@ -33,7 +35,7 @@ export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
-printf "%-16s %14s %10s %12s\n" target executions "exec/s" "corpus"
+printf "%-16s %14s %10s %14s %8s\n" target executions "exec/s" "corpus" crashes
 for t in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$t
   crashes=build-fuzz/crashes/$t
@@ -48,6 +50,7 @@ for t in "${targets[@]}"; do
   runs=$(awk '/stat::number_of_executed_units:/ {print $2}' "$log" | tail -1)
   rate=$(awk '/stat::average_exec_per_sec:/ {print $2}' "$log" | tail -1)
   size=$(ls "$corpus" | wc -l)
-  printf "%-16s %14s %10s %12s\n" "$t" "${runs:-?}" "${rate:-?}" "$size inputs"
+  found=$(ls "$crashes" | wc -l)
+  printf "%-16s %14s %10s %14s %8s\n" "$t" "${runs:-?}" "${rate:-?}" "$size inputs" "$found"
 done
 exit $failed

@@ -21,7 +21,8 @@ targets=("$@")
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (packages clang, libclang-rt-14-dev)"; exit 1; }
 jobs=${FUZZ_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
-# Library headers get no coverage tracing (see fuzz/coverage_ignore.txt).
+# Library headers get no coverage tracing (see fuzz/coverage_ignore.txt;
+# after editing that list, build from clean: ninja does not see the change).
 flags="-g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 flags+=" -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage_ignore.txt"
 # Configured every time, so a change of the flags reaches an existing build.
@@ -41,8 +42,17 @@ for t in "${targets[@]}"; do
   crashes=build-fuzz/crashes/$t
   mkdir -p "$corpus" "$crashes"
   log=build-fuzz/$t.log
-  # Inputs up to 64 KiB: enough for every file and frame sequence.
-  if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+  # The longest input worth running: each execution costs in proportion to
+  # its length, and libFuzzer keeps raising the length it tries up to this.
+  case $t in
+    receive_path) max_len=8192 ;;     # twice the 4096-byte input queue
+    sensor_commands) max_len=4096 ;;  # about a hundred requests
+    ini_files) max_len=16384 ;;       # a device path for every COM1..COM255
+    lin_file) max_len=32768 ;;        # a 2048-word table, loosely spaced
+    operator_script) max_len=8192 ;;
+    *) max_len=65536 ;;               # the product's panel file is 26 KiB
+  esac
+  if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -max_len=$max_len -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "fuzz/corpus/$t" > "$log" 2>&1; then
     failed=1
     echo "$t: FAILED, see $log and $crashes/"

@@ -17,9 +17,11 @@ struct Verb {
   std::size_t least, most;
 };
 
-constexpr Verb kVerbs[] = {{"press", 2, 2},    {"set", 3, 3},      {"rightclick", 2, 2},
-                           {"leftclick", 2, 2}, {"answer", 1, 2},   {"key", 2, 3},
-                           {"snapshot", 1, 1},  {"screenshot", 1, 1}, {"close", 0, 0}};
+// screenshot takes an optional window; export takes panel, graph and file.
+constexpr Verb kVerbs[] = {{"press", 2, 2},     {"set", 3, 3},        {"rightclick", 2, 2},
+                           {"leftclick", 2, 2}, {"answer", 1, 2},     {"key", 2, 3},
+                           {"snapshot", 1, 1},  {"screenshot", 1, 2}, {"export", 3, 3},
+                           {"close", 0, 0}};
 
 bool Allowed(const qx::timeline::Action& a) {
   for (const Verb& v : kVerbs)

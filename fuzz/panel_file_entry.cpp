@@ -1,16 +1,24 @@
-// Fuzz target 4: the panel resource file.  The input is the file.  Every
-// panel number it may hold is read.  A panel of a few controls is also
-// built, widgets and all, as loading it at start-up would (offscreen), and
-// discarded; building the product's large panels costs milliseconds, so the
-// seed corpus holds small panels of every kind of control for that.
-// Checked: a read panel has controls of known kinds with distinct positive
-// numbers, and building it does not fail.
+// Fuzz target 4: the panel resource file.  The input is the file.  Of the
+// panel numbers it may hold (0 to 8), each one it holds is read, and one it
+// does not; a file that is no panel file at all is read once (every number
+// fails alike on it, and each read parses the whole file again).  A panel of
+// a few controls is also built, widgets and all, as loading it at start-up
+// would (offscreen), and discarded; building the product's large panels
+// costs milliseconds, so the seed corpus holds small panels of every kind of
+// control for that.  Checked: a read panel has controls of known kinds with
+// distinct positive numbers, and building it does not fail.
 #include <QApplication>
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/scratch_file.h"
@@ -43,6 +51,31 @@ void CheckPanel(const qx::ui::PanelDef& panel) {
   }
 }
 
+// The panel numbers worth reading: those the file holds (found as the
+// reader finds them) and the first it does not; just one when the file is
+// no panel file.
+std::vector<int> NumbersToRead(const std::uint8_t* data, std::size_t size) {
+  const QJsonDocument doc = QJsonDocument::fromJson(
+      QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  if (doc.isNull() || !doc.isObject() || !doc.object().value("panels").isArray()) return {1};
+  std::array<bool, kLastPanelNumber + 1> held{};
+  for (const auto& item : doc.object().value("panels").toArray()) {
+    const int number = qx::ui::intKey(item.toObject(), "resource", 0);
+    if (number >= 0 && number <= kLastPanelNumber) held[static_cast<std::size_t>(number)] = true;
+  }
+  std::vector<int> numbers;
+  bool absentOne = false;
+  for (int number = 0; number <= kLastPanelNumber; ++number) {
+    if (held[static_cast<std::size_t>(number)]) {
+      numbers.push_back(number);
+    } else if (!absentOne) {
+      numbers.push_back(number);
+      absentOne = true;
+    }
+  }
+  return numbers;
+}
+
 }  // namespace
 
 int PanelFile(const std::uint8_t* data, std::size_t size) {
@@ -50,7 +83,7 @@ int PanelFile(const std::uint8_t* data, std::size_t size) {
   // The virtual clock: widgets refresh only when asked, no timers are left.
   qx::clock::useVirtualTime(true);
   const std::string path = WriteScratchFile("panels.uir", data, size);
-  for (int number = 0; number <= kLastPanelNumber; ++number) {
+  for (const int number : NumbersToRead(data, size)) {
     qx::ui::PanelRead read = qx::ui::readPanel(QString::fromStdString(path), number);
     if (read.error != 0) continue;
     CheckPanel(read.panel);

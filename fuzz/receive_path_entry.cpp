@@ -8,13 +8,13 @@
 //                 tenths of a millisecond after the one before
 //
 // The port runs on the virtual clock against a line that delivers exactly
-// those bytes, so time-outs cost no real time.  Checked after every pass:
+// those bytes, so time-outs cost no real time, and every event pass jumps to
+// the next arrival or deadline as the program's own event loop does.  Checked after every pass:
 // the reply flag holds a value the receive path can give, a decoded frame
 // is in pp word for word, and a block is stored only when it was exactly
 // 128 bytes.
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -42,8 +42,17 @@ struct Arrival {
   std::uint8_t value;
 };
 
+// The bytes still to arrive, in order; `next` is the first not yet read.
+// One line serves every input: it is cleared, not rebuilt.
 struct Line {
-  std::deque<Arrival> pending;
+  std::vector<Arrival> arrivals;
+  std::size_t next = 0;
+
+  bool drained() const { return next >= arrivals.size(); }
+  void clear() {
+    arrivals.clear();
+    next = 0;
+  }
 };
 
 class FuzzLineBackend : public qx::com::Backend {
@@ -55,15 +64,13 @@ class FuzzLineBackend : public qx::com::Backend {
   int read(std::uint8_t* out, int max) override {
     int n = 0;
     const auto now = qx::clock::nowTicks();
-    while (n < max && !line_->pending.empty() && line_->pending.front().at <= now) {
-      out[n++] = line_->pending.front().value;
-      line_->pending.pop_front();
-    }
+    while (n < max && !line_->drained() && line_->arrivals[line_->next].at <= now)
+      out[n++] = line_->arrivals[line_->next++].value;
     return n;
   }
   double nextArrival() const override {
-    if (line_->pending.empty()) return qx::clock::kNever;
-    return static_cast<double>(line_->pending.front().at) / static_cast<double>(qx::clock::kTicksPerSecond);
+    if (line_->drained()) return qx::clock::kNever;
+    return static_cast<double>(line_->arrivals[line_->next].at) / static_cast<double>(qx::clock::kTicksPerSecond);
   }
 
  private:
@@ -76,7 +83,8 @@ double ScheduleChunks(FuzzInput& in, Line& line) {
   while (!in.empty()) {
     at += in.byte() * kChunkGapUnit;
     const auto chunk = in.take(in.byte());
-    for (std::uint8_t b : chunk) line.pending.push_back({qx::clock::toTicks(at), b});
+    const qx::clock::Ticks ticks = qx::clock::toTicks(at);
+    for (std::uint8_t b : chunk) line.arrivals.push_back({ticks, b});
   }
   return at;
 }
@@ -95,12 +103,14 @@ void CheckDecodedFrame() {
     if (pp[i] != ReadBufWord(first + 2 * i)) Broken("pp differs from the decoded frame");
 }
 
-// Mode 0: only the callback consumes the input, as while the program is idle.
+// Mode 0: only the callback consumes the input, as while the program is idle:
+// each pass sleeps (on the virtual clock) until the next arrival, like the
+// program's event loop, instead of stepping through the quiet time.
 void RunCallbackOnly(double until) {
   while (Timer() < until) {
     const std::int32_t before = last_reply_kind;
     last_reply_kind = 0;
-    ProcessSystemEvents();
+    qx::clock::processEventsUntil(until);
     CheckReplyFlag();
     if (last_reply_kind == 0) {
       last_reply_kind = before;
@@ -133,7 +143,9 @@ int ReceivePath(const std::uint8_t* data, std::size_t size) {
   const auto source = static_cast<std::uint16_t>(in.byte() % 3);
 
   qx::clock::useVirtualTime(true);
-  auto line = std::make_shared<Line>();
+  static const auto theLine = std::make_shared<Line>();
+  const std::shared_ptr<Line> line = theLine;
+  line->clear();
   qx::com::setBackendFactory(kPort, [line](int) { return std::make_unique<FuzzLineBackend>(line); });
   if (OpenComConfig(kPort, "", 19200, 0, 8, 1, 4096, 4096) != 0) Broken("the fuzz line did not open");
   rs232port = kPort;

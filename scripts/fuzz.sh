@@ -11,6 +11,7 @@
 # build-fuzz/corpus/TARGET; a crash is written to build-fuzz/crashes/TARGET/
 # and ends the script with a failure.  Once fixed, copy the input into
 # fuzz/regressions/TARGET/ so the ordinary test suite replays it.
+# FUZZ_BUILD_JOBS sets the build's parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -19,13 +20,15 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(receive_path ini_files lin_file panel_file sensor_commands operator_script)
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (packages clang, libclang-rt-14-dev)"; exit 1; }
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${FUZZ_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Library headers get no coverage tracing (see fuzz/coverage_ignore.txt;
+# after editing that list, build from clean: ninja does not see the change).
 flags="-g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
-if [ ! -f build-fuzz/CMakeCache.txt ]; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQX_FUZZ=ON -DQX_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-fi
+flags+=" -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage_ignore.txt"
+# Configured every time, so a change of the flags reaches an existing build.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DQX_FUZZ=ON -DQX_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" > /dev/null
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
@@ -33,14 +36,23 @@ export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
-printf "%-16s %14s %10s %12s\n" target executions "exec/s" "corpus"
+printf "%-16s %14s %10s %14s %8s\n" target executions "exec/s" "corpus" crashes
 for t in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$t
   crashes=build-fuzz/crashes/$t
   mkdir -p "$corpus" "$crashes"
   log=build-fuzz/$t.log
-  # Inputs up to 64 KiB: enough for every file and frame sequence.
-  if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+  # The longest input worth running: each execution costs in proportion to
+  # its length, and libFuzzer keeps raising the length it tries up to this.
+  case $t in
+    receive_path) max_len=8192 ;;     # twice the 4096-byte input queue
+    sensor_commands) max_len=4096 ;;  # about a hundred requests
+    ini_files) max_len=16384 ;;       # a device path for every COM1..COM255
+    lin_file) max_len=32768 ;;        # a 2048-word table, loosely spaced
+    operator_script) max_len=8192 ;;
+    *) max_len=65536 ;;               # the product's panel file is 26 KiB
+  esac
+  if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -max_len=$max_len -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "fuzz/corpus/$t" > "$log" 2>&1; then
     failed=1
     echo "$t: FAILED, see $log and $crashes/"
@@ -48,6 +60,7 @@ for t in "${targets[@]}"; do
   runs=$(awk '/stat::number_of_executed_units:/ {print $2}' "$log" | tail -1)
   rate=$(awk '/stat::average_exec_per_sec:/ {print $2}' "$log" | tail -1)
   size=$(ls "$corpus" | wc -l)
-  printf "%-16s %14s %10s %12s\n" "$t" "${runs:-?}" "${rate:-?}" "$size inputs"
+  found=$(ls "$crashes" | wc -l)
+  printf "%-16s %14s %10s %14s %8s\n" "$t" "${runs:-?}" "${rate:-?}" "$size inputs" "$found"
 done
 exit $failed

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "com232/codec.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
@@ -19,36 +20,24 @@ std::int32_t last_reply_kind = 0;
 const double TIMEOUT = 1.5;
 const std::int32_t eventMask = LWRS_RECEIVE;
 
-namespace {
-
-void putWord(std::size_t offset, std::uint16_t w) {
-  szWriteBuf[offset] = static_cast<char>(w >> 8);
-  szWriteBuf[offset + 1] = static_cast<char>(w & 0xFF);
-}
-
-}  // namespace
-
 std::uint16_t ReadBufWord(std::size_t offset) {
-  auto hi = static_cast<std::uint8_t>(szReadBuf[offset]);
-  auto lo = static_cast<std::uint8_t>(szReadBuf[offset + 1]);
-  return static_cast<std::uint16_t>((hi << 8) | lo);
+  return qx::wire::WordAt(reinterpret_cast<const std::uint8_t*>(szReadBuf.data()), offset);
 }
 
 void FillTxBuf(std::uint16_t command, std::uint16_t argument, const std::uint16_t* words) {
-  putWord(0, 0x0055);
-  putWord(2, command);
-  putWord(4, argument);
-  for (std::size_t i = 0; i < 15; ++i) putWord(6 + 2 * i, words[i]);
+  qx::wire::CommandFrame frame{command, argument, {}};
+  for (std::size_t i = 0; i < frame.payload.size(); ++i) frame.payload[i] = words[i];
+  const qx::wire::FrameBytes bytes = qx::wire::EncodeCommandFrame(frame);
+  for (std::size_t i = 0; i < bytes.size(); ++i) szWriteBuf[i] = static_cast<char>(bytes[i]);
 }
 
 std::int16_t GetRxBuf36() {
-  auto type = static_cast<std::int16_t>(ReadBufWord(2));
-  if (type == 18 || type == 19 || type == 8) {
-    for (std::size_t i = 0; i < 16; ++i) pp[i] = ReadBufWord(4 + 2 * i);
-    return type == 8 ? 8 : 18;
-  }
-  for (std::size_t i = 0; i < 15; ++i) pp[i] = ReadBufWord(6 + 2 * i);
-  return 1;
+  const qx::wire::Reply reply =
+      qx::wire::DecodeReply(reinterpret_cast<const std::uint8_t*>(szReadBuf.data()));
+  // A command reply carries 15 words: pp[15] keeps what it held.
+  const std::size_t n = reply.kind == qx::wire::ReplyKind::Command ? 15 : 16;
+  for (std::size_t i = 0; i < n; ++i) pp[i] = reply.words[i];
+  return static_cast<std::int16_t>(reply.kind);
 }
 
 void RX_Receive_Function(int port, int eventBits, void* /*callbackData*/) {

@@ -1,6 +1,7 @@
 // Spreading data frames into the measured-value globals.
 #include "com232/measured_values.h"
 
+#include "com232/codec.h"
 #include "com232/frames.h"
 #include "com232/parameter.h"
 
@@ -20,36 +21,60 @@ std::uint16_t videoMax = 0;
 std::uint16_t darkpix = 0;
 
 namespace {
-std::uint32_t joinWords(std::uint16_t low, std::uint16_t high) {
-  return static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16);
+void Spread(const qx::wire::MeasuredValues& v) {
+  Ledge = v.Ledge;
+  Redge = v.Redge;
+  Mvalue = v.Mvalue;
+  umValue = v.umValue;
+  tol = v.tol;
+  edcnt = v.edcnt;
+  mvstart = v.mvstart;
+  mvend = v.mvend;
+  dynpow = v.dynpow;
+  anaMax = v.anaMax;
+  anaMin = v.anaMin;
+  instate = v.instate;
+  videoMax = v.videoMax;
+  darkpix = v.darkpix;
 }
 }  // namespace
 
+qx::wire::MeasuredValues CurrentMeasuredValues() {
+  qx::wire::MeasuredValues v;
+  v.Ledge = Ledge;
+  v.Redge = Redge;
+  v.Mvalue = Mvalue;
+  v.umValue = umValue;
+  v.Teach_Value = parameter.Teach_Value;
+  v.tol = tol;
+  v.edcnt = edcnt;
+  v.mvstart = mvstart;
+  v.mvend = mvend;
+  v.dynpow = dynpow;
+  v.anaMax = anaMax;
+  v.anaMin = anaMin;
+  v.instate = instate;
+  v.videoMax = videoMax;
+  v.darkpix = darkpix;
+  return v;
+}
+
 void CopyPPtoRAW36() {
-  Ledge = pp[0];
-  Redge = pp[1];
-  Mvalue = pp[2];
-  umValue = joinWords(pp[3], pp[4]);
-  parameter.Teach_Value = pp[5];
-  tol = pp[6];
-  edcnt = pp[7];
-  mvstart = pp[8];
-  mvend = pp[9];
-  dynpow = pp[10];
-  anaMax = pp[11];
-  anaMin = pp[12];
-  instate = pp[13];
-  videoMax = pp[14];
-  darkpix = pp[15];
+  const qx::wire::MeasuredValues v = qx::wire::DecodeDataFrame(pp);
+  Spread(v);
+  parameter.Teach_Value = v.Teach_Value;
 }
 
 void CopyPPtoRAW18() {
-  Mvalue = pp[0];
-  Ledge = pp[1];
-  Redge = pp[2];
-  umValue = joinWords(pp[3], pp[4]);
-  edcnt = pp[5];
-  darkpix = pp[6];
+  // The recorder frame carries only some of the values; the others keep
+  // what the last data frame left.
+  const qx::wire::MeasuredValues v = qx::wire::DecodeRecorderFrame(pp);
+  Mvalue = v.Mvalue;
+  Ledge = v.Ledge;
+  Redge = v.Redge;
+  umValue = v.umValue;
+  edcnt = v.edcnt;
+  darkpix = v.darkpix;
 }
 
 void ClearMeasuredValues() {

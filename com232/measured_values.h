@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "com232/codec.h"
+
 extern std::uint16_t Ledge;     // left edge, pixels
 extern std::uint16_t Redge;     // right edge, pixels
 extern std::uint16_t Mvalue;    // measured value, pixels
@@ -22,3 +24,5 @@ extern std::uint16_t darkpix;   // pixels below the video threshold
 void CopyPPtoRAW36();
 void CopyPPtoRAW18();
 void ClearMeasuredValues();
+// The values as the last frame left them, with the set point it carried.
+qx::wire::MeasuredValues CurrentMeasuredValues();

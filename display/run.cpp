@@ -1,6 +1,7 @@
 // The RUN loop, STOP, RESET and the roll graph.
 #include "display/run.h"
 
+#include "acquisition/acquisition.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
@@ -8,6 +9,7 @@
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
+#include "display/measurement_feed.h"
 #include "display/statistics_strip.h"
 #include "display/video.h"
 #include "platform/analysis.h"
@@ -128,6 +130,7 @@ void PushRUN() {
   graph_flag = 0;
   rx_flag = 0;
   double t0 = Timer();
+  StationAcquisition().Started(MeasurementSource::Run);
   PushGETRAW();
   do {
     if (graph_flag == 1) {
@@ -137,7 +140,10 @@ void PushRUN() {
       if (measured) CopyPPtoRAW36();
       PlotVIDEOBarGraph();
       PlotRAWGraph();
-      if (measured) AddRunStatistics();
+      if (measured) {
+        AddRunStatistics();
+        DeliverMeasurement(MeasurementSource::Run, 8);
+      }
       graph_flag = 0;
       FlushBoth();
     }
@@ -154,10 +160,39 @@ void PushRUN() {
     ProcessEventsWithin(t0, TIMEOUT, RunStatisticsDue());
   } while (stop_flag == 0);
   ShowRunStatistics();
+  StationAcquisition().Ended(MeasurementSource::Run);
   PushSTOP();
   rx_flag = 0;
   graph_flag = 0;
   FlushBoth();
+}
+
+namespace {
+
+// Ends the RUN loop once it has delivered enough frames.
+class SampleLimit : public MeasurementSink {
+ public:
+  explicit SampleLimit(std::uint64_t limit) : limit_(limit) {}
+  void OnMeasurement(const Measurement& m) override {
+    if (m.source != MeasurementSource::Run) return;
+    ++count_;
+    if (limit_ != 0 && count_ >= limit_) stop_flag = 1;
+  }
+  std::uint64_t count() const { return count_; }
+
+ private:
+  std::uint64_t limit_;
+  std::uint64_t count_ = 0;
+};
+
+}  // namespace
+
+std::uint64_t RunForSamples(std::uint64_t samples) {
+  SampleLimit limit(samples);
+  StationAcquisition().AddSink(limit);
+  PushRUN();
+  StationAcquisition().RemoveSink(limit);
+  return limit.count();
 }
 
 void AwaitRunReply() {

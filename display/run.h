@@ -16,6 +16,11 @@ void PushRUN();
 // out of step, so that RUN ends by time-out.
 void AwaitRunReply();
 void PushSTOP();
+// RUN without an operator (command line, services): runs the RUN loop until
+// `samples` measured frames have been delivered (0: until something else
+// stops it: stop_flag set, a time-out, a lost line).  Returns how many were
+// delivered; stop_flag tells how it ended (1 stopped, -1 time-out).
+std::uint64_t RunForSamples(std::uint64_t samples);
 void PlotRAWGraph();
 
 struct ZoomWindow {

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "acquisition/acquisition.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
@@ -11,6 +12,7 @@
 #include "com232/parameter.h"
 #include "display/displays.h"
 #include "display/export.h"
+#include "display/measurement_feed.h"
 #include "display/run.h"
 #include "display/statistics_strip.h"
 #include "display/threshold.h"
@@ -62,6 +64,7 @@ bool FetchCycle() {
     stop_flag = -1;
   } else {
     CopyPPtoRAW36();
+    DeliverMeasurement(MeasurementSource::Video, 8);
     complete = ReadData64Blocks(static_cast<std::uint16_t>(src_flag)) == 1;
   }
   exchange_in_flight = false;
@@ -106,13 +109,20 @@ void PushVIDEO() {
   // Events run inside the waits of every exchange.  No extra pass between
   // cycles: with nothing pending, a pass waits for activity, and the line
   // stays silent until the next request has gone out.
+  StationAcquisition().Started(MeasurementSource::Video);
   do {
-    if (FetchCycle()) DrawCycle();
+    if (FetchCycle()) {
+      int mode = 0;
+      GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);
+      DeliverProfileCycle(mode);
+      DrawCycle();
+    }
     // A slider commit that came while the line was busy is drawn now, over
     // the complete cycle.
     RunDeferredSliderCommit();
     RunDeferredExport();
   } while (stop_flag == 0);
+  StationAcquisition().Ended(MeasurementSource::Video);
   PushSTOP();
   for (int control : kLineButtons) Dim(pPA, control, false);
   InstallRxCallback(rs232port);

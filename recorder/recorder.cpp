@@ -6,11 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "acquisition/acquisition.h"
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
+#include "display/measurement_feed.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/rs232.h"
@@ -110,6 +112,8 @@ void PollSensor() {
 // not be written: the count then stays at what the file holds.
 bool TakeSample(Recording& r) {
   CopyPPtoRAW18();
+  DeliverMeasurement(r.mode == 0 ? MeasurementSource::RecorderPoll : MeasurementSource::SensorFrame,
+                     kRecorderFrame);
   PlotVIDEOBarGraph();
   ShowState("APPEND TO DATA-FILE...");
   if (!AppendRecordLine(r.path)) return false;
@@ -222,10 +226,15 @@ void Record() {
   r.interval = kTriggeredInterval;
   if (r.mode == 0) GetCtrlVal(pRec, REC_INTERVAL, &r.interval);
   GetCtrlVal(pRec, REC_SAMPLES, &r.limit);
-  if (headerWritten)
+  const MeasurementSource source =
+      r.mode == 0 ? MeasurementSource::RecorderPoll : MeasurementSource::SensorFrame;
+  if (headerWritten) {
+    StationAcquisition().Started(source);
     RecordLoop(r);
-  else
+    StationAcquisition().Ended(source);
+  } else {
     stop_flag = kRecorderWriteError;
+  }
   RestoreLine();
   Report();
   recording = false;

@@ -1,10 +1,13 @@
 // RUN mode, STOP, RESET and the roll graph against the virtual sensor.
+#include "acquisition/acquisition.h"
+#include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
 #include "display/run.h"
+#include "display/statistics_strip.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
@@ -205,6 +208,59 @@ TEST_F(Scenario, BarGraphShowsShadowMarkerAndWindows) {
   Ledge = 0;
   PlotVIDEOBarGraph();
   EXPECT_EQ(qx::ui::graphInfo(pPA, MAIN_GRAPH_BAR).cursors[0][0], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps what the acquisition hands out.
+struct KeptFrames : MeasurementSink {
+  void OnMeasurement(const Measurement& m) override { frames.push_back(m); }
+  void OnProfile(const ProfileCycle& c) override { profiles.push_back(c); }
+  void OnAcquisitionStarted(MeasurementSource s) override { started.push_back(s); }
+  void OnAcquisitionEnded(MeasurementSource s) override { ended.push_back(s); }
+  std::vector<Measurement> frames;
+  std::vector<ProfileCycle> profiles;
+  std::vector<MeasurementSource> started, ended;
+};
+
+TEST_F(Scenario, RunHandsEveryMeasuredFrameToTheSinks) {
+  KeptFrames kept;
+  StationAcquisition().AddSink(kept);
+  Boot();
+  At(1.0, "press main 4");
+  At(3.0, "press main 3");
+  RunUntil(4.0);
+  StationAcquisition().RemoveSink(kept);
+  ASSERT_GT(kept.frames.size(), 30u);
+  // Exactly the frames the statistics counted, the last one as displayed.
+  EXPECT_EQ(kept.frames.size(), runStatistics.count);
+  EXPECT_EQ(kept.frames.back().values.Mvalue, Mvalue);
+  EXPECT_EQ(kept.frames.back().values.umValue, umValue);
+  for (std::size_t i = 1; i < kept.frames.size(); ++i) {
+    EXPECT_GT(kept.frames[i].time, kept.frames[i - 1].time) << i;
+    EXPECT_EQ(kept.frames[i].source, MeasurementSource::Run);
+    EXPECT_TRUE(kept.frames[i].ok.has_value());
+  }
+  EXPECT_EQ(kept.started, std::vector<MeasurementSource>{MeasurementSource::Run});
+  EXPECT_EQ(kept.ended, std::vector<MeasurementSource>{MeasurementSource::Run});
+}
+
+TEST_F(Scenario, VideoHandsEachCompleteProfileToTheSinksBeforeRawCutsIt) {
+  KeptFrames kept;
+  StationAcquisition().AddSink(kept);
+  Boot();
+  At(1.0, "press main 5");
+  At(3.0, "press main 3");
+  RunUntil(5.0);
+  StationAcquisition().RemoveSink(kept);
+  ASSERT_GE(kept.profiles.size(), 2u);
+  // One measured-value frame per cycle, each profile as the graph drew it.
+  EXPECT_GE(kept.frames.size(), kept.profiles.size());
+  EXPECT_EQ(kept.frames.front().source, MeasurementSource::Video);
+  EXPECT_EQ(kept.profiles.back().profile, adcbuf);
+  EXPECT_EQ(kept.started, std::vector<MeasurementSource>{MeasurementSource::Video});
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// Handing decoded frames and profiles to the acquisition.
+#include "display/measurement_feed.h"
+
+#include "acquisition/acquisition.h"
+#include "com232/blocks.h"
+#include "com232/measured_values.h"
+#include "display/displays.h"
+#include "display/video.h"
+#include "platform/clock.h"
+
+Measurement CurrentMeasurement(MeasurementSource source, std::int32_t frameType) {
+  Measurement m;
+  m.source = source;
+  m.frameType = frameType;
+  m.time = Timer();
+  m.utcMilliseconds = WallClockMilliseconds();
+  m.values = CurrentMeasuredValues();
+  m.ok = !OutOfTolerance(CurrentToleranceBand(), m.values.Mvalue);
+  return m;
+}
+
+void DeliverMeasurement(MeasurementSource source, std::int32_t frameType) {
+  StationAcquisition().Deliver(CurrentMeasurement(source, frameType));
+}
+
+void DeliverProfileCycle(int thresholdMode) {
+  ProfileCycle cycle;
+  cycle.time = Timer();
+  cycle.utcMilliseconds = WallClockMilliseconds();
+  cycle.profile = adcbuf;
+  cycle.threshold = BinarisationLine(thresholdMode);
+  cycle.values = CurrentMeasuredValues();
+  StationAcquisition().DeliverProfile(cycle);
+}

@@ -2,6 +2,7 @@
 #include "calib/calibration.h"
 
 #include "calib/calibration_command.h"
+#include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
@@ -43,10 +44,7 @@ bool discardSeen = false;
 
 void Dim(int control, bool dimmed) { SetCtrlAttribute(pCalib, control, ATTR_DIMMED, dimmed ? 1 : 0); }
 
-void FlushBoth() {
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
-}
+void FlushBoth() { FlushLine(); }
 
 void RestoreEvalMode() {
   if (!emodeSaved) return;

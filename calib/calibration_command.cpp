@@ -1,6 +1,7 @@
 // The command-12 exchange and the sensor's calibration on the panel.
 #include "calib/calibration_command.h"
 
+#include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
@@ -40,15 +41,7 @@ constexpr std::uint16_t kCalibCommand = 12;
 // must not become the sensor's calibration.  A reply seen in the first pass
 // counts.
 bool AwaitCommandReply() {
-  const double t0 = Timer();
-  for (;;) {
-    ProcessEventsWithin(t0, TIMEOUT);
-    if (rx_flag == 1) {
-      if (ReadBufWord(2) == kCalibCommand) return true;
-      rx_flag = 0;
-    }
-    if (Timer() - t0 > TIMEOUT) return false;
-  }
+  return AwaitReply(Timer(), {.replyType = kCalibCommand, .lineLostEnds = false}) == LinkOutcome::Reply;
 }
 
 }  // namespace
@@ -62,13 +55,9 @@ void ShowSensorCalibration(std::uint32_t slopeWord, std::uint32_t offsetWord) {
 
 std::int32_t PushCALIB(std::uint16_t argument) {
   const ExchangeTexts texts = TextsOf(argument);
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
-  rx_flag = 0;
   if (argument == kCalibSet) parameter.cmd = kCalibCommand;
   parameter.arg = argument;
-  FillTxBuf(kCalibCommand, argument, pp.data());
-  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  SendCommand(kCalibCommand, argument, pp.data());
   ShowStatusText(texts.waiting);
   if (!AwaitCommandReply()) {
     SetStatus("Timeout-RS-232...");

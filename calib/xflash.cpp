@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
 #include "com232/link.h"
@@ -46,22 +47,12 @@ struct Download {
 };
 Download download;
 
-void FlushBoth() {
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
-}
+void FlushBoth() { FlushLine(); }
 
-void SendFrame() { ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize)); }
+void SendFrame() { WriteFrameBuffer(); }
 
-// Waits for a command reply; false after TIMEOUT.
-bool AwaitCommandReply() {
-  const double t0 = Timer();
-  while (rx_flag != 1) {
-    ProcessEventsWithin(t0, TIMEOUT);
-    if (rx_flag != 1 && (Timer() - t0 > TIMEOUT || ConnectionLost())) return false;
-  }
-  return true;
-}
+// Waits for a command reply; false when none came in time.
+bool AwaitCommandReply() { return AwaitReply(Timer(), {.lookFirst = true}) == LinkOutcome::Reply; }
 
 void PutWord(std::size_t offset, std::uint16_t word) {
   szWriteBuf[offset] = static_cast<char>(word >> 8);

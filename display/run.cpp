@@ -2,6 +2,7 @@
 #include "display/run.h"
 
 #include "acquisition/acquisition.h"
+#include "com232/line.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
@@ -51,10 +52,7 @@ void EnterRunLayout() {
   Dim(pPara2, PARA2_SAVE_VTHD, true);
 }
 
-void FlushBoth() {
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
-}
+void FlushBoth() { FlushLine(); }
 
 // Minimum and maximum trace values by Analog-Out-Mode.
 void TraceMinMax(double* minimum, double* maximum) {
@@ -73,9 +71,7 @@ void TraceMinMax(double* minimum, double* maximum) {
 void SendNextRequest() {
   FlushBoth();
   CopyVarsToPP(0);
-  FillTxBuf(8, 0, pp.data());
-  rx_flag = 0;
-  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  SendCommand(8, 0, pp.data(), false);
 }
 
 }  // namespace
@@ -152,7 +148,7 @@ void PushRUN() {
       t0 = Timer();
     }
     ShowRunStatisticsPaced();
-    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
+    if (TimedOut(t0) || ConnectionLost()) {
       ShowStatusText("Timeout RS232-Line!");
       stop_flag = -1;
       break;
@@ -197,8 +193,7 @@ std::uint64_t RunForSamples(std::uint64_t samples) {
 
 void AwaitRunReply() {
   if (stop_flag != 0 || rx_flag != 0) return;
-  double t0 = Timer();
-  while (rx_flag == 0 && !(Timer() - t0 > TIMEOUT) && !ConnectionLost()) ProcessEventsWithin(t0, TIMEOUT);
+  AwaitReply(Timer(), {.flag = 0, .lookFirst = true});
 }
 
 void PushSTOP() {
@@ -245,16 +240,11 @@ int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   ResetRunStatistics();
   AwaitRunReply();
-  FlushBoth();
-  rx_flag = 0;
   parameter.cmd = 11;
-  FillTxBuf(11, 0, pp.data());
-  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  SendCommand(11, 0, pp.data());
   ProcessSystemEvents();
   ShowStatusText("Reset Max/Min values...");
-  double t0 = Timer();
-  while (rx_flag != 1 && !(Timer() - t0 > TIMEOUT) && !ConnectionLost()) ProcessEventsWithin(t0, TIMEOUT);
-  if (rx_flag == 1) {
+  if (AwaitReply(Timer(), {.lookFirst = true}) == LinkOutcome::Reply) {
     SetStatus("Reset of analog-output Max/Min OK!");
   } else {
     SetStatus("Timeout-RS-232...");

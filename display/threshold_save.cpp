@@ -1,6 +1,7 @@
 // SAVE V-THD and command 13.
 #include "display/threshold_save.h"
 
+#include "com232/line.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/link.h"
@@ -23,27 +24,15 @@ constexpr double kReadBackPause = 0.1;
 }  // namespace
 
 std::int32_t ActivateAutoThdSave(std::uint16_t percent, std::uint16_t target) {
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
-  rx_flag = 0;
   parameter.cmd = 13;
   parameter.arg = percent;
   pp.fill(0);
   pp[0] = target;
-  FillTxBuf(13, percent, pp.data());
-  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  SendCommand(13, percent, pp.data());
   ShowStatusText("Reset Max/Min values...");
   const double t0 = Timer();
-  bool answered = false;
-  for (;;) {
-    ProcessEventsUntil(t0 + TIMEOUT);
-    if (rx_flag == 1) {
-      GetRxBuf36();
-      answered = true;
-      break;
-    }
-    if (Timer() - t0 >= TIMEOUT) break;
-  }
+  const bool answered = AwaitReply(t0, {.lineLostEnds = false}) == LinkOutcome::Reply;
+  if (answered) GetRxBuf36();
   // The same text whatever the target.
   SetStatus(answered ? "Auto video-threshold saved in EEPROM!" : "Timeout-RS-232...");
   ShowStatus();

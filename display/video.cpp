@@ -4,6 +4,7 @@
 #include <array>
 
 #include "acquisition/acquisition.h"
+#include "com232/line.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
@@ -125,9 +126,7 @@ void PushVIDEO() {
   StationAcquisition().Ended(MeasurementSource::Video);
   PushSTOP();
   for (int control : kLineButtons) Dim(pPA, control, false);
-  InstallRxCallback(rs232port);
-  FlushOutQ(rs232port);
-  FlushInQ(rs232port);
+  RestoreReceivePath();
   if (ConnectionLost()) ReportConnectionLost();
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
 #include "com232/link.h"
@@ -35,15 +36,8 @@ std::int32_t ReadField(int panel, int control) {
   return v;
 }
 
-// Waits for the teach reply; true when a command reply came within TIMEOUT.
-bool WaitTeachReply() {
-  const double t0 = Timer();
-  for (;;) {
-    if (rx_flag == 1) return true;
-    if (Timer() - t0 > TIMEOUT || ConnectionLost()) return false;
-    ProcessEventsWithin(t0, TIMEOUT);
-  }
-}
+// Waits for the teach reply; true when a command reply came in time.
+bool WaitTeachReply() { return AwaitReply(Timer(), {.lookFirst = true}) == LinkOutcome::Reply; }
 
 void PlaceTeachCursor() {
   std::int32_t x = parameter.Teach_Value;
@@ -64,13 +58,10 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
   // for the teach reply.
   AwaitRunReply();
   parameter.cmd = 6;
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
+  FlushLine();
   GetPanelValues();
   CopyVarsToPP(0);
-  rx_flag = 0;
-  FillTxBuf(6, 0, pp.data());
-  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  SendCommand(6, 0, pp.data(), false);
   ProcessSystemEvents();
   ShowStatusText("New setpoint value teached!");
   if (WaitTeachReply()) {

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
@@ -35,20 +36,8 @@ bool last_transfer_ok = false;
 constexpr double kSetPause = 0.1;
 constexpr double kDummyPause = 0.05;
 
-// Waits for a command reply; true when it came within TIMEOUT.
-bool WaitCommandReply() {
-  double t0 = Timer();
-  for (;;) {
-    ProcessEventsWithin(t0, TIMEOUT);
-    if (rx_flag == 1) return true;
-    if (Timer() - t0 > TIMEOUT || ConnectionLost()) return false;
-  }
-}
-
-bool WriteFrame() {
-  return ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize)) ==
-         static_cast<int>(kFrameSize);
-}
+// Waits for a command reply; true when it came in time.
+bool WaitCommandReply() { return AwaitReply(Timer()) == LinkOutcome::Reply; }
 
 // The file dialog of SEND and GET; true with para_pathname set.
 int ChooseParameterFile(const char* title, int buttonKind) {
@@ -97,11 +86,7 @@ namespace {
 bool ExchangeGET(std::uint16_t source, std::uint16_t set) {
   parameter.cmd = source == RAM ? 2 : 4;
   CopyVarsToPP(set);
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
-  FillTxBuf(parameter.cmd, set, pp.data());
-  rx_flag = 0;
-  if (WriteFrame()) ShowStatusText("Waiting for parameter-frame ...");
+  if (SendCommand(parameter.cmd, set, pp.data())) ShowStatusText("Waiting for parameter-frame ...");
   const bool received = WaitCommandReply();
   if (received) {
     CopyPPtoVars(set);
@@ -141,10 +126,8 @@ void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
   parameter.arg = set;
   parameter.cmd = targetCode == EEPROM ? 3 : 1;
   CopyVarsToPP(set);
-  FillTxBuf(parameter.cmd, set, pp.data());
-  FlushInQ(rs232port);
-  rx_flag = 0;
-  if (WriteFrame()) ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
+  DropReceived();
+  if (SendCommand(parameter.cmd, set, pp.data(), false)) ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
   last_transfer_ok = WaitCommandReply();
   SetStatus(last_transfer_ok ? "Transmission successful - Line Ok!"
             : ConnectionLost() ? ConnectionLostText() : "Timeout-RS-232...");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "acquisition/acquisition.h"
+#include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
@@ -78,10 +79,7 @@ void PrepareDisplays() {
   CalcRecTime(0);  // not the length of the previous recording
 }
 
-void FlushBoth() {
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
-}
+void FlushBoth() { FlushLine(); }
 
 // Asks the sensor for one recorder frame (with PARA0 as payload) and waits
 // for a reply of any kind.  No reply within TIMEOUT ends the recording.
@@ -90,21 +88,13 @@ void PollSensor() {
   parameter.cmd = kRecorderCommand;
   parameter.arg = 0;
   CopyVarsToPP(0);
-  FillTxBuf(kRecorderCommand, 0, pp.data());
-  rx_flag = 0;
   const double sent = Timer();
-  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
-  for (;;) {
-    ProcessEventsWithin(sent, TIMEOUT);
-    // STOP pressed meanwhile: its dummy frame has flushed the line, so no
-    // reply may come; the recording ends as stopped, not by time-out.
-    if (stop_flag == 1 || ConnectionLost()) break;
-    if (Timer() - sent > TIMEOUT) {
-      ShowStatusText("Timeout RS232-Line!");
-      stop_flag = 3;
-      break;
-    }
-    if (rx_flag != 0) break;
+  SendCommand(kRecorderCommand, 0, pp.data(), false);
+  // STOP pressed meanwhile: its dummy frame has flushed the line, so no
+  // reply may come; the recording ends as stopped, not by time-out.
+  if (AwaitReply(sent, {.flag = 0, .stopEnds = true}) == LinkOutcome::Timeout) {
+    ShowStatusText("Timeout RS232-Line!");
+    stop_flag = 3;
   }
 }
 
@@ -164,7 +154,7 @@ void RestoreLine() {
   rx_flag = 0;
   graph_flag = 0;
   FlushBoth();
-  InstallRxCallback(rs232port);
+  InstallRxCallback(rs232port);  // the receive path again after the raw frames
   ProcessSystemEvents();
   DimLoopButtons(false);
   ApplyRecorderMode();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
@@ -22,31 +23,19 @@ constexpr std::uint16_t kChangeBaudCommand = 190;
 
 // Waits for a command reply (data frames do not end the wait); true when it
 // came within TIMEOUT.
-bool AwaitCommandReply() {
-  double t0 = Timer();
-  for (;;) {
-    ProcessEventsWithin(t0, TIMEOUT);
-    if (rx_flag == 1) return true;
-    if (Timer() - t0 > TIMEOUT) return false;
-  }
-}
+bool AwaitCommandReply() { return AwaitReply(Timer(), {.lineLostEnds = false}) == LinkOutcome::Reply; }
 
 void SendChangeCommand(std::uint16_t code) {
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
-  rx_flag = 0;
   parameter.cmd = kChangeBaudCommand;
   parameter.arg = code;
   pp.fill(0);
-  FillTxBuf(kChangeBaudCommand, code, pp.data());
-  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
+  SendCommand(kChangeBaudCommand, code, pp.data());
 }
 
 // The sensor answered at the old rate and switches now: follow it.
 void ReopenAtNewRate() {
   SetStatus("Baudrate-change OK!");
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
+  FlushLine();
   CloseLine();
   std::int32_t result = OpenLine(rs232port, rs232baudrate);
   if (result < 0)

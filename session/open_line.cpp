@@ -4,6 +4,7 @@
 #include <string>
 
 #include "com232/frames.h"
+#include "com232/line.h"
 #include "com232/link.h"
 #include "platform/rs232.h"
 #include "session/reconnect.h"
@@ -31,13 +32,7 @@ std::int32_t OpenLine(std::int32_t port, std::int32_t baudCode) {
     if (port == open_port) open_port = 0;
     return result;
   }
-  SetComTime(port, TIMEOUT);
-  FlushInQ(port);
-  FlushOutQ(port);
-  SetCTSMode(port, 0);
-  InstallRxCallback(port);
-  FlushInQ(port);
-  FlushOutQ(port);
+  ConfigureOpenedLine(port);
   open_port = port;
   open_code = baudCode;
   open_device = DeviceOf(port);

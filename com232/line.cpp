@@ -1,0 +1,71 @@
+// Writing to the line and waiting for its replies.
+#include "com232/line.h"
+
+#include "com232/frames.h"
+#include "com232/link.h"
+#include "platform/clock.h"
+#include "platform/rs232.h"
+#include "shell/loop_flags.h"
+#include "shell/waiting.h"
+
+bool TimedOut(double t0) { return Timer() - t0 > TIMEOUT; }
+
+namespace {
+
+bool Arrived(const ReplyWait& wait) {
+  if (wait.flag == 0 ? rx_flag == 0 : rx_flag != wait.flag) return false;
+  if (wait.replyType >= 0 && ReadBufWord(2) != wait.replyType) {
+    rx_flag = 0;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LinkOutcome AwaitReply(double t0, const ReplyWait& wait) {
+  if (wait.lookFirst && Arrived(wait)) return LinkOutcome::Reply;
+  for (;;) {
+    ProcessEventsWithin(t0, TIMEOUT);
+    if (Arrived(wait)) return LinkOutcome::Reply;
+    if (wait.stopEnds && stop_flag == 1) return LinkOutcome::Stopped;
+    if (wait.lineLostEnds && ConnectionLost()) return LinkOutcome::LineLost;
+    if (TimedOut(t0)) return LinkOutcome::Timeout;
+  }
+}
+
+void FlushLine() {
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+}
+
+void DropReceived() { FlushInQ(rs232port); }
+
+bool WriteFrameBuffer() {
+  return ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize)) ==
+         static_cast<int>(kFrameSize);
+}
+
+bool SendCommand(std::uint16_t command, std::uint16_t argument, const std::uint16_t* words,
+                 bool flush) {
+  if (flush) FlushLine();
+  FillTxBuf(command, argument, words);
+  rx_flag = 0;
+  return WriteFrameBuffer();
+}
+
+void ConfigureOpenedLine(std::int32_t port) {
+  SetComTime(port, TIMEOUT);
+  FlushInQ(port);
+  FlushOutQ(port);
+  SetCTSMode(port, 0);
+  InstallRxCallback(port);
+  FlushInQ(port);
+  FlushOutQ(port);
+}
+
+void RestoreReceivePath() {
+  InstallRxCallback(rs232port);
+  FlushOutQ(rs232port);
+  FlushInQ(rs232port);
+}

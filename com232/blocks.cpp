@@ -1,4 +1,5 @@
 // Block reads and the single measured-value request.
+#include "com232/line.h"
 #include "com232/blocks.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
   double t0 = Timer();
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
-    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= kBlockBytes || ConnectionLost()) break;
+    if (TimedOut(t0) || GetInQLen(rs232port) >= kBlockBytes || ConnectionLost()) break;
   }
   // Whatever arrived is read; only exactly one block is stored.
   int queued = std::min(GetInQLen(rs232port), static_cast<int>(kBufSize));
@@ -94,14 +95,8 @@ std::int32_t PushGETRAW() {
   rx_flag = 0;
   if (ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize)) == static_cast<int>(kFrameSize))
     ShowStatusText("Line Ok!");
-  double t0 = Timer();
-  for (;;) {
-    ProcessEventsWithin(t0, TIMEOUT);
-    if (rx_flag == 8) return 8;
-    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
-      ShowStatusText("Timeout RS232-Line!");
-      stop_flag = 1;
-      return 0;
-    }
-  }
+  if (AwaitReply(Timer(), {.flag = 8}) == LinkOutcome::Reply) return 8;
+  ShowStatusText("Timeout RS232-Line!");
+  stop_flag = 1;
+  return 0;
 }

@@ -1,4 +1,5 @@
 // Frame building, reply decoding and the receive callback.
+#include "com232/line.h"
 #include "com232/frames.h"
 
 #include <cstring>
@@ -60,15 +61,9 @@ void SuspendRxCallback(int port) {
 
 std::int32_t WaitRxFull() {
   rx_flag = 0;
-  double t0 = Timer();
-  for (;;) {
-    ProcessEventsWithin(t0, TIMEOUT);
-    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
-      SetStatus("Timeout-RS-232...");
-      rx_flag = 0;
-      break;
-    }
-    if (rx_flag != 0) break;
+  if (AwaitReply(Timer(), {.flag = 0}) != LinkOutcome::Reply) {
+    SetStatus("Timeout-RS-232...");
+    rx_flag = 0;
   }
   return rx_flag;
 }

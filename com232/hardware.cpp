@@ -1,4 +1,5 @@
 // The hardware reply, the derived values and the catalogue of variants.
+#include "com232/line.h"
 #include "com232/hardware.h"
 
 #include "com232/frames.h"
@@ -174,14 +175,9 @@ std::int32_t ReadHardwareReply() {
   FlushInQ(rs232port);
   rx_flag = 0;
   ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
-  double t0 = Timer();
-  for (;;) {
-    ProcessEventsWithin(t0, TIMEOUT);
-    if (Timer() - t0 > TIMEOUT) {
-      SetStatus("Timeout-RS-232...");
-      return 0;
-    }
-    if (rx_flag != 0) break;
+  if (AwaitReply(Timer(), {.flag = 0, .lineLostEnds = false}) != LinkOutcome::Reply) {
+    SetStatus("Timeout-RS-232...");
+    return 0;
   }
   if (rx_flag != 1) return 0;
   ReadRawFields();

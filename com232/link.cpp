@@ -1,5 +1,6 @@
 // The line-level exchanges of the link set-up: dummy frame, echo check and
 // identification text.
+#include "com232/line.h"
 #include "com232/link.h"
 
 #include <algorithm>
@@ -110,17 +111,11 @@ std::int32_t CheckComLine(std::int32_t port) {
   FlushOutQ(port);
   FlushInQ(port);
   SendFrame(port);
-  double t0 = Timer();
   rx_flag = 0;
   std::int32_t result = 0;
-  for (;;) {
-    if (Timer() - t0 > TIMEOUT || ConnectionLost()) {
-      SetStatus("Timeout-RS-232...");
-      result = -1;
-      break;
-    }
-    ProcessEventsWithin(t0, TIMEOUT);
-    if (rx_flag != 0) break;
+  if (AwaitReply(Timer(), {.flag = 0}) != LinkOutcome::Reply) {
+    SetStatus("Timeout-RS-232...");
+    result = -1;
   }
   if (rx_flag == 1) {
     pp[0] = ReadBufWord(0);
@@ -148,7 +143,7 @@ std::int32_t GetVERSIONInfo() {
   double t0 = Timer();
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
-    if (Timer() - t0 > TIMEOUT || GetInQLen(rs232port) >= static_cast<int>(kVersionTextLength) ||
+    if (TimedOut(t0) || GetInQLen(rs232port) >= static_cast<int>(kVersionTextLength) ||
         ConnectionLost())
       break;
   }

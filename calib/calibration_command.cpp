@@ -41,7 +41,7 @@ constexpr std::uint16_t kCalibCommand = 12;
 // must not become the sensor's calibration.  A reply seen in the first pass
 // counts.
 bool AwaitCommandReply() {
-  return AwaitReply(Timer(), {.replyType = kCalibCommand, .lineLostEnds = false}) == LinkOutcome::Reply;
+  return AwaitReply(Timer(), {.replyType = kCalibCommand, .lineLostEnds = false}) == ReplyOutcome::Reply;
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ void FlushBoth() { FlushLine(); }
 void SendFrame() { WriteFrameBuffer(); }
 
 // Waits for a command reply; false when none came in time.
-bool AwaitCommandReply() { return AwaitReply(Timer(), {.lookFirst = true}) == LinkOutcome::Reply; }
+bool AwaitCommandReply() { return AwaitReply(Timer(), {.lookFirst = true}) == ReplyOutcome::Reply; }
 
 void PutWord(std::size_t offset, std::uint16_t word) {
   szWriteBuf[offset] = static_cast<char>(word >> 8);

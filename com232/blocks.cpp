@@ -95,7 +95,7 @@ std::int32_t PushGETRAW() {
   rx_flag = 0;
   if (ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize)) == static_cast<int>(kFrameSize))
     ShowStatusText("Line Ok!");
-  if (AwaitReply(Timer(), {.flag = 8}) == LinkOutcome::Reply) return 8;
+  if (AwaitReply(Timer(), {.flag = 8}) == ReplyOutcome::Reply) return 8;
   ShowStatusText("Timeout RS232-Line!");
   stop_flag = 1;
   return 0;

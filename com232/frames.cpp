@@ -1,18 +1,11 @@
 // Frame building, reply decoding and the receive callback.
-#include "com232/line.h"
 #include "com232/frames.h"
 
 #include <cstring>
 
 #include "com232/codec.h"
-#include "com232/link.h"
-#include "com232/measured_values.h"
-#include "com232/parameter.h"
-#include "platform/clock.h"
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
-#include "shell/status.h"
-#include "shell/waiting.h"
 
 std::array<char, kBufSize> szWriteBuf{};
 std::array<char, kBufSize> szReadBuf{};
@@ -57,13 +50,4 @@ void InstallRxCallback(int port) {
 
 void SuspendRxCallback(int port) {
   InstallComCallback(port, 0, static_cast<int>(kFrameSize), 0x55, nullptr, nullptr);
-}
-
-std::int32_t WaitRxFull() {
-  rx_flag = 0;
-  if (AwaitReply(Timer(), {.flag = 0}) != LinkOutcome::Reply) {
-    SetStatus("Timeout-RS-232...");
-    rx_flag = 0;
-  }
-  return rx_flag;
 }

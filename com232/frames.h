@@ -26,7 +26,7 @@ extern std::array<std::uint16_t, 16> pp;
 // Kind of the last decoded reply (1, 8 or 18), whatever rx_flag says now:
 // a loop re-armed by another operation can tell a data frame from a command reply.
 extern std::int32_t last_reply_kind;
-extern const double TIMEOUT;        // 1.5 s; equal is not yet a time-out
+extern const double TIMEOUT;        // 1.5 s; equal is not yet a time-out (see line.h)
 extern const std::int32_t eventMask;  // receive-count event of the serial layer
 
 // Builds a command frame in szWriteBuf[0..35].  Sends nothing.
@@ -39,8 +39,6 @@ void RX_Receive_Function(int port, int eventBits, void* callbackData);
 void InstallRxCallback(int port);
 // Removes it before a raw read (identification text, data blocks).
 void SuspendRxCallback(int port);
-// The plain reply wait; the final rx_flag, 0 after a time-out.
-std::int32_t WaitRxFull();
 
 // Reads the big-endian 16-bit word at a byte offset of szReadBuf.
 std::uint16_t ReadBufWord(std::size_t offset);

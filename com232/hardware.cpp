@@ -1,15 +1,7 @@
 // The hardware reply, the derived values and the catalogue of variants.
-#include "com232/line.h"
 #include "com232/hardware.h"
 
-#include "com232/frames.h"
 #include "com232/link.h"
-#include "com232/parameter.h"
-#include "platform/clock.h"
-#include "platform/rs232.h"
-#include "shell/loop_flags.h"
-#include "shell/status.h"
-#include "shell/waiting.h"
 
 std::uint16_t ccdtype = 0;
 std::uint16_t ccdmaxpixel = 0;
@@ -120,19 +112,6 @@ bool FirmwareMatches(int column, std::uint16_t version) {
   return version != 310;
 }
 
-void ReadRawFields() {
-  ccdtype = ReadBufWord(4);
-  ccdmaxpixel = ReadBufWord(6);
-  ccdresolution = ReadBufWord(8);
-  pcbtype = ReadBufWord(10);
-  ccdvirtpixel = ReadBufWord(12);
-  ccdsubpixel = ReadBufWord(14);
-  ccdpixB = ReadBufWord(16);
-  ccdpixE = ReadBufWord(18);
-  softversion = ReadBufWord(20);
-  hwtype = ReadBufWord(22);
-  adcmax = ReadBufWord(24);
-}
 
 }  // namespace
 
@@ -167,22 +146,6 @@ const CatalogueRow* FindCatalogueRow(std::uint16_t type, std::uint16_t hw, std::
   return row ? &row->info : nullptr;
 }
 
-std::int32_t ReadHardwareReply() {
-  parameter.cmd = 10;
-  parameter.arg = 0;
-  FillTxBuf(10, 0, pp.data());
-  FlushOutQ(rs232port);
-  FlushInQ(rs232port);
-  rx_flag = 0;
-  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
-  if (AwaitReply(Timer(), {.flag = 0, .lineLostEnds = false}) != LinkOutcome::Reply) {
-    SetStatus("Timeout-RS-232...");
-    return 0;
-  }
-  if (rx_flag != 1) return 0;
-  ReadRawFields();
-  return ReadBufWord(2) == 10 ? 1 : 0;
-}
 
 void FillXArray() {
   int factor = XArrayFactor(ccdvirtpixel);

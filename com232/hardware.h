@@ -65,10 +65,6 @@ const CatalogueRow* FindCatalogueRow(std::uint16_t ccdtype, std::uint16_t hwtype
 const CatalogueEntry* FindCatalogueEntry(std::uint16_t ccdtype, std::uint16_t hwtype,
                                          std::uint16_t softversion);
 
-// Command 10: sends the request and reads the raw fields (softversion
-// included) from the reply.  1 when a command reply of type 10 came; 0 on
-// time-out ("Timeout-RS-232...") or a reply of another kind or type.
-std::int32_t ReadHardwareReply();
 // xArray from ccdvirtpixel; an unlisted scale counts as 1024 pixels.
 void FillXArray();
 // pixB, pixE, ADCMAX and HWTYPE from the raw fields and the catalogue row

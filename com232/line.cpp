@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
+#include "shell/status.h"
 #include "shell/waiting.h"
 
 bool TimedOut(double t0) { return Timer() - t0 > TIMEOUT; }
@@ -23,14 +24,14 @@ bool Arrived(const ReplyWait& wait) {
 
 }  // namespace
 
-LinkOutcome AwaitReply(double t0, const ReplyWait& wait) {
-  if (wait.lookFirst && Arrived(wait)) return LinkOutcome::Reply;
+ReplyOutcome AwaitReply(double t0, const ReplyWait& wait) {
+  if (wait.lookFirst && Arrived(wait)) return ReplyOutcome::Reply;
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
-    if (Arrived(wait)) return LinkOutcome::Reply;
-    if (wait.stopEnds && stop_flag == 1) return LinkOutcome::Stopped;
-    if (wait.lineLostEnds && ConnectionLost()) return LinkOutcome::LineLost;
-    if (TimedOut(t0)) return LinkOutcome::Timeout;
+    if (Arrived(wait)) return ReplyOutcome::Reply;
+    if (wait.stopEnds && stop_flag == 1) return ReplyOutcome::Stopped;
+    if (wait.lineLostEnds && ConnectionLost()) return ReplyOutcome::LineLost;
+    if (TimedOut(t0)) return ReplyOutcome::Timeout;
   }
 }
 
@@ -68,4 +69,13 @@ void RestoreReceivePath() {
   InstallRxCallback(rs232port);
   FlushOutQ(rs232port);
   FlushInQ(rs232port);
+}
+
+std::int32_t WaitRxFull() {
+  rx_flag = 0;
+  if (AwaitReply(Timer(), {.flag = 0}) != ReplyOutcome::Reply) {
+    SetStatus("Timeout-RS-232...");
+    rx_flag = 0;
+  }
+  return rx_flag;
 }

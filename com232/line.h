@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // How a wait for the sensor ended.
-enum class LinkOutcome : std::uint8_t {
+enum class ReplyOutcome : std::uint8_t {
   Reply,     // the awaited reply is in szReadBuf / pp
   Timeout,   // more than TIMEOUT seconds passed
   LineLost,  // the line's device went away meanwhile
@@ -34,7 +34,10 @@ struct ReplyWait {
 
 // Lets events run until the reply has come or the wait ends otherwise;
 // t0 is when the request went out.
-LinkOutcome AwaitReply(double t0, const ReplyWait& wait = {});
+ReplyOutcome AwaitReply(double t0, const ReplyWait& wait = {});
+// The plain reply wait (any reply); the final rx_flag, 0 after a time-out
+// ("Timeout-RS-232...").
+std::int32_t WaitRxFull();
 // True when more than TIMEOUT seconds have passed since t0.
 bool TimedOut(double t0);
 

@@ -1,7 +1,7 @@
 // The link to the sensor: which COM port at which baud rate, what the sensor
-// said it is, and the line-level exchanges of the handshake (dummy frame,
-// echo check, identification text).  Opening the port and the handshake as
-// a whole, with what they do to the panels, belong to the session above.
+// said it is, and whether the line's device has gone.  The exchanges of the
+// handshake are in handshake.h; opening the port and the handshake as a
+// whole, with what they do to the panels, belong to the session above.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +31,3 @@ std::string ConnectionLostText();
 // Says so in both status fields and dims the sensor-command buttons: they
 // come back with the next connection that succeeds (TRY TO CONNECT).
 void ReportConnectionLost();
-// Command 0; 1 when all 36 bytes were accepted.
-std::int32_t WriteDummyFrame(std::int32_t port);
-// Command 5; 1 line good, 0 wrong answer, -1 no answer.
-std::int32_t CheckComLine(std::int32_t port);
-// Command 7; the number of bytes that had arrived.
-std::int32_t GetVERSIONInfo();

@@ -8,6 +8,7 @@
 #include "com232/hardware.h"
 #include "com232/link.h"
 #include "display/csv.h"
+#include "display/loop_slots.h"
 #include "display/run.h"
 #include "display/threshold.h"
 #include "display/video.h"
@@ -21,8 +22,6 @@
 #include "shell/status.h"
 
 namespace {
-
-bool export_pending = false;
 
 // The "sensor" and "exported" fields: filled on the first data line only.
 std::vector<std::string> Identification(bool first) {
@@ -105,21 +104,12 @@ void InstallGraphExports() {
   SetGraphDataWriter(pPA, MAIN_GRAPH_VIDEO, WriteProfileCsv);
 }
 
-void RunDeferredExport() {
-  if (!export_pending) return;
-  export_pending = false;
-  ExportShownGraph();
-}
-
 int CC_BTNExport(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
-  if (VideoExchangeInFlight()) {
-    export_pending = true;
-    return 0;
-  }
   // In RUN, the reply on its way arrives first and re-arms the loop, so the
   // time the dialog stays open does not count against its time-out.
+  if (KeepForLoop(LoopSlot::Export, ExportShownGraph)) return 0;
   AwaitRunReply();
   ExportShownGraph();
   return 0;

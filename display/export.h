@@ -20,8 +20,5 @@ int WriteProfileCsv(const char* path);
 
 // Gives the roll graph and the video graph their CSV writers.
 void InstallGraphExports();
-// An EXPORT press that came while VIDEO waited for its blocks: run between
-// two cycles, where the file dialog holds up nothing.
-void RunDeferredExport();
 
 int CC_BTNExport(int panel, int control, int event, void* data, int e1, int e2);

@@ -5,7 +5,6 @@
 #include "com232/blocks.h"
 #include "com232/measured_values.h"
 #include "display/displays.h"
-#include "display/video.h"
 #include "platform/clock.h"
 
 Measurement CurrentMeasurement(MeasurementSource source, std::int32_t frameType) {
@@ -23,12 +22,12 @@ void DeliverMeasurement(MeasurementSource source, std::int32_t frameType) {
   StationAcquisition().Deliver(CurrentMeasurement(source, frameType));
 }
 
-void DeliverProfileCycle(int thresholdMode) {
+void DeliverProfileCycle(const std::array<std::uint16_t, 256>& threshold) {
   ProfileCycle cycle;
   cycle.time = Timer();
   cycle.utcMilliseconds = WallClockMilliseconds();
   cycle.profile = adcbuf;
-  cycle.threshold = BinarisationLine(thresholdMode);
+  cycle.threshold = threshold;
   cycle.values = CurrentMeasuredValues();
   StationAcquisition().DeliverProfile(cycle);
 }

@@ -4,6 +4,7 @@
 // a complete VIDEO profile with the threshold line the sensor used.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "acquisition/measurement.h"
@@ -12,6 +13,6 @@
 Measurement CurrentMeasurement(MeasurementSource source, std::int32_t frameType);
 // Builds it and hands it to every sink.
 void DeliverMeasurement(MeasurementSource source, std::int32_t frameType);
-// The profile just read (before any RAW binarisation), cut by the line of
-// the given VIDEO-THD-MODE, handed to every sink.
-void DeliverProfileCycle(int thresholdMode);
+// The profile just read (before any RAW binarisation) with the threshold
+// line the sensor cut it by, handed to every sink.
+void DeliverProfileCycle(const std::array<std::uint16_t, 256>& threshold);

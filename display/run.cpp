@@ -2,6 +2,7 @@
 #include "display/run.h"
 
 #include "acquisition/acquisition.h"
+#include "com232/handshake.h"
 #include "com232/line.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
@@ -10,9 +11,9 @@
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
+#include "display/loop_slots.h"
 #include "display/measurement_feed.h"
 #include "display/statistics_strip.h"
-#include "display/video.h"
 #include "platform/analysis.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
@@ -244,7 +245,7 @@ int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
   SendCommand(11, 0, pp.data());
   ProcessSystemEvents();
   ShowStatusText("Reset Max/Min values...");
-  if (AwaitReply(Timer(), {.lookFirst = true}) == LinkOutcome::Reply) {
+  if (AwaitReply(Timer(), {.lookFirst = true}) == ReplyOutcome::Reply) {
     SetStatus("Reset of analog-output Max/Min OK!");
   } else {
     SetStatus("Timeout-RS-232...");

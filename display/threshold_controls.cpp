@@ -4,6 +4,7 @@
 #include "com232/blocks.h"
 #include "com232/hardware.h"
 #include "com232/parameter.h"
+#include "display/loop_slots.h"
 #include "display/run.h"
 #include "display/threshold.h"
 #include "display/video.h"
@@ -15,8 +16,6 @@
 #include "shell/panel_handles.h"
 
 namespace {
-
-bool slider_commit_pending = false;
 
 // The candidate line is drawn in a style of its own, so the operator tells
 // it from the stored profile in the same colour.
@@ -67,12 +66,6 @@ void ApplySliderThreshold() {
          kCandidateStyle, VAL_DK_GREEN);
 }
 
-void RunDeferredSliderCommit() {
-  if (!slider_commit_pending) return;
-  slider_commit_pending = false;
-  ApplySliderThreshold();
-}
-
 int CC_SLIDEVideoThreshold(int panel, int control, int event, void*, int, int) {
   switch (event) {
     case EVENT_RIGHT_CLICK: ShowHelp(panel, control); break;
@@ -80,10 +73,7 @@ int CC_SLIDEVideoThreshold(int panel, int control, int event, void*, int, int) {
       if (ThresholdMode() == 1) ReadProfileAtGrab();
       break;
     case EVENT_COMMIT:
-      if (VideoExchangeInFlight())
-        slider_commit_pending = true;
-      else
-        ApplySliderThreshold();
+      if (!KeepForLoop(LoopSlot::SliderCommit, ApplySliderThreshold)) ApplySliderThreshold();
       break;
     default: break;
   }

@@ -13,8 +13,6 @@
 void FillCandidate(VideoArray& line, const VideoArray& profile, std::uint16_t percent);
 // The slider commit: FIXED moves the line; AUTO adds the candidate line.
 void ApplySliderThreshold();
-// Runs a slider commit that arrived while VIDEO had the line busy.
-void RunDeferredSliderCommit();
 
 int CC_SLIDEVideoThreshold(int panel, int control, int event, void* data, int e1, int e2);
 int CC_DROPvthdmode(int panel, int control, int event, void* data, int e1, int e2);

@@ -31,7 +31,7 @@ std::int32_t ActivateAutoThdSave(std::uint16_t percent, std::uint16_t target) {
   SendCommand(13, percent, pp.data());
   ShowStatusText("Reset Max/Min values...");
   const double t0 = Timer();
-  const bool answered = AwaitReply(t0, {.lineLostEnds = false}) == LinkOutcome::Reply;
+  const bool answered = AwaitReply(t0, {.lineLostEnds = false}) == ReplyOutcome::Reply;
   if (answered) GetRxBuf36();
   // The same text whatever the target.
   SetStatus(answered ? "Auto video-threshold saved in EEPROM!" : "Timeout-RS-232...");

@@ -12,12 +12,11 @@
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
-#include "display/export.h"
+#include "display/loop_slots.h"
 #include "display/measurement_feed.h"
 #include "display/run.h"
 #include "display/statistics_strip.h"
 #include "display/threshold.h"
-#include "display/threshold_controls.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
@@ -28,8 +27,6 @@
 #include "shell/transfer_target.h"
 
 namespace {
-
-bool exchange_in_flight = false;
 
 constexpr std::array<int, 2> kLineButtons = {MAIN_SEND, MAIN_RESET};
 
@@ -59,7 +56,7 @@ void EnterVideoLayout() {
 // when all four arrived; false after a failed block.  stop_flag -1 when
 // the measured-value frame did not come.
 bool FetchCycle() {
-  exchange_in_flight = true;
+  SetVideoExchangeInFlight(true);
   bool complete = false;
   if (PushGETRAW() != 8) {
     stop_flag = -1;
@@ -68,7 +65,7 @@ bool FetchCycle() {
     DeliverMeasurement(MeasurementSource::Video, 8);
     complete = ReadData64Blocks(static_cast<std::uint16_t>(src_flag)) == 1;
   }
-  exchange_in_flight = false;
+  SetVideoExchangeInFlight(false);
   return complete;
 }
 
@@ -89,8 +86,6 @@ int HelpOnly(int panel, int control, int event) {
 }
 
 }  // namespace
-
-bool VideoExchangeInFlight() { return exchange_in_flight; }
 
 void BinariseProfile(VideoArray& video, const VideoArray& threshold) {
   const auto high = static_cast<std::uint16_t>(ADCMAX - 1);
@@ -115,13 +110,12 @@ void PushVIDEO() {
     if (FetchCycle()) {
       int mode = 0;
       GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);
-      DeliverProfileCycle(mode);
+      DeliverProfileCycle(BinarisationLine(mode));
       DrawCycle();
     }
     // A slider commit that came while the line was busy is drawn now, over
     // the complete cycle.
-    RunDeferredSliderCommit();
-    RunDeferredExport();
+    RunSlottedOperations();
   } while (stop_flag == 0);
   StationAcquisition().Ended(MeasurementSource::Video);
   PushSTOP();

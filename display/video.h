@@ -9,10 +9,6 @@
 
 // The VIDEO loop; returns when it has ended and the controls are restored.
 void PushVIDEO();
-// True while the VIDEO loop waits for its own request or blocks.  An
-// operation that runs nested in that wait must not take the line: the
-// loop's reply would land in the middle of its own.
-bool VideoExchangeInFlight();
 
 // Each sample above its threshold entry becomes ADCMAX - 1, every other 0.
 void BinariseProfile(VideoArray& video, const VideoArray& threshold);

@@ -37,7 +37,7 @@ std::int32_t ReadField(int panel, int control) {
 }
 
 // Waits for the teach reply; true when a command reply came in time.
-bool WaitTeachReply() { return AwaitReply(Timer(), {.lookFirst = true}) == LinkOutcome::Reply; }
+bool WaitTeachReply() { return AwaitReply(Timer(), {.lookFirst = true}) == ReplyOutcome::Reply; }
 
 void PlaceTeachCursor() {
   std::int32_t x = parameter.Teach_Value;

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "com232/handshake.h"
 #include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/link.h"
@@ -37,7 +38,7 @@ constexpr double kSetPause = 0.1;
 constexpr double kDummyPause = 0.05;
 
 // Waits for a command reply; true when it came in time.
-bool WaitCommandReply() { return AwaitReply(Timer()) == LinkOutcome::Reply; }
+bool WaitCommandReply() { return AwaitReply(Timer()) == ReplyOutcome::Reply; }
 
 // The file dialog of SEND and GET; true with para_pathname set.
 int ChooseParameterFile(const char* title, int buttonKind) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "acquisition/acquisition.h"
+#include "com232/handshake.h"
 #include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/link.h"
@@ -92,7 +93,7 @@ void PollSensor() {
   SendCommand(kRecorderCommand, 0, pp.data(), false);
   // STOP pressed meanwhile: its dummy frame has flushed the line, so no
   // reply may come; the recording ends as stopped, not by time-out.
-  if (AwaitReply(sent, {.flag = 0, .stopEnds = true}) == LinkOutcome::Timeout) {
+  if (AwaitReply(sent, {.flag = 0, .stopEnds = true}) == ReplyOutcome::Timeout) {
     ShowStatusText("Timeout RS232-Line!");
     stop_flag = 3;
   }

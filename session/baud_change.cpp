@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "com232/handshake.h"
 #include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/link.h"
@@ -23,7 +24,7 @@ constexpr std::uint16_t kChangeBaudCommand = 190;
 
 // Waits for a command reply (data frames do not end the wait); true when it
 // came within TIMEOUT.
-bool AwaitCommandReply() { return AwaitReply(Timer(), {.lineLostEnds = false}) == LinkOutcome::Reply; }
+bool AwaitCommandReply() { return AwaitReply(Timer(), {.lineLostEnds = false}) == ReplyOutcome::Reply; }
 
 void SendChangeCommand(std::uint16_t code) {
   parameter.cmd = kChangeBaudCommand;

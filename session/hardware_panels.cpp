@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "com232/handshake.h"
 #include "com232/hardware.h"
 #include "com232/link.h"
 #include "platform/ui.h"

@@ -1,6 +1,7 @@
 // Opening the port and the identification handshake.
 #include "session/link_setup.h"
 
+#include "com232/handshake.h"
 #include "com232/link.h"
 #include "display/threshold.h"
 #include "params/sync_marks.h"

@@ -1,5 +1,6 @@
 // CHANGE BAUD RATE: command 190 at the old rate, then the port follows the
 // sensor to the new one; the settings file changes only with ACCEPT.
+#include "com232/handshake.h"
 #include "com232/link.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"

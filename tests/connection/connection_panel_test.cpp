@@ -1,5 +1,6 @@
 // CONNECT, TRY TO CONNECT, ACCEPT and DISCARD against virtual sensors on
 // several COM ports.
+#include "com232/handshake.h"
 #include "com232/link.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 
+#include "com232/handshake.h"
 #include "com232/link.h"
 #include "platform/com_backend.h"
 #include "platform/rs232.h"

@@ -2,6 +2,7 @@
 // one is not; a suspended receive callback sets nothing.
 #include <algorithm>
 
+#include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "platform/clock.h"

@@ -4,6 +4,7 @@
 #include "com232/blocks.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "display/loop_slots.h"
 #include "display/threshold.h"
 #include "display/threshold_controls.h"
 #include "display/video.h"

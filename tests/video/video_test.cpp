@@ -5,6 +5,7 @@
 #include "com232/blocks.h"
 #include "com232/hardware.h"
 #include "com232/measured_values.h"
+#include "display/loop_slots.h"
 #include "display/threshold.h"
 #include "display/video.h"
 #include "shell/loop_flags.h"

@@ -7,6 +7,7 @@
 #include "com232/parameter.h"
 #include "display/displays.h"
 #include "display/threshold.h"
+#include "params/panel_values.h"
 #include "params/sync_marks.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
@@ -16,16 +17,6 @@
 namespace {
 
 constexpr int kBarGrey = 0xA0A0A0;
-
-std::uint16_t ReadU16(int panel, int control) {
-  std::uint16_t v = 0;
-  GetCtrlVal(panel, control, &v);
-  return v;
-}
-
-std::uint32_t WordFromReal(double v) {
-  return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::trunc(v)));
-}
 
 void ClampAbove(std::uint16_t& field, std::uint32_t limit, std::uint16_t replacement) {
   if (field > limit) field = replacement;
@@ -87,8 +78,6 @@ void RefreshBarGraphFrame() {
 
 }  // namespace
 
-std::uint32_t SlopeWordFromField(double slope) { return WordFromReal(1024.0 * slope); }
-std::uint32_t OffsetWordFromField(double offset) { return WordFromReal(YOFFSET + offset); }
 
 void ShowAnalogControls(bool visible) {
   for (int control : {MAIN_ANA_MAX, MAIN_ANA_MIN, MAIN_ANA_VALUE, MAIN_RESET, MAIN_ANA_FRAME})
@@ -116,37 +105,6 @@ void ApplyReceiverMode(std::int32_t opMode, std::int32_t thdMode) {
     Dim(pPara2, PARA2_FILTER, false);
     Dim(pPara2, PARA2_VTHDMODE, false);
   }
-}
-
-void ReadPanelValues(ParameterRecord& p) {
-  p.Eval_Begin = ReadU16(pPA, MAIN_EBEG);
-  p.Eval_End = ReadU16(pPA, MAIN_EEND);
-  p.Polarity = ReadU16(pPara1, PARA1_POLARITY);
-  p.Digital_Out_Mode = ReadU16(pPara1, PARA1_OUTMODE);
-  p.Eval_Mode = ReadU16(pPara1, PARA1_EVALMODE);
-  p.Upper_Tolerance = ReadU16(pPara1, PARA1_TOL_HIGH);
-  p.Lower_Tolerance = ReadU16(pPara1, PARA1_TOL_LOW);
-  p.Average = ReadU16(pPara1, PARA1_AVERAGE);
-  p.Analog_Out_Mode = ReadU16(pPara1, PARA1_ANAMODE);
-  p.Analog_Zoom_Mode = ReadU16(pPara1, PARA1_ZOOMMODE);
-  p.Int_Trigger_Mode = ReadU16(pPara1, PARA1_INTRGMODE);
-  p.Trigger_Pixel = ReadU16(pPara1, PARA1_TRGPIX);
-  p.Ext_Trigger_Mode = ReadU16(pPara2, PARA2_IN0MODE);
-  p.Power = ReadU16(pPara2, PARA2_POWER);
-  p.Video_Thd_Mode = ReadU16(pPara2, PARA2_VTHDMODE);
-  p.Teach_Value = ReadU16(pPara2, PARA2_TEACHVALUE);
-  p.Hardware_Mode = ReadU16(pPara2, PARA2_HWMODE);
-  p.Filter_Type = ReadU16(pPara2, PARA2_FILTER);
-  p.RS_232_Mode = ReadU16(pRec, REC_MODE);
-  p.RS_232_Baudrate = ReadU16(pConn, CONN_BAUD);
-  std::uint16_t threshold = ReadU16(pPara2, PARA2_VTHD);
-  (p.Video_Thd_Mode == 0 ? p.Video_Thd_Fix : p.Video_Thd_Auto) = threshold;
-  p.CCD_Operation_Mode = ReadU16(pCalib, CALIB_OPMODE);
-  float offset = 0, slope = 0;
-  GetCtrlVal(pCalib, CALIB_OFFSET, &offset);
-  GetCtrlVal(pCalib, CALIB_SLOPE, &slope);
-  p.um_Slope = SlopeWordFromField(slope);
-  p.um_Offset = OffsetWordFromField(offset);
 }
 
 void GetPanelValues() {

@@ -7,19 +7,13 @@
 #include <cstdint>
 
 #include "com232/parameter.h"
+#include "params/panel_values.h"  // ReadPanelValues and the calibration fields
 
 void GetPanelValues();
 void SetPanelValues();
-// The reading half of GetPanelValues: every field that has a control takes
-// the control's value in `record`, the others keep theirs.  Nothing else
-// changes (GetPanelValues also refreshes the band and threshold lines).
-void ReadPanelValues(ParameterRecord& record);
 // Applies the range rules to the record (part of SetPanelValues).
 void ApplyRangeRules();
 
-// Slope and offset fields <-> record words, truncated toward zero, low 32 bits kept.
-std::uint32_t SlopeWordFromField(double slope);
-std::uint32_t OffsetWordFromField(double offset);
 
 // Dependent controls shared with start-up.
 void ShowAnalogControls(bool visible);

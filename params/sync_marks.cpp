@@ -4,7 +4,7 @@
 #include <array>
 
 #include "params/para_fields.h"
-#include "params/parameter_panels.h"
+#include "params/panel_values.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"

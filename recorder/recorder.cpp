@@ -19,8 +19,8 @@
 #include "platform/files.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
-#include "recorder/record_file.h"
-#include "recorder/recorder_panel.h"
+#include "recorder/rec_time.h"
+#include "recorder/record_file.h"  // rec_fname
 #include "resources/qx_uir.h"
 #include "session/panel_setup.h"
 #include "shell/loop_flags.h"

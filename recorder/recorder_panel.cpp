@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "recorder/record_file.h"
+#include "recorder/rec_time.h"
 #include "recorder/recorder.h"
 #include "resources/qx_uir.h"
 #include "session/panel_setup.h"
@@ -55,16 +56,6 @@ void InitRecorder() {
   SetCtrlVal(pRec, REC_DATE, DateStr());
 }
 
-void CalcRecTime(std::int32_t seconds) {
-  const std::int32_t days = seconds / 86400;
-  std::int32_t rest = seconds % 86400;
-  const std::int32_t hours = rest / 3600;
-  rest %= 3600;
-  SetCtrlVal(pRec, REC_DAYS, days);
-  SetCtrlVal(pRec, REC_HOURS, hours);
-  SetCtrlVal(pRec, REC_MINUTES, rest / 60);
-  SetCtrlVal(pRec, REC_SECONDS, rest % 60);
-}
 
 int CC_DROPrs232mode(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);

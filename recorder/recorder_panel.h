@@ -13,9 +13,6 @@ constexpr double kServiceInterval = 8053;
 // Start-up: the default record file in the file-path box, today's date.
 void InitRecorder();
 
-// Shows a count of seconds as days, hours, minutes and seconds in the four
-// elapsed-time displays.
-void CalcRecTime(std::int32_t seconds);
 
 int CC_DROPrs232mode(int panel, int control, int event, void* data, int e1, int e2);
 int CC_NUMsample(int panel, int control, int event, void* data, int e1, int e2);

@@ -2,8 +2,8 @@
 #include "calib/calibration.h"
 
 #include "calib/calibration_command.h"
-#include "com232/line.h"
 #include "com232/frames.h"
+#include "com232/line.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"

@@ -1,8 +1,8 @@
 // The command-12 exchange and the sensor's calibration on the panel.
 #include "calib/calibration_command.h"
 
-#include "com232/line.h"
 #include "com232/frames.h"
+#include "com232/line.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
 #include "params/sync_marks.h"
@@ -13,6 +13,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 namespace {
@@ -26,7 +27,7 @@ ExchangeTexts TextsOf(std::uint16_t argument) {
   switch (argument) {
     case kCalibStart: return {"Starting calibration...", "Calibration activated!"};
     case kCalibSet: return {"Save calibration values...", "New Calibration values in activated in RAM!"};
-    default: return {"Reset Max/Min values...", "Calibration stopped successfully!"};
+    default: return {status_text::kResetWaiting, "Calibration stopped successfully!"};
   }
 }
 
@@ -60,7 +61,7 @@ std::int32_t PushCALIB(std::uint16_t argument) {
   SendCommand(kCalibCommand, argument, pp.data());
   ShowStatusText(texts.waiting);
   if (!AwaitCommandReply()) {
-    SetStatus("Timeout-RS-232...");
+    SetStatus(status_text::kReplyTimeout);
     ShowStatus();
     return 0;
   }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
+#include "com232/line.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
 #include "platform/clock.h"
@@ -20,6 +20,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 namespace {
@@ -167,7 +168,7 @@ int ClearXFLASH() {
   SendFrame();
   ShowStatusText("clearing X-FLASH...");
   const bool replied = AwaitCommandReply();
-  SetStatus(replied ? "X-FLASH-cleared!" : "Timeout-RS-232...");
+  SetStatus(replied ? "X-FLASH-cleared!" : status_text::kReplyTimeout);
   ShowStatus();
   return replied ? 1 : 0;
 }
@@ -185,7 +186,7 @@ int WriteXFLASH(std::uint16_t s, std::uint16_t p) {
     SetCtrlVal(pPA, MAIN_ANA_MAX, static_cast<double>(index));
     if (pp[1] >= kFirstPage && pp[1] <= kHighestPage) SetStatus(PageText(pp[1]));
   } else {
-    SetStatus("Timeout-RS-232...");
+    SetStatus(status_text::kReplyTimeout);
     download.missed.push_back(index);
   }
   ShowProgress(replied, index);

@@ -1,6 +1,6 @@
 // Block reads and the single measured-value request.
-#include "com232/line.h"
 #include "com232/blocks.h"
+#include "com232/line.h"
 
 #include <algorithm>
 
@@ -11,6 +11,7 @@
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 VideoArray adcbuf{};
@@ -96,7 +97,7 @@ std::int32_t PushGETRAW() {
   if (ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize)) == static_cast<int>(kFrameSize))
     ShowStatusText("Line Ok!");
   if (AwaitReply(Timer(), {.flag = 8}) == ReplyOutcome::Reply) return 8;
-  ShowStatusText("Timeout RS232-Line!");
+  ShowStatusText(status_text::kLineTimeout);
   stop_flag = 1;
   return 0;
 }

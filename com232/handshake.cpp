@@ -13,6 +13,7 @@
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 namespace {
@@ -76,7 +77,7 @@ std::int32_t CheckComLine(std::int32_t port) {
   rx_flag = 0;
   std::int32_t result = 0;
   if (AwaitReply(Timer(), {.flag = 0}) != ReplyOutcome::Reply) {
-    SetStatus("Timeout-RS-232...");
+    SetStatus(status_text::kReplyTimeout);
     result = -1;
   }
   if (rx_flag == 1) {
@@ -129,7 +130,7 @@ std::int32_t ReadHardwareReply() {
   rx_flag = 0;
   ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
   if (AwaitReply(Timer(), {.flag = 0, .lineLostEnds = false}) != ReplyOutcome::Reply) {
-    SetStatus("Timeout-RS-232...");
+    SetStatus(status_text::kReplyTimeout);
     return 0;
   }
   if (rx_flag != 1) return 0;

@@ -7,6 +7,7 @@
 #include "platform/rs232.h"
 #include "shell/loop_flags.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 bool TimedOut(double t0) { return Timer() - t0 > TIMEOUT; }
@@ -74,7 +75,7 @@ void RestoreReceivePath() {
 std::int32_t WaitRxFull() {
   rx_flag = 0;
   if (AwaitReply(Timer(), {.flag = 0}) != ReplyOutcome::Reply) {
-    SetStatus("Timeout-RS-232...");
+    SetStatus(status_text::kReplyTimeout);
     rx_flag = 0;
   }
   return rx_flag;

@@ -2,11 +2,11 @@
 #include "display/run.h"
 
 #include "acquisition/acquisition.h"
-#include "com232/handshake.h"
-#include "com232/line.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
+#include "com232/handshake.h"
 #include "com232/hardware.h"
+#include "com232/line.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
@@ -23,6 +23,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 #include "shell/transfer_target.h"
 #include "shell/waiting.h"
 
@@ -150,7 +151,7 @@ void PushRUN() {
     }
     ShowRunStatisticsPaced();
     if (TimedOut(t0) || ConnectionLost()) {
-      ShowStatusText("Timeout RS232-Line!");
+      ShowStatusText(status_text::kLineTimeout);
       stop_flag = -1;
       break;
     }
@@ -203,7 +204,7 @@ void PushSTOP() {
   Dim(pPA, MAIN_GET, false);
   Dim(pPara2, PARA2_TEACH, false);
   if (stop_flag == 0 || stop_flag == 1) ShowStatusText("Data-Transfer Stopped!");
-  else if (stop_flag == -1) ShowStatusText("Timeout RS232 Line!");
+  else if (stop_flag == -1) ShowStatusText(status_text::kLoopTimedOut);
   int mode = 0;
   GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);
   Dim(pPara2, PARA2_SAVE_VTHD, mode == 0);
@@ -244,11 +245,11 @@ int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
   parameter.cmd = 11;
   SendCommand(11, 0, pp.data());
   ProcessSystemEvents();
-  ShowStatusText("Reset Max/Min values...");
+  ShowStatusText(status_text::kResetWaiting);
   if (AwaitReply(Timer(), {.lookFirst = true}) == ReplyOutcome::Reply) {
     SetStatus("Reset of analog-output Max/Min OK!");
   } else {
-    SetStatus("Timeout-RS-232...");
+    SetStatus(status_text::kReplyTimeout);
     stop_flag = 1;
   }
   ShowStatus();

@@ -1,9 +1,9 @@
 // SAVE V-THD and command 13.
 #include "display/threshold_save.h"
 
-#include "com232/line.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
+#include "com232/line.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
 #include "display/threshold.h"
@@ -15,6 +15,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 namespace {
@@ -29,12 +30,12 @@ std::int32_t ActivateAutoThdSave(std::uint16_t percent, std::uint16_t target) {
   pp.fill(0);
   pp[0] = target;
   SendCommand(13, percent, pp.data());
-  ShowStatusText("Reset Max/Min values...");
+  ShowStatusText(status_text::kResetWaiting);
   const double t0 = Timer();
   const bool answered = AwaitReply(t0, {.lineLostEnds = false}) == ReplyOutcome::Reply;
   if (answered) GetRxBuf36();
   // The same text whatever the target.
-  SetStatus(answered ? "Auto video-threshold saved in EEPROM!" : "Timeout-RS-232...");
+  SetStatus(answered ? "Auto video-threshold saved in EEPROM!" : status_text::kReplyTimeout);
   ShowStatus();
   return 0;
 }

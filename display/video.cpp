@@ -4,10 +4,10 @@
 #include <array>
 
 #include "acquisition/acquisition.h"
-#include "com232/line.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
+#include "com232/line.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"

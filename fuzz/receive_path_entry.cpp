@@ -18,10 +18,10 @@
 #include <memory>
 #include <vector>
 
-#include "com232/line.h"
-#include "com232/handshake.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
+#include "com232/handshake.h"
+#include "com232/line.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "fuzz/fuzz_entries.h"

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "params/para_fields.h"
 #include "params/panel_values.h"
+#include "params/para_fields.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "com232/line.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
+#include "com232/line.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
 #include "display/displays.h"
@@ -20,6 +20,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 #include "shell/transfer_target.h"
 #include "shell/waiting.h"
 
@@ -69,7 +70,7 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
     Delay(kSetPause);
     PushGET(RAM, 1);
   } else {
-    ShowStatusText("Timeout RS232-Line!");
+    ShowStatusText(status_text::kLineTimeout);
     stop_flag = 1;
     if (ConnectionLost()) ReportConnectionLost();
   }

@@ -3,9 +3,9 @@
 
 #include <array>
 
+#include "com232/frames.h"
 #include "com232/handshake.h"
 #include "com232/line.h"
-#include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
 #include "display/run.h"
@@ -25,6 +25,7 @@
 #include "shell/project_dir.h"
 #include "shell/sensor_buttons.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 #include "shell/transfer_target.h"
 #include "shell/waiting.h"
 
@@ -93,7 +94,7 @@ bool ExchangeGET(std::uint16_t source, std::uint16_t set) {
     CopyPPtoVars(set);
     SetStatus("Parameter-frame received! - Line Ok!");
   } else {
-    SetStatus(ConnectionLost() ? ConnectionLostText() : "Timeout-RS-232...");
+    SetStatus(ConnectionLost() ? ConnectionLostText() : status_text::kReplyTimeout);
     if (ConnectionLost()) DimmButtons(1);
   }
   return received;
@@ -131,7 +132,7 @@ void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
   if (SendCommand(parameter.cmd, set, pp.data(), false)) ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
   last_transfer_ok = WaitCommandReply();
   SetStatus(last_transfer_ok ? "Transmission successful - Line Ok!"
-            : ConnectionLost() ? ConnectionLostText() : "Timeout-RS-232...");
+            : ConnectionLost() ? ConnectionLostText() : status_text::kReplyTimeout);
   ShowStatus();
   if (last_transfer_ok) NoteSetSent(set, parameter);
   if (!last_transfer_ok && ConnectionLost()) DimmButtons(1);
@@ -185,12 +186,12 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
   if (target == DATFILE) {
     if (ChooseParameterFile("M-OPT-QX-Series-Parameter-File", VAL_LOAD_BUTTON) ==
         VAL_NO_FILE_SELECTED) {
-      ShowStatusText("Parameter not read from file!");
+      ShowStatusText(status_text::kParameterNotRead);
       return 0;
     }
     // A file that cannot be read is not reported as read: nothing changed.
     if (ReadParaFromFileI(parameter, para_pathname.c_str()) < 0) {
-      ShowStatusText("Parameter not read from file!");
+      ShowStatusText(status_text::kParameterNotRead);
       return 0;
     }
     ShowStatusText("Parameter read from file!");

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "acquisition/acquisition.h"
+#include "com232/frames.h"
 #include "com232/handshake.h"
 #include "com232/line.h"
-#include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
@@ -26,6 +26,7 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 namespace {
@@ -94,7 +95,7 @@ void PollSensor() {
   // STOP pressed meanwhile: its dummy frame has flushed the line, so no
   // reply may come; the recording ends as stopped, not by time-out.
   if (AwaitReply(sent, {.flag = 0, .stopEnds = true}) == ReplyOutcome::Timeout) {
-    ShowStatusText("Timeout RS232-Line!");
+    ShowStatusText(status_text::kLineTimeout);
     stop_flag = 3;
   }
 }

@@ -6,8 +6,8 @@
 
 #include "platform/files.h"
 #include "platform/ui.h"
-#include "recorder/record_file.h"
 #include "recorder/rec_time.h"
+#include "recorder/record_file.h"
 #include "recorder/recorder.h"
 #include "resources/qx_uir.h"
 #include "session/panel_setup.h"

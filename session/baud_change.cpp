@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "com232/frames.h"
 #include "com232/handshake.h"
 #include "com232/line.h"
-#include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
 #include "platform/clock.h"

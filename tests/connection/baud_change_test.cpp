@@ -1,5 +1,6 @@
 // CHANGE BAUD RATE: command 190 at the old rate, then the port follows the
 // sensor to the new one; the settings file changes only with ACCEPT.
+#include "tests/connection/connection_fixture.h"
 #include "com232/handshake.h"
 #include "com232/link.h"
 #include "platform/rs232.h"
@@ -7,7 +8,6 @@
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
 #include "sim/core/faults.h"
-#include "tests/connection/connection_fixture.h"
 
 namespace {
 

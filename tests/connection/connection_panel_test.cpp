@@ -1,5 +1,6 @@
 // CONNECT, TRY TO CONNECT, ACCEPT and DISCARD against virtual sensors on
 // several COM ports.
+#include "tests/connection/connection_fixture.h"
 #include "com232/handshake.h"
 #include "com232/link.h"
 #include "platform/rs232.h"
@@ -10,7 +11,6 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "sim/core/faults.h"
-#include "tests/connection/connection_fixture.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // RUN mode, STOP, RESET and the roll graph against the virtual sensor.
+#include "tests/scenario/scenario.h"
 #include "acquisition/acquisition.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
@@ -14,7 +15,6 @@
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "sim/core/faults.h"
-#include "tests/scenario/scenario.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // one is not; a suspended receive callback sets nothing.
 #include <algorithm>
 
-#include "com232/line.h"
 #include "com232/frames.h"
+#include "com232/line.h"
 #include "com232/link.h"
 #include "platform/clock.h"
 #include "platform/com_backend.h"

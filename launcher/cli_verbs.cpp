@@ -90,12 +90,6 @@ int CheckParameterFile(const std::string& path, ParameterRecord& record, ParaFil
   return kBadFile;
 }
 
-int SamplesTaken() {
-  int count = 0;
-  GetCtrlVal(pRec, REC_COUNTER, &count);
-  return count;
-}
-
 std::string Version() {
   return std::to_string(softversion / 100) + "." + std::to_string(softversion % 100 / 10) +
          std::to_string(softversion % 10);
@@ -173,22 +167,24 @@ int Record(const Options& o) {
     Say("cannot make a temporary record file");
     return kCannotWrite;
   }
-  if (Exists(stream.path())) qx::ui::queueAnswer(qx::ui::Answer::Yes);  // --force: replace it
-  // The recorder's own panel: STATIC(REC), the count and the interval.
-  SetCtrlVal(pRec, REC_MODE, 0);
-  SetCtrlVal(pRec, REC_SAMPLES, o.samples);
-  SetCtrlVal(pRec, REC_INTERVAL, o.interval);
-  rec_fname = stream.path();
+  // STATIC(REC): polls at the interval; an existing file is replaced (--force).
+  RecordRequest request;
+  request.path = stream.path();
+  request.mode = 0;
+  request.interval = o.interval;
+  request.samples = static_cast<std::uint16_t>(o.samples);
+  request.askBeforeReplacing = false;
   stream.start();
-  CC_CBTNStartRecord(pRec, REC_START, EVENT_COMMIT, nullptr, 0, 0);
+  const RecordResult result = RecordSamples(request);
   stream.finish();
-  switch (stop_flag) {
-    case 2: return kOk;
-    case kRecorderWriteError:
+  switch (result.ending) {
+    case RecordEnding::Completed: return kOk;
+    case RecordEnding::WriteError:
+    case RecordEnding::NotStarted:
       Say("cannot write the record file " + stream.path());
       return kCannotWrite;
     default:
-      Say("the sensor on " + DeviceName() + " stopped answering after " + std::to_string(SamplesTaken()) +
+      Say("the sensor on " + DeviceName() + " stopped answering after " + std::to_string(result.count) +
           " samples; the lines recorded are kept");
       return kSilentSensor;
   }

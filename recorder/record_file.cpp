@@ -36,6 +36,11 @@ bool writeFileHeader(const std::string& path, std::uint16_t mode) {
   std::uint16_t samples = 0;
   GetCtrlVal(pRec, REC_INTERVAL, &interval);
   GetCtrlVal(pRec, REC_SAMPLES, &samples);
+  return writeFileHeader(path, mode, interval, samples);
+}
+
+bool writeFileHeader(const std::string& path, std::uint16_t mode, double interval,
+                     std::uint16_t samples) {
   if (mode != 0) {
     interval = 0;
     samples = kTriggeredSamples;

@@ -18,6 +18,10 @@ extern std::string rec_fname;
 // not 0), the sensor's offset and slope from the parameter record, and the
 // column titles.  False when the file could not be written.
 bool writeFileHeader(const std::string& path, std::uint16_t mode);
+// The same with the interval and sample count given rather than read from
+// the recorder panel.
+bool writeFileHeader(const std::string& path, std::uint16_t mode, double interval,
+                     std::uint16_t samples);
 
 // Appends one data line from the measured values of the last recorder frame:
 // M-VALUE, E-LEFT, E-RIGHT, EDGES, M-VAL[um].  The file must still exist (a

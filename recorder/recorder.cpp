@@ -196,28 +196,37 @@ void Report() {
 
 // An existing record file is replaced only when the operator agrees and it
 // could really be deleted; true when the recording may start.
-bool ReplaceExistingFile(const std::string& path) {
+bool ReplaceExistingFile(const std::string& path, bool ask) {
   if (GetFileInfo(path.c_str(), nullptr) != 1) return true;
-  if (ConfirmPopup("ATTENTION !", "File already exist - overwrite ?") == 0) return false;
+  if (ask && ConfirmPopup("ATTENTION !", "File already exist - overwrite ?") == 0) return false;
   if (CVI_DeleteFile(path.c_str()) == 0) return true;
   SetStatus("Data-Recorder error - cannot overwrite record file!");
   ShowStatus();
   return false;
 }
 
-void Record() {
-  Recording r{rec_fname, 0, 0, 0, 0};
-  if (!ReplaceExistingFile(r.path)) return;
+RecordEnding EndingOf(std::int32_t flag) {
+  switch (flag) {
+    case 2: return RecordEnding::Completed;
+    case 3: return RecordEnding::Timeout;
+    case kRecorderWriteError: return RecordEnding::WriteError;
+    case kRecorderLineLost: return RecordEnding::LineLost;
+    default: return RecordEnding::Stopped;
+  }
+}
+
+}  // namespace
+
+RecordResult RecordSamples(const RecordRequest& request) {
+  Recording r{request.path, request.mode, 0, request.samples, 0};
+  if (!ReplaceExistingFile(r.path, request.askBeforeReplacing)) return {};
   recording = true;
   DimLoopButtons(true);
   SetStateLook(kActiveBg, kActiveText, 1);
   PrepareDisplays();
-  GetCtrlVal(pRec, REC_MODE, &r.mode);
-  const bool headerWritten = writeFileHeader(r.path, r.mode);
+  const bool headerWritten = writeFileHeader(r.path, r.mode, request.interval, request.samples);
   FlushBoth();
-  r.interval = kTriggeredInterval;
-  if (r.mode == 0) GetCtrlVal(pRec, REC_INTERVAL, &r.interval);
-  GetCtrlVal(pRec, REC_SAMPLES, &r.limit);
+  r.interval = r.mode == 0 ? request.interval : kTriggeredInterval;
   const MeasurementSource source =
       r.mode == 0 ? MeasurementSource::RecorderPoll : MeasurementSource::SensorFrame;
   if (headerWritten) {
@@ -230,15 +239,20 @@ void Record() {
   RestoreLine();
   Report();
   recording = false;
+  return {EndingOf(stop_flag), r.count};
 }
-
-}  // namespace
 
 bool RecordingActive() { return recording; }
 
 int CC_CBTNStartRecord(int, int, int event, void*, int, int) {
   // A second START inside a running recording is ignored.
-  if (event == EVENT_COMMIT && !recording) Record();
+  if (event != EVENT_COMMIT || recording) return 0;
+  RecordRequest request;
+  request.path = rec_fname;
+  GetCtrlVal(pRec, REC_MODE, &request.mode);
+  GetCtrlVal(pRec, REC_INTERVAL, &request.interval);
+  GetCtrlVal(pRec, REC_SAMPLES, &request.samples);
+  RecordSamples(request);
   return 0;
 }
 

@@ -25,13 +25,10 @@
 #include "params/para_file.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
-#include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "recorder/record_file.h"
 #include "recorder/recorder.h"
-#include "resources/qx_uir.h"
 #include "shell/loop_flags.h"
-#include "shell/panel_handles.h"
 
 namespace qx::cli {
 namespace {

@@ -43,6 +43,8 @@ void FlushLine() {
 
 void DropReceived() { FlushInQ(rs232port); }
 
+void DropUnsent() { FlushOutQ(rs232port); }
+
 bool WriteFrameBuffer() {
   return ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize)) ==
          static_cast<int>(kFrameSize);

@@ -45,6 +45,8 @@ bool TimedOut(double t0);
 void FlushLine();
 // Empties only what has arrived.
 void DropReceived();
+// Empties only what still waits to go out.
+void DropUnsent();
 // Writes the 36 bytes of szWriteBuf; true when the line took all of them.
 bool WriteFrameBuffer();
 // Builds the command frame from `words` (15 payload words), clears the

@@ -115,7 +115,7 @@ bool TakeSample(Recording& r) {
   ShowStatus();
   rx_flag = 0;
   graph_flag = 0;
-  FlushOutQ(rs232port);
+  DropUnsent();
   return true;
 }
 

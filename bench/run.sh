@@ -164,8 +164,8 @@ bare() {
 
 echo "$(date -u +%Y-%m-%d), $(nproc) cores, RUN/VIDEO ${run_seconds} s each, idle ${idle_seconds} s"
 echo
-echo "| baud | RUN /s | bare | ratio | CPU | VIDEO /s | bare | ratio | CPU | idle CPU | idle wake-ups/s | start-up to window s | handshake s | floor s | ratio | peak MB |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| baud | RUN /s | bare | ratio | CPU | CPU ms per RUN value | VIDEO /s | bare | ratio | CPU | CPU ms per VIDEO cycle | idle CPU | idle wake-ups/s | start-up to window s | handshake s | floor s | ratio | peak MB |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for code in 1 3 4; do
   if ! result=$(product $code); then
     echo "| $(baud_of $code) | failed: see the messages above |"
@@ -175,6 +175,8 @@ for code in 1 3 4; do
   run_bare=$(bare $code run)
   video_bare=$(bare $code video)
   echo "| $(baud_of $code) | $run_rate | $run_bare | $(calc "%.3f" "$run_rate / $run_bare") | $(calc "%.3f" "$run_cpu")" \
+       "| $(calc "%.3f" "1000 * $run_cpu / $run_rate")" \
        "| $video_rate | $video_bare | $(calc "%.3f" "$video_rate / $video_bare") | $(calc "%.3f" "$video_cpu")" \
+       "| $(calc "%.2f" "1000 * $video_cpu / $video_rate")" \
        "| $(calc "%.4f" "$idle_cpu") | $wakeups | $window | $handshake | $floor | $(calc "%.3f" "$handshake / $floor") | $peak |"
 done

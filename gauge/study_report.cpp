@@ -87,25 +87,28 @@ ReportPage BuildReportPage(const StationInfo& station, const StudyRecord& study)
   page.verdictGood = study.result.verdict == Verdict::Capable;
 
   const double ref = study.inputs.reference, band = kSpreadShare / 2 * study.inputs.tolerance;
-  ReportChart values{"Individuals (run chart)", "M-VAL [µm]", study.values, study.chart.beyond, {}, 1.6};
+  ReportChart values{"Individuals (run chart)", "M-VAL [µm]", study.values, 0, study.chart.beyond, {}, 1.6};
   values.lines.push_back({"ref " + Fixed(ref, 1), ref, ReportLineStyle::Solid});
   values.lines.push_back({"ref+0.1T " + Fixed(ref + band, 1), ref + band, ReportLineStyle::Dashed});
   values.lines.push_back({"ref-0.1T " + Fixed(ref - band, 1), ref - band, ReportLineStyle::Dashed});
   if (study.chart.valid) {
+    values.lines.push_back({"mean " + Fixed(study.chart.centre, 1), study.chart.centre, ReportLineStyle::Centre});
     values.lines.push_back({"UCL " + Fixed(study.chart.upper, 1), study.chart.upper, ReportLineStyle::Dotted});
     values.lines.push_back({"LCL " + Fixed(study.chart.lower, 1), study.chart.lower, ReportLineStyle::Dotted});
   }
   page.charts.push_back(values);
   if (study.chart.valid) {
-    // The moving ranges start at the second value: drawn against points 1..n-1.
-    ReportChart ranges{"Moving ranges", "MR [µm]", study.chart.movingRanges, study.chart.rangesBeyond, {}, 0.8};
-    ranges.lines.push_back({"MR " + Fixed(study.chart.mrCentre, 2), study.chart.mrCentre, ReportLineStyle::Solid});
+    // The moving ranges start at the second value, under the individuals.
+    ReportChart ranges{"Moving ranges", "MR [µm]", study.chart.movingRanges, 1, study.chart.rangesBeyond, {}, 0.8};
+    ranges.lines.push_back({"MR " + Fixed(study.chart.mrCentre, 2), study.chart.mrCentre, ReportLineStyle::Centre});
     ranges.lines.push_back({"UCL " + Fixed(study.chart.mrUpper, 2), study.chart.mrUpper, ReportLineStyle::Dotted});
     page.charts.push_back(ranges);
   }
   std::string signals;
   for (const std::string& s : SignalTexts(study.chart)) signals += (signals.empty() ? "" : "; ") + s;
   page.notes.push_back("Control chart signals: " + (signals.empty() ? std::string("none") : signals) + ".");
+  page.notes.push_back("Run chart: ref the reference, ref+-0.1T the band of 20 % of T, mean the centre line, "
+                       "UCL/LCL the control limits; circled points lie beyond them.");
   page.notes.push_back(std::string("Formulas: ") + kFormulaText);
   page.notes.push_back("I-MR limits: sigma = MR-bar / d2 (d2 = 1.128), individuals centre +- 3 sigma, "
                        "moving ranges up to D4 x MR-bar (D4 = 3.267); runs of 8 on one side of the centre line.");

@@ -21,7 +21,8 @@ struct ReportBlock {
   std::vector<ReportRow> rows;
 };
 
-enum class ReportLineStyle { Solid, Dashed, Dotted };
+// Solid blue (a reference), dashed or dotted red (limits), green (a centre line).
+enum class ReportLineStyle { Solid, Dashed, Dotted, Centre };
 
 struct ReportChartLine {
   std::string label;  // drawn at the line's right end
@@ -32,7 +33,8 @@ struct ReportChartLine {
 struct ReportChart {
   std::string title;
   std::string unit;  // of the y axis
-  std::vector<double> values;          // one point each, x = 1, 2, ...
+  std::vector<double> values;          // one point each, x = 1 + xOffset, 2 + xOffset, ...
+  std::size_t xOffset = 0;             // e.g. 1 for moving ranges, which start at the second value
   std::vector<std::size_t> marked;     // indices drawn as alarms
   std::vector<ReportChartLine> lines;
   double heightShare = 1.0;            // of the space the charts share

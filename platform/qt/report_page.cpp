@@ -24,7 +24,7 @@ namespace {
 constexpr int kDpi = 300;
 constexpr double kMargin = 15;      // mm on every side
 constexpr double kColumnGap = 6;    // mm between the two columns
-constexpr double kLabelShare = 0.42;  // of a column, for the labels
+constexpr double kLabelShare = 0.46;  // of a column, for the labels
 constexpr double kAxisLeft = 17;    // mm for the y axis labels
 constexpr double kLabelsRight = 30; // mm for the line labels
 
@@ -98,7 +98,7 @@ void Chart(QPainter& p, const ReportChart& c, const QRectF& area) {
   if (hi - lo < 1e-9) lo -= 1, hi += 1;
   const double pad = (hi - lo) * 0.06;
   lo -= pad, hi += pad;
-  const std::size_t n = std::max<std::size_t>(c.values.size(), 2);
+  const std::size_t n = std::max<std::size_t>(c.values.size() + c.xOffset, 2);
   auto X = [&](double i) { return plot.left() + plot.width() * (i - 1) / static_cast<double>(n - 1); };
   auto Y = [&](double v) { return plot.bottom() - plot.height() * (v - lo) / (hi - lo); };
 
@@ -133,7 +133,10 @@ void Chart(QPainter& p, const ReportChart& c, const QRectF& area) {
   // Reference lines with their labels, pushed apart where they would overlap.
   std::vector<std::pair<double, QString>> labels;
   for (const ReportChartLine& l : c.lines) {
-    QPen pen(l.style == ReportLineStyle::Solid ? QColor(0, 90, 200) : QColor(200, 60, 40), Mm(0.3));
+    const QColor colour = l.style == ReportLineStyle::Solid    ? QColor(0, 90, 200)
+                          : l.style == ReportLineStyle::Centre ? QColor(0, 140, 60)
+                                                               : QColor(200, 60, 40);
+    QPen pen(colour, Mm(0.3));
     pen.setStyle(l.style == ReportLineStyle::Dashed  ? Qt::DashLine
                  : l.style == ReportLineStyle::Dotted ? Qt::DotLine
                                                       : Qt::SolidLine);
@@ -152,8 +155,9 @@ void Chart(QPainter& p, const ReportChart& c, const QRectF& area) {
   // The values.
   if (c.values.empty()) return;
   QPainterPath path;
+  auto At = [&](std::size_t i) { return QPointF(X(static_cast<double>(i + 1 + c.xOffset)), Y(c.values[i])); };
   for (std::size_t i = 0; i < c.values.size(); ++i) {
-    const QPointF pt(X(static_cast<double>(i + 1)), Y(c.values[i]));
+    const QPointF pt = At(i);
     if (i == 0) path.moveTo(pt);
     else path.lineTo(pt);
   }
@@ -163,11 +167,11 @@ void Chart(QPainter& p, const ReportChart& c, const QRectF& area) {
   p.setBrush(QColor(40, 40, 40));
   p.setPen(Qt::NoPen);
   for (std::size_t i = 0; i < c.values.size(); ++i)
-    p.drawEllipse(QPointF(X(static_cast<double>(i + 1)), Y(c.values[i])), Mm(0.45), Mm(0.45));
+    p.drawEllipse(At(i), Mm(0.45), Mm(0.45));
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(QColor(210, 0, 0), Mm(0.35)));
   for (std::size_t i : c.marked)
-    if (i < c.values.size()) p.drawEllipse(QPointF(X(static_cast<double>(i + 1)), Y(c.values[i])), Mm(1.2), Mm(1.2));
+    if (i < c.values.size()) p.drawEllipse(At(i), Mm(1.2), Mm(1.2));
 }
 
 bool Draw(QPdfWriter& writer, const ReportPage& page) {

@@ -22,9 +22,10 @@ const char* const kUsageText =
     "                                 a record file, or its lines on standard output\n"
     "  video [--out FILE]             one intensity profile as CSV\n"
     "  study --reference UM --tolerance UM [--count N] [--report FILE.pdf] [--csv FILE]\n"
-    "                                 a type-1 gauge study of N (default 50, 10 to\n"
-    "                                 10000) measurements in RUN: the figures and the\n"
-    "                                 verdict; exit status 0 capable, 1 not capable\n"
+    "                                 a type-1 gauge study of N (default 50, at most\n"
+    "                                 10000; 10 or more for a verdict) measurements in\n"
+    "                                 RUN: the figures and the verdict; exit status 0\n"
+    "                                 capable, 1 not capable or no verdict\n"
     "  DEVICE is a serial device (/dev/ttyUSB0, ttyUSB0) or COMn as the window\n"
     "  maps it; RATE is 9600, 19200 (default), 38400, 57600 or 115200.  An\n"
     "  output file that exists is replaced only with --force.\n"
@@ -41,7 +42,7 @@ constexpr int kMaxSamples = 32000;
 constexpr double kMinInterval = 0.1;
 constexpr double kMaxInterval = 3600.0;
 constexpr double kMaxMicrometres = 1e6;
-constexpr int kMinStudyCount = 10;
+constexpr int kMinStudyCount = 1;
 constexpr int kMaxStudyCount = 10000;
 
 bool Memory(const QString& word, bool* eeprom) {
@@ -74,7 +75,7 @@ std::string ReadStudy(const Parsed& p, Options* o) {
     return "study needs --reference 0 to 1000000 (µm)";
   if (!okT || !std::isfinite(o->tolerance) || o->tolerance <= 0 || o->tolerance > kMaxMicrometres)
     return "study needs --tolerance above 0 up to 1000000 (µm)";
-  if (!okN || o->count < kMinStudyCount || o->count > kMaxStudyCount) return "study takes --count 10 to 10000";
+  if (!okN || o->count < kMinStudyCount || o->count > kMaxStudyCount) return "study takes --count 1 to 10000";
   o->report = p.report.toStdString();
   o->csv = p.csv.toStdString();
   if (!o->report.empty() && o->report == o->csv) return "--report and --csv name the same file";

@@ -53,6 +53,8 @@ int Study(const Options& o) {
   if (const int code = MayWriteStudyFiles(o)) return code;
   gauge::StationInfo station = gauge::CurrentStation(DeviceName());
   if (const int code = ReadBothSets(false, station.sets)) return code;
+  // RUN's requests carry the record's PARA0: it must be the sensor's own.
+  parameter = station.sets;
 
   gauge::StudySink sink;
   sink.Begin(static_cast<std::size_t>(o.count), gauge::StudyMode::Continuous);

@@ -413,6 +413,7 @@ const std::vector<RingCase>& ringCases() {
       {PANEL_CONN, CONN_BAUD, {0, 1, 2, 3, 4}},
       // filled by the program with the devices present; 0 is the standard device
       {PANEL_CONN, CONN_DEVICE, {0}},
+      {PANEL_GAUGE, GAUGE_MODE, {0, 1}},
   };
   return cases;
 }

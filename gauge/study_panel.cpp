@@ -114,7 +114,17 @@ StudyRecord StudyPanel::Current() const {
   return s;
 }
 
+void StudyPanel::RunFor(std::size_t frames) {
+  ownsLoop_ = true;
+  RunForSamples(frames);
+  ownsLoop_ = false;
+}
+
 void StudyPanel::Start() {
+  if (ownsLoop_) {
+    Status("A study is running: STOP or CLOSE ends it.");
+    return;
+  }
   double reference = 0, tolerance = 0;
   int count = 0, mode = 0;
   GetCtrlVal(panel_, GAUGE_REFERENCE, &reference);
@@ -138,7 +148,7 @@ void StudyPanel::Start() {
   }
   Status("Taking " + std::to_string(count) + " values, one per frame...");
   if (!LoopRunning()) {
-    RunForSamples(static_cast<std::uint64_t>(count));
+    RunFor(static_cast<std::size_t>(count));
     AfterLoop(static_cast<std::size_t>(count));
   }
 }
@@ -151,16 +161,22 @@ void StudyPanel::Take() {
   sink_.Arm();
   if (!LoopRunning()) {
     const std::size_t before = sink_.values().size();
-    RunForSamples(1);
-    AfterLoop(before + 1);
+    RunFor(1);
+    // No frame (time-out, STOP): the study waits for the next click.
+    if (sink_.values().size() == before) {
+      sink_.Disarm();
+      Status(stop_flag == -1 ? "The sensor did not answer: press TAKE VALUE again." : "No value taken.");
+    }
   }
 }
 
 void StudyPanel::AfterLoop(std::size_t wanted) {
-  if (sink_.values().size() >= wanted || !sink_.collecting()) return;
+  if (sink_.values().size() >= wanted) return;
   sink_.Cancel();
   Refresh();
-  Status("The sensor did not answer: " + std::to_string(sink_.values().size()) + " values taken.");
+  const std::string taken = std::to_string(sink_.values().size()) + " of " + std::to_string(sink_.target());
+  Status(stop_flag == -1 ? "The sensor did not answer: " + taken + " values taken."
+                         : "Stopped after " + taken + " values.");
 }
 
 void StudyPanel::OnValue(double, std::size_t index, bool done) {
@@ -249,6 +265,7 @@ void StudyPanel::Report() {
 void StudyPanel::Close() {
   // Values still wanted are not taken while the panel is closed.
   if (sink_.collecting()) sink_.Cancel();
+  if (ownsLoop_) stop_flag = 1;
   HidePanel(panel_);
 }
 

@@ -37,12 +37,15 @@ class StudyPanel {
   void PlotCharts(const StudyRecord& study);
   void Status(const std::string& text);
   void AfterLoop(std::size_t wanted);
+  // RUN for `frames`, ended early by CLOSE, STOP, a time-out or a lost line.
+  void RunFor(std::size_t frames);
 
   StudySink sink_;
   int panel_ = 0;
   StudyInputs inputs_;
   std::string when_;
   double lastRefresh_ = -1e9;  // clock seconds
+  bool ownsLoop_ = false;      // RUN runs for the study (and CLOSE ends it)
 };
 
 // The program's one study panel.

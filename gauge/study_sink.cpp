@@ -9,6 +9,7 @@ void StudySink::Begin(std::size_t count, StudyMode mode) {
   target_ = count;
   mode_ = mode;
   armed_ = false;
+  cancelled_ = false;
 }
 
 void StudySink::OnMeasurement(const Measurement& m) {

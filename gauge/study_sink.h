@@ -25,14 +25,15 @@ class StudySink : public MeasurementSink {
   void Begin(std::size_t count, StudyMode mode);
   // One per click: the next frame delivered is taken.
   void Arm() { armed_ = true; }
-  // Ends taking values; what was taken stays.
-  void Cancel() { target_ = values_.size(); armed_ = false; }
+  void Disarm() { armed_ = false; }
+  // Ends taking values; what was taken stays, the count wanted too.
+  void Cancel() { cancelled_ = true; armed_ = false; }
 
   void SetListener(Listener listener) { listener_ = std::move(listener); }
 
   void OnMeasurement(const Measurement& m) override;
 
-  bool collecting() const { return values_.size() < target_; }
+  bool collecting() const { return !cancelled_ && values_.size() < target_; }
   bool armed() const { return armed_; }
   std::size_t target() const { return target_; }
   StudyMode mode() const { return mode_; }
@@ -43,6 +44,7 @@ class StudySink : public MeasurementSink {
   std::size_t target_ = 0;
   StudyMode mode_ = StudyMode::Continuous;
   bool armed_ = false;
+  bool cancelled_ = false;
   Listener listener_;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
+#include "shell/loop_flags.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -85,6 +86,21 @@ TEST_F(GaugePanel, OnePerClickTakesOneFrameEachClick) {
   At(8.0, "press gauge \"TAKE VALUE button\"");
   RunUntil(8.5);
   EXPECT_EQ(Figure("study count"), "10 of 10");
+}
+
+// CLOSE in the middle of a study that runs RUN ends RUN; the values taken stay.
+TEST_F(GaugePanel, CloseEndsTheStudysRun) {
+  Boot();
+  Open(15415, 300, 5000, 1);
+  At(1.5, "press gauge \"START STUDY button\"");
+  At(2.0, "press gauge \"CLOSE STUDY button\"");
+  RunUntil(3.0);
+  EXPECT_EQ(stop_flag, 1);
+  const std::size_t taken = Listed(Text(Panel(), GAUGE_VALUES)).size();
+  EXPECT_GT(taken, 10u);
+  EXPECT_LT(taken, 5000u);
+  EXPECT_EQ(Figure("study count"), std::to_string(taken) + " of 5000");
+  EXPECT_EQ(Text(Panel(), GAUGE_STATUS), "Stopped after " + std::to_string(taken) + " of 5000 values.");
 }
 
 TEST_F(GaugePanel, NoSpreadAndTooFewGiveDashesAndTheReason) {

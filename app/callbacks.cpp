@@ -20,6 +20,7 @@
 #include "recorder/recorder.h"
 #include "recorder/recorder_panel.h"
 #include "session/baud_change.h"
+#include "gauge/study_panel.h"
 #include "session/com_device_panel.h"
 #include "session/connection_panel.h"
 #include "session/reconnect.h"
@@ -102,6 +103,8 @@ void RegisterAllCallbacks() {
   RegisterCallback("CC_BTNCompareClose", CC_BTNCompareClose);
   RegisterCallback("CC_BTNCompareFile", CC_BTNCompareFile);
   RegisterCallback("CC_BTNCompareRead", CC_BTNCompareRead);
+  // The gauge study panel.
+  gauge::RegisterStudyCallbacks();
   // The line-lost banner.
   RegisterCallback("CC_BTNReconnect", CC_BTNReconnect);
   RegisterCallback("CC_CBOXReconnectAuto", CC_CBOXReconnectAuto);

@@ -18,6 +18,7 @@
 #include "display/export.h"
 #include "display/run.h"
 #include "display/threshold.h"
+#include "gauge/study_panel.h"
 #include "params/compare_view.h"
 #include "params/parameter_panels.h"
 #include "params/sync_marks.h"
@@ -69,6 +70,9 @@ bool LoadPanels() {
     *handle = LoadPanel(pPA, file.c_str(), resource);
     if (*handle < 0) return false;
   }
+  const int gaugePanel = LoadPanel(pPA, file.c_str(), PANEL_GAUGE);
+  if (gaugePanel < 0) return false;
+  gauge::StationStudyPanel().Attach(gaugePanel);
   return true;
 }
 
@@ -221,6 +225,7 @@ int AppStartHeadless() {
 
 void AppFinish() {
   CloseCom(rs232port);
+  gauge::StationStudyPanel().Detach();
   for (std::int32_t* panel : {&pLine, &pCmp, &pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
     if (*panel > 0) DiscardPanel(*panel);
     *panel = 0;

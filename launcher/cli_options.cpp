@@ -21,6 +21,11 @@ const char* const kUsageText =
     "  record --samples N --interval S [--out FILE]\n"
     "                                 a record file, or its lines on standard output\n"
     "  video [--out FILE]             one intensity profile as CSV\n"
+    "  study --reference UM --tolerance UM [--count N] [--report FILE.pdf] [--csv FILE]\n"
+    "                                 a type-1 gauge study of N (default 50, at most\n"
+    "                                 10000; 10 or more for a verdict) measurements in\n"
+    "                                 RUN: the figures and the verdict; exit status 0\n"
+    "                                 capable, 1 not capable or no verdict\n"
     "  DEVICE is a serial device (/dev/ttyUSB0, ttyUSB0) or COMn as the window\n"
     "  maps it; RATE is 9600, 19200 (default), 38400, 57600 or 115200.  An\n"
     "  output file that exists is replaced only with --force.\n"
@@ -36,6 +41,9 @@ constexpr std::array<long, 5> kBaudRates = {9600, 19200, 38400, 57600, 115200};
 constexpr int kMaxSamples = 32000;
 constexpr double kMinInterval = 0.1;
 constexpr double kMaxInterval = 3600.0;
+constexpr double kMaxMicrometres = 1e6;
+constexpr int kMinStudyCount = 1;
+constexpr int kMaxStudyCount = 10000;
 
 bool Memory(const QString& word, bool* eeprom) {
   if (word == "ram") *eeprom = false;
@@ -47,6 +55,7 @@ bool Memory(const QString& word, bool* eeprom) {
 struct Parsed {
   QStringList words;  // the verb and its positional arguments
   QString to, from, out, samples, interval, baud, port;
+  QString reference, tolerance, count, report, csv;
   bool force = false;
 };
 
@@ -55,14 +64,34 @@ bool Fail(std::string* error, const std::string& why) {
   return false;
 }
 
+// study's options; the reason when one is wrong.
+std::string ReadStudy(const Parsed& p, Options* o) {
+  o->verb = Verb::Study;
+  bool okR = false, okT = false, okN = true;
+  o->reference = p.reference.toDouble(&okR);
+  o->tolerance = p.tolerance.toDouble(&okT);
+  if (!p.count.isEmpty()) o->count = p.count.toInt(&okN);
+  if (!okR || !std::isfinite(o->reference) || o->reference < 0 || o->reference > kMaxMicrometres)
+    return "study needs --reference 0 to 1000000 (µm)";
+  if (!okT || !std::isfinite(o->tolerance) || o->tolerance <= 0 || o->tolerance > kMaxMicrometres)
+    return "study needs --tolerance above 0 up to 1000000 (µm)";
+  if (!okN || o->count < kMinStudyCount || o->count > kMaxStudyCount) return "study takes --count 1 to 10000";
+  o->report = p.report.toStdString();
+  o->csv = p.csv.toStdString();
+  if (!o->report.empty() && o->report == o->csv) return "--report and --csv name the same file";
+  return {};
+}
+
 // The verb and its own arguments; no option of another verb.
 bool ReadVerb(const Parsed& p, Options* o, std::string* error) {
   const QString verb = p.words.isEmpty() ? QString() : p.words.first();
   const QStringList args = p.words.mid(1);
   const bool fileOut = !p.out.isEmpty();
-  auto only = [&](bool to, bool from, bool out, bool record) {
+  const bool studyOptions = !(p.reference.isEmpty() && p.tolerance.isEmpty() && p.count.isEmpty() &&
+                              p.report.isEmpty() && p.csv.isEmpty());
+  auto only = [&](bool to, bool from, bool out, bool record, bool study = false) {
     return (to || p.to.isEmpty()) && (from || p.from.isEmpty()) && (out || !fileOut) &&
-           (record || (p.samples.isEmpty() && p.interval.isEmpty()));
+           (record || (p.samples.isEmpty() && p.interval.isEmpty())) && (study || !studyOptions);
   };
   if (verb == "identify" && args.isEmpty() && only(false, false, false, false)) {
     o->verb = Verb::Identify;
@@ -92,10 +121,12 @@ bool ReadVerb(const Parsed& p, Options* o, std::string* error) {
   } else if (verb == "video" && args.isEmpty() && only(false, false, true, false)) {
     o->verb = Verb::Video;
     o->file = p.out.toStdString();
+  } else if (verb == "study" && args.isEmpty() && only(false, false, false, false, true)) {
+    if (const std::string why = ReadStudy(p, o); !why.empty()) return Fail(error, why);
   } else {
     return Fail(error, verb.isEmpty() ? "no verb after --port" : "wrong use of '" + verb.toStdString() + "'");
   }
-  if (p.force && !(o->verb == Verb::Get || fileOut)) return Fail(error, "--force goes with an output file");
+  if (p.force && !(o->verb == Verb::Get || fileOut || !o->report.empty() || !o->csv.empty())) return Fail(error, "--force goes with an output file");
   o->force = p.force;
   return true;
 }
@@ -119,7 +150,9 @@ bool Parse(int argc, char** argv, Options* options, std::string* error) {
   const QCommandLineOption to("to", "", "FILE"), from("from", "", "FILE"), out("out", "", "FILE");
   const QCommandLineOption samples("samples", "", "N"), interval("interval", "", "S");
   const QCommandLineOption force("force");
-  parser.addOptions({port, baud, to, from, out, samples, interval, force});
+  const QCommandLineOption reference("reference", "", "UM"), tolerance("tolerance", "", "UM"),
+      count("count", "", "N"), report("report", "", "FILE"), csv("csv", "", "FILE");
+  parser.addOptions({port, baud, to, from, out, samples, interval, force, reference, tolerance, count, report, csv});
   if (!parser.parse(arguments)) return Fail(error, parser.errorText().toStdString());
   Parsed p;
   p.words = parser.positionalArguments();
@@ -131,6 +164,11 @@ bool Parse(int argc, char** argv, Options* options, std::string* error) {
   p.samples = parser.value(samples);
   p.interval = parser.value(interval);
   p.force = parser.isSet(force);
+  p.reference = parser.value(reference);
+  p.tolerance = parser.value(tolerance);
+  p.count = parser.value(count);
+  p.report = parser.value(report);
+  p.csv = parser.value(csv);
   if (p.port.isEmpty()) return Fail(error, "--port needs a device");
   options->port = p.port.toStdString();
   if (parser.isSet(baud)) {

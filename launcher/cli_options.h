@@ -8,6 +8,7 @@
 //     compare FILE [eeprom|ram]
 //     record --samples N --interval S [--out FILE [--force]]
 //     video [--out FILE [--force]]
+//     study --reference UM --tolerance UM [--count N] [--report FILE.pdf] [--csv FILE] [--force]
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@ namespace qx::cli {
 // Exit codes of the command line.
 enum Exit : int {
   kOk = 0,
-  kDiffers = 1,        // compare: the sensor and the file differ
+  kDiffers = 1,        // compare: the sensor and the file differ; study: not capable
   kUsage = 2,          // a wrong command line
   kBadPort = 3,        // the device cannot be opened
   kSilentSensor = 4,   // no answer within the time-out, or the line was lost
@@ -27,7 +28,7 @@ enum Exit : int {
   kCannotStart = 8,    // the program's panel file is missing
 };
 
-enum class Verb { Identify, Get, Send, Compare, Record, Video };
+enum class Verb { Identify, Get, Send, Compare, Record, Video, Study };
 
 struct Options {
   std::string port;         // as given
@@ -38,6 +39,12 @@ struct Options {
   bool force = false;       // replace an existing output file
   int samples = 0;          // record
   double interval = 0.0;    // record, seconds
+  // study: the reference part's size and the tolerance (µm), how many
+  // measurements, the report (PDF) and the values (CSV); file is unused.
+  double reference = 0.0;
+  double tolerance = 0.0;
+  int count = 50;
+  std::string report, csv;
 };
 
 // True when the arguments ask for the command line (--port is given).

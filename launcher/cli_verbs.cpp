@@ -50,20 +50,6 @@ int MayWrite(const Options& o) {
   return kCannotWrite;
 }
 
-// Both sets of one memory into `into` with GET's exchanges.
-int ReadBothSets(bool eeprom, ParameterRecord& into) {
-  into = parameter;
-  for (std::uint16_t set : {0, 1}) {
-    if (!PullSensorSet(eeprom ? EEPROM : RAM, set, into)) {
-      Say("the sensor on " + DeviceName() + " did not answer the read of PARA" + std::to_string(set) +
-          " from its " + MemoryName(eeprom));
-      return kSilentSensor;
-    }
-    Delay(kSetPause);
-  }
-  return kOk;
-}
-
 // The file holds every field as an integer; the bad ones are said.
 int CheckParameterFile(const std::string& path, ParameterRecord& record, ParaFileResults& results) {
   if (ReadParaFileFields(path.c_str(), record, results) < 0) {
@@ -93,6 +79,20 @@ std::string Version() {
 }
 
 }  // namespace
+
+// Both sets of one memory into `into` with GET's exchanges.
+int ReadBothSets(bool eeprom, ParameterRecord& into) {
+  into = parameter;
+  for (std::uint16_t set : {0, 1}) {
+    if (!PullSensorSet(eeprom ? EEPROM : RAM, set, into)) {
+      Say("the sensor on " + DeviceName() + " did not answer the read of PARA" + std::to_string(set) +
+          " from its " + MemoryName(eeprom));
+      return kSilentSensor;
+    }
+    Delay(kSetPause);
+  }
+  return kOk;
+}
 
 int Identify() {
   // Texts from the sensor are Latin-1 (µ is one byte); standard output is UTF-8.

@@ -4,9 +4,13 @@
 // (or to the file named).
 #pragma once
 
+#include "com232/parameter.h"
 #include "launcher/cli_options.h"
 
 namespace qx::cli {
+
+// Both sets of the EEPROM or RAM into `into`: kOk or kSilentSensor (said).
+int ReadBothSets(bool eeprom, ParameterRecord& into);
 
 int Identify();
 int Get(const Options& options);
@@ -14,5 +18,7 @@ int Send(const Options& options);
 int Compare(const Options& options);
 int Record(const Options& options);
 int Video(const Options& options);
+// A type-1 gauge study in RUN (cli_study.cpp).
+int Study(const Options& options);
 
 }  // namespace qx::cli

@@ -22,6 +22,7 @@ struct Config {
   int baudCode = 1;               // at the first power-up
   std::optional<Motion> motion;   // default: an object standing in the middle
   std::uint64_t seed = 1;         // video noise
+  double noiseScale = 1.0;        // video noise amplitude: 0 none, 1 the usual
   double processingTime = 0.001;  // from the end of a request to the start of its reply
   double in0Period = 0.0;         // seconds between simulated IN0 triggers; 0: none
   double streamHoldOff = 1.0;     // unsolicited frames wait this long after any request

@@ -36,7 +36,7 @@ Curve videoProfile(const ObjectState& object, const Optics& optics, Noise* noise
   Curve out{};
   const double full = optics.adcmax;
   const double ramp = kEdgeSamples * optics.spacing;
-  const double noiseAmp = kNoiseFraction * full / std::sqrt(std::max<double>(optics.average, 1.0));
+  const double noiseAmp = optics.noise * kNoiseFraction * full / std::sqrt(std::max<double>(optics.average, 1.0));
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double x = static_cast<double>(i) * optics.spacing;
     // The beam is a little brighter in the middle of the line.

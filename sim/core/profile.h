@@ -16,6 +16,7 @@ struct Optics {
   std::uint16_t adcmax = 256;    // samples run from 0 to adcmax - 1
   std::uint16_t power = 500;     // light source, 0..1000
   std::uint16_t average = 1;     // scans averaged: less noise
+  double noise = 1.0;            // scale of the noise: 0 none, 1 the usual
 };
 
 // Without `noise` the profile is the noise-free one.

@@ -252,7 +252,9 @@ Reading Sensor::scan(double t, Noise* noise) const {
   const ParamSet& p1 = memory_.para(Store::Ram, 1);
   const Model& model = config_.model;
   Reading r;
-  r.profile = videoProfile(motion_.at(t), opticsFor(model, p0), noise);
+  Optics optics = opticsFor(model, p0);
+  optics.noise = config_.noiseScale;
+  r.profile = videoProfile(motion_.at(t), optics, noise);
   const Curve threshold = p0[para0::kVideoThdMode] == 0
                               ? flatCurve(p1[para1::kVideoThdFix], model.adcmax)
                               : memory_.threshold(Store::Ram);

@@ -50,6 +50,7 @@ Parsed parseOptions(std::span<const std::string_view> args) {
   std::optional<Series> series;
   std::optional<double> in0Period;
   std::optional<std::uint64_t> seed;
+  std::optional<double> noise;
   std::string idText;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view name = args[i];
@@ -70,6 +71,7 @@ Parsed parseOptions(std::span<const std::string_view> args) {
     else if (name == "--id-text") idText = value;
     else if (name == "--in0-period") { if (!(in0Period = real(value))) return bad(); }
     else if (name == "--seed") { if (!(seed = number<std::uint64_t>(value))) return bad(); }
+    else if (name == "--noise") { if (!(noise = real(value)) || *noise < 0 || *noise > 100) return bad(); }
     else if (name == "--seconds") { auto s = real(value); if (!s) return bad(); options.seconds = *s; }
     else if (name == "--fault") { auto f = parseFault(value); if (!f) return bad(); options.faults.push_back(*f); }
     else return fail(std::string(name) + ": unknown option");
@@ -84,6 +86,7 @@ Parsed parseOptions(std::span<const std::string_view> args) {
   if (series) options.config.series = *series;
   if (in0Period) options.config.in0Period = *in0Period;
   if (seed) options.config.seed = *seed;
+  if (noise) options.config.noiseScale = *noise;
   options.config.idText = idText;
   const Model& model = options.config.model;
   options.config.motion = request.motion == "sweep"  ? sweepMotion(model)
@@ -108,6 +111,7 @@ std::string helpText() {
       "  --id-text TEXT      identification text instead of the generated one\n"
       "  --in0-period S      simulated IN0 trigger every S seconds\n"
       "  --seed N            video noise seed\n"
+      "  --noise F           video noise scale: 0 none, 1 the usual (default), up to 100\n"
       "  --fault NAME[=V][@CMD]  switch a fault on (repeatable)\n"
       "  --seconds N         stop after N seconds\n"
       "  --log               print each received frame to stderr\n"

@@ -29,11 +29,11 @@ const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "
                           "calibration toggle"};
 // ZOOM, RAW, RESET and RESET STATISTICS start hidden.  EXPORT, alone at
 // the top right of the graphs, forms a column of its own right of E-END;
-// COMPARE, below it in that column, follows it, and comes last when the
-// connection panel covers it.
+// COMPARE and GAUGE STUDY, below it in that column, follow it, and come
+// last when the connection panel covers them.
 const Names kFields{"E-BEG field", "E-END field"};
 const Names kExport{"EXPORT button"};
-const Names kCompare{"COMPARE button"};
+const Names kCompare{"COMPARE button", "GAUGE STUDY button"};
 const Names kRightFields = kFields + kExport + kCompare;
 
 const std::map<int, Names> kChildren{

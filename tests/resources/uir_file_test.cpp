@@ -68,7 +68,8 @@ TEST_F(UirFile, HasTheSixPanelsAndTheCompareAndLinePanels) {
   const std::vector<Case> cases{{PANEL_CALIB, "calib", ""}, {PANEL_CONN, "conn", ""},
                                 {PANEL_MAIN, "main", "CC_PANEL"}, {PANEL_PARA1, "para1", ""},
                                 {PANEL_PARA2, "para2", ""}, {PANEL_REC, "rec", ""},
-                                {PANEL_COMPARE, "compare", ""}, {PANEL_LINE, "line", ""}};
+                                {PANEL_COMPARE, "compare", ""}, {PANEL_LINE, "line", ""},
+                                {PANEL_GAUGE, "gauge", ""}};
   const QJsonArray panels = g_doc.value("panels").toArray();
   EXPECT_EQ(panels.size(), static_cast<qsizetype>(cases.size()));
   std::set<int> seen;
@@ -98,7 +99,8 @@ TEST_F(UirFile, ChildPanelsFitWhereTheProgramPutsThem) {
                                          {PANEL_CALIB, 105, 8},
                                          {PANEL_CONN, 316, 337},
                                          {PANEL_COMPARE, 102, 8},
-                                         {PANEL_LINE, 126, 336}}) {
+                                         {PANEL_LINE, 126, 336},
+                                         {PANEL_GAUGE, 102, 8}}) {
     const QJsonObject p = panel(c.resource);
     EXPECT_LE(c.left + p.value("width").toInt(), main.value("width").toInt()) << "panel " << c.resource;
     EXPECT_LE(c.top + p.value("height").toInt(), main.value("height").toInt()) << "panel " << c.resource;
@@ -259,6 +261,30 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_LINE, LINE_STATE, "textmsg", "lost line state", "", false},
       {PANEL_LINE, LINE_RECONNECT, "command", "RECONNECT button", "CC_BTNReconnect", false},
       {PANEL_LINE, LINE_AUTO, "checkbox", "reconnect by itself", "CC_CBOXReconnectAuto", false},
+      {PANEL_MAIN, MAIN_GAUGE_STUDY, "command", "GAUGE STUDY button", "CC_BTNGaugeStudy", false},
+      {PANEL_GAUGE, GAUGE_TITLE, "textmsg", "study title", "", false},
+      {PANEL_GAUGE, GAUGE_REFERENCE, "numeric", "reference", "", false},
+      {PANEL_GAUGE, GAUGE_TOLERANCE, "numeric", "tolerance", "", false},
+      {PANEL_GAUGE, GAUGE_COUNT, "numeric", "count", "", false},
+      {PANEL_GAUGE, GAUGE_MODE, "ring", "study mode ring", "", false},
+      {PANEL_GAUGE, GAUGE_START, "command", "START STUDY button", "CC_BTNStudyStart", false},
+      {PANEL_GAUGE, GAUGE_TAKE, "command", "TAKE VALUE button", "CC_BTNStudyTake", false},
+      {PANEL_GAUGE, GAUGE_VALUES, "textbox", "study values", "", true},
+      {PANEL_GAUGE, GAUGE_N, "string", "study count", "", true},
+      {PANEL_GAUGE, GAUGE_MEAN, "string", "study mean", "", true},
+      {PANEL_GAUGE, GAUGE_S, "string", "study standard deviation", "", true},
+      {PANEL_GAUGE, GAUGE_BIAS, "string", "bias", "", true},
+      {PANEL_GAUGE, GAUGE_CG, "string", "Cg", "", true},
+      {PANEL_GAUGE, GAUGE_CGK, "string", "Cgk", "", true},
+      {PANEL_GAUGE, GAUGE_RESOLUTION, "string", "resolution", "", true},
+      {PANEL_GAUGE, GAUGE_VERDICT, "string", "study verdict", "", true},
+      {PANEL_GAUGE, GAUGE_REASON, "string", "verdict reason", "", true},
+      {PANEL_GAUGE, GAUGE_CHART_I, "graph", "individuals chart", "", false},
+      {PANEL_GAUGE, GAUGE_CHART_MR, "graph", "moving range chart", "", false},
+      {PANEL_GAUGE, GAUGE_HELP, "textbox", "study help", "", true},
+      {PANEL_GAUGE, GAUGE_REPORT, "command", "REPORT button", "CC_BTNStudyReport", false},
+      {PANEL_GAUGE, GAUGE_STATUS, "textmsg", "study status", "", false},
+      {PANEL_GAUGE, GAUGE_CLOSE, "command", "CLOSE STUDY button", "CC_BTNStudyClose", false},
   };
   return cases;
 }
@@ -387,6 +413,7 @@ const std::vector<RingCase>& ringCases() {
       {PANEL_CONN, CONN_BAUD, {0, 1, 2, 3, 4}},
       // filled by the program with the devices present; 0 is the standard device
       {PANEL_CONN, CONN_DEVICE, {0}},
+      {PANEL_GAUGE, GAUGE_MODE, {0, 1}},
   };
   return cases;
 }

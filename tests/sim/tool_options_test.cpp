@@ -52,6 +52,14 @@ TEST(ToolOptions, LineMotionFaultsAndRunControl) {
   EXPECT_NE(o.config.motion->at(0.0).position, o.config.motion->at(1.5).position);
 }
 
+// The noise scale reaches the sensor's set-up: 0 for a value that never moves.
+TEST(ToolOptions, NoiseScale) {
+  EXPECT_DOUBLE_EQ(parse({"--link", "/tmp/d"}).options->config.noiseScale, 1.0);
+  const Parsed p = parse({"--link", "/tmp/d", "--noise", "0"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_DOUBLE_EQ(p.options->config.noiseScale, 0.0);
+}
+
 TEST(ToolOptions, SwapMotionBringsTwoObjectsInTurn) {
   const Parsed p = parse({"--link", "/tmp/c", "--motion", "swap"});
   ASSERT_TRUE(p.options) << p.error;
@@ -79,6 +87,9 @@ TEST(ToolOptions, RefusesWhatItCannotDo) {
       {"--link", "/tmp/a", "--seconds", "-1"},
       {"--link", "/tmp/a", "--row"},
       {"--link", "/tmp/a", "--colour", "red"},
+      {"--link", "/tmp/a", "--noise", "-1"},
+      {"--link", "/tmp/a", "--noise", "101"},
+      {"--link", "/tmp/a", "--noise", "loud"},
   };
   for (const auto& args : bad) {
     const Parsed p = parse(args);

@@ -1,0 +1,138 @@
+// The GAUGE STUDY panel against the in-process virtual sensor on the
+// virtual clock: a continuous study runs RUN for its count and shows
+// figures that match the values it lists; one per click takes one frame a
+// click and nothing in between; no spread gives dashes; the figures are
+// found by their accessible names; REPORT writes the PDF and the CSV.
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "acquisition/acquisition.h"
+#include "gauge/study_panel.h"
+#include "platform/ui.h"
+#include "platform/ui_automation.h"
+#include "resources/qx_uir.h"
+#include "shell/loop_flags.h"
+#include "tests/scenario/scenario.h"
+
+namespace {
+
+int Panel() { return gauge::StationStudyPanel().panel(); }
+
+// The listed values, newest first in the box, returned oldest first.
+std::vector<double> Listed(const std::string& box) {
+  std::vector<double> v;
+  std::istringstream in(box);
+  for (std::size_t index = 0; in >> index;) {
+    double value = 0;
+    in >> value;
+    v.insert(v.begin(), value);
+  }
+  return v;
+}
+
+class GaugePanel : public Scenario {
+ protected:
+  void Open(double reference, double tolerance, int count, int mode) {
+    At(1.0, "press main \"GAUGE STUDY button\"");
+    At(1.1, "set gauge reference " + std::to_string(reference));
+    At(1.2, "set gauge tolerance " + std::to_string(tolerance));
+    At(1.3, "set gauge count " + std::to_string(count));
+    At(1.4, "set gauge \"study mode ring\" " + std::to_string(mode));
+  }
+  std::string Figure(const char* name) const {
+    return Text(Panel(), qx::ui::findControl(Panel(), name));
+  }
+};
+
+TEST_F(GaugePanel, ContinuousStudyShowsFiguresOfTheValuesItLists) {
+  config.noiseScale = 2;
+  Boot();
+  const std::uint64_t before = StationAcquisition().delivered();
+  Open(15415, 300, 25, 1);
+  At(1.5, "press gauge \"START STUDY button\"");
+  RunUntil(4.0);
+  EXPECT_EQ(StationAcquisition().delivered() - before, 25u) << "RUN ran for the study's count";
+  const std::vector<double> v = Listed(Text(Panel(), GAUGE_VALUES));
+  ASSERT_EQ(v.size(), 25u);
+  double sum = 0, squares = 0;
+  for (double x : v) sum += x, squares += x * x;
+  const double mean = sum / 25, s = std::sqrt((squares - sum * sum / 25) / 24), bias = mean - 15415;
+  ASSERT_GT(s, 0);
+  const double cg = 60 / (6 * s), cgk = (30 - std::fabs(bias)) / (3 * s);
+  EXPECT_EQ(Figure("study count"), "25 of 25");
+  EXPECT_NEAR(std::stod(Figure("Cg")), std::floor(cg * 100) / 100, 1e-9);
+  EXPECT_NEAR(std::stod(Figure("Cgk")), std::floor(cgk * 100) / 100, 1e-9);
+  EXPECT_NEAR(std::stod(Figure("bias")), bias, 0.006);
+  EXPECT_EQ(Figure("study verdict"), cg >= 1.33 && cgk >= 1.33 ? "capable" : "not capable");
+  // The chart: values, reference, band, centre and limits.
+  const auto chart = qx::ui::graphInfo(Panel(), GAUGE_CHART_I);
+  EXPECT_GE(chart.plots.size(), 7u);
+}
+
+TEST_F(GaugePanel, OnePerClickTakesOneFrameEachClick) {
+  Boot();
+  Open(15415, 1000, 10, 0);
+  At(1.5, "press gauge \"START STUDY button\"");
+  for (int i = 0; i < 10; ++i) At(2.0 + 0.5 * i, "press gauge \"TAKE VALUE button\"");
+  AtTime(3.2, [this] { EXPECT_EQ(Figure("study count"), "3 of 10"); });
+  RunUntil(7.5);
+  EXPECT_EQ(Figure("study count"), "10 of 10");
+  EXPECT_EQ(Listed(Text(Panel(), GAUGE_VALUES)).size(), 10u);
+  EXPECT_NE(Figure("study verdict"), "-");
+  // A further click takes nothing: the study is complete.
+  At(8.0, "press gauge \"TAKE VALUE button\"");
+  RunUntil(8.5);
+  EXPECT_EQ(Figure("study count"), "10 of 10");
+}
+
+// CLOSE in the middle of a study that runs RUN ends RUN; the values taken stay.
+TEST_F(GaugePanel, CloseEndsTheStudysRun) {
+  Boot();
+  Open(15415, 300, 5000, 1);
+  At(1.5, "press gauge \"START STUDY button\"");
+  At(2.0, "press gauge \"CLOSE STUDY button\"");
+  RunUntil(3.0);
+  EXPECT_EQ(stop_flag, 1);
+  const std::size_t taken = Listed(Text(Panel(), GAUGE_VALUES)).size();
+  EXPECT_GT(taken, 10u);
+  EXPECT_LT(taken, 5000u);
+  EXPECT_EQ(Figure("study count"), std::to_string(taken) + " of 5000");
+  EXPECT_EQ(Text(Panel(), GAUGE_STATUS), "Stopped after " + std::to_string(taken) + " of 5000 values.");
+}
+
+TEST_F(GaugePanel, NoSpreadAndTooFewGiveDashesAndTheReason) {
+  config.noiseScale = 0;
+  Boot();
+  Open(15415, 300, 12, 1);
+  At(1.5, "press gauge \"START STUDY button\"");
+  RunUntil(3.0);
+  EXPECT_EQ(Figure("Cg"), "-");
+  EXPECT_EQ(Figure("Cgk"), "-");
+  EXPECT_EQ(Figure("study verdict"), "-");
+  EXPECT_NE(Text(Panel(), GAUGE_REASON).find("no spread (s = 0)"), std::string::npos);
+
+  At(3.1, "set gauge count 5");
+  At(3.2, "press gauge \"START STUDY button\"");
+  RunUntil(4.5);
+  EXPECT_EQ(Figure("study count"), "5 of 5");
+  EXPECT_EQ(Figure("Cg"), "-");
+  EXPECT_NE(Text(Panel(), GAUGE_REASON).find("too few values: 5 of at least 10"), std::string::npos);
+}
+
+TEST_F(GaugePanel, ReportWritesThePdfAndTheCsv) {
+  Boot();
+  Open(15415, 300, 12, 1);
+  At(1.5, "press gauge \"START STUDY button\"");
+  const std::string pdf = (dir() / "study.pdf").string();
+  At(3.0, "answer file " + pdf);
+  At(3.0, "press gauge \"REPORT button\"");
+  RunUntil(4.0);
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_TRUE(std::filesystem::exists(dir() / "study.csv"));
+  EXPECT_EQ(Text(Panel(), GAUGE_STATUS), "Saved: " + pdf + " and " + (dir() / "study.csv").string());
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "platform/qt/error_codes.h"
 #include "platform/ui.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -55,6 +56,23 @@ class CommandControl : public Control, public ImageHolder {
   QAbstractButton* button_ = nullptr;
 };
 
+// The radio buttons of a panel are one choice (RAM, EEPROM, FILE).  The
+// application keeps them exclusive itself, so the group is not: it may set
+// every one of them.  Auto-exclusive, they are radio buttons to a screen
+// reader too (Qt reports a lone checkable button as a check box); the group
+// keeps the arrow keys moving the focus among them.
+void joinRadioGroup(QWidget* panelWidget, QRadioButton* r) {
+  const QString name = QStringLiteral("radio group");
+  auto* group = panelWidget->findChild<QButtonGroup*>(name, Qt::FindDirectChildrenOnly);
+  if (!group) {
+    group = qtOwned<QButtonGroup>(panelWidget);
+    group->setObjectName(name);
+    group->setExclusive(false);
+  }
+  r->setAutoExclusive(true);
+  group->addButton(r);
+}
+
 // Two-state controls.  A switch reads its on or off value; the others 1 or 0.
 class ToggleControl : public Control {
  public:
@@ -70,7 +88,7 @@ class ToggleControl : public Control {
       button_ = child<QCheckBox>(box());
     } else if (k == QLatin1String("radio")) {
       auto* r = child<QRadioButton>(box());
-      r->setAutoExclusive(false);  // the application keeps its groups exclusive
+      joinRadioGroup(parent, r);
       button_ = r;
     } else {
       auto* b = child<QPushButton>(box());

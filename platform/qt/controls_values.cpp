@@ -95,6 +95,15 @@ class NumericControl : public Control {
     edit_->setFocusPolicy(edit_->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
     edit_->onStep = [this](int dir) { typed(value_ + dir * step_); };
     QObject::connect(edit_, &QLineEdit::editingFinished, hub(), [this] { typedText(); });
+    // A text put in from outside while the field has no focus (a screen
+    // reader's EditableText) is input as typing it and Enter would be.
+    QObject::connect(edit_, &QLineEdit::textChanged, hub(), [this](const QString& t) {
+      if (t == shown_ || edit_->hasFocus() || edit_->isReadOnly()) return;
+      if (operable())
+        typedText();
+      else
+        showValue();
+    });
     setBody(edit_);
     showValue();
   }

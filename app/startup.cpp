@@ -17,6 +17,7 @@
 #include "display/displays.h"
 #include "display/export.h"
 #include "display/run.h"
+#include "display/large_view.h"
 #include "display/threshold.h"
 #include "params/compare_view.h"
 #include "params/parameter_panels.h"
@@ -69,7 +70,7 @@ bool LoadPanels() {
     *handle = LoadPanel(pPA, file.c_str(), resource);
     if (*handle < 0) return false;
   }
-  return true;
+  return LoadLargeView(file.c_str());
 }
 
 void PlacePanels() {
@@ -221,6 +222,7 @@ int AppStartHeadless() {
 
 void AppFinish() {
   CloseCom(rs232port);
+  DiscardLargeView();
   for (std::int32_t* panel : {&pLine, &pCmp, &pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
     if (*panel > 0) DiscardPanel(*panel);
     *panel = 0;

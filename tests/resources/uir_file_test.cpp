@@ -68,7 +68,8 @@ TEST_F(UirFile, HasTheSixPanelsAndTheCompareAndLinePanels) {
   const std::vector<Case> cases{{PANEL_CALIB, "calib", ""}, {PANEL_CONN, "conn", ""},
                                 {PANEL_MAIN, "main", "CC_PANEL"}, {PANEL_PARA1, "para1", ""},
                                 {PANEL_PARA2, "para2", ""}, {PANEL_REC, "rec", ""},
-                                {PANEL_COMPARE, "compare", ""}, {PANEL_LINE, "line", ""}};
+                                {PANEL_COMPARE, "compare", ""}, {PANEL_LINE, "line", ""},
+                                {PANEL_LARGE, "large", "CC_PANEL_Large"}};
   const QJsonArray panels = g_doc.value("panels").toArray();
   EXPECT_EQ(panels.size(), static_cast<qsizetype>(cases.size()));
   std::set<int> seen;
@@ -259,6 +260,9 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_LINE, LINE_STATE, "textmsg", "lost line state", "", false},
       {PANEL_LINE, LINE_RECONNECT, "command", "RECONNECT button", "CC_BTNReconnect", false},
       {PANEL_LINE, LINE_AUTO, "checkbox", "reconnect by itself", "CC_CBOXReconnectAuto", false},
+      {PANEL_MAIN, MAIN_TOGG_LARGE, "toggle", "large value toggle", "CC_TOGGBTN_Large", false},
+      {PANEL_LARGE, LARGE_VALUE, "numeric", "large measured value", "", true},
+      {PANEL_LARGE, LARGE_STATE, "string", "tolerance state", "", true},
   };
   return cases;
 }

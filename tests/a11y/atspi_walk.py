@@ -138,6 +138,7 @@ def run(program_name, panels):
     run_and_stop(all_nodes)
     values(all_nodes)
     status_events(all_nodes)
+    large_view(app, all_nodes, panels)
 
 
 def names_and_roles(nodes):
@@ -188,6 +189,8 @@ def panel_names(nodes, panels):
     """Every panel is named by its title; no framed area with controls is nameless."""
     names = {n.name for n in nodes}
     for p in panels:
+        if p["script"] == "large":  # a window of its own, on the bus once shown
+            continue
         check(p["title"] in names, f"panel {p['script']} is named {p['title']!r}")
     for n in nodes:
         if n.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_PANEL) and n.childCount > 0:
@@ -287,6 +290,28 @@ def status_events(nodes):
     said = [h for h in heard if "Line Ok!" in h[2] and h[1] == "status"]
     check(said, "the status field tells 'Line Ok!' on the bus (heard: "
           + "; ".join(f"{t} {s!r} {d!r}" for t, s, d in heard[:8]) + ")")
+
+
+def large_view(app, nodes, panels):
+    """The large measured value: a window named by its title, shown by its toggle,
+    with the value and the tolerance state as text."""
+    title = [p["title"] for p in panels if p["script"] == "large"][0]
+    toggle = by_name(nodes, "large value")
+    if not check(toggle is not None, "the large value toggle is there"):
+        return
+    press(toggle)
+    window = wait_for(lambda: by_name([app.getChildAtIndex(i) for i in range(app.childCount)], title), 5)
+    if not check(window is not None, f"the large value toggle shows a window named {title!r}"):
+        return
+    inside = walk(window, [])
+    value, state = by_name(inside, "measured value"), by_name(inside, "tolerance state")
+    if check(None not in (value, state), "the window holds the measured value and the tolerance state"):
+        check(text_of(value).strip().isdigit(), f"the measured value reads as digits ({text_of(value)!r})")
+        check(text_of(state) in ("OK", "NOK - ABOVE", "NOK - BELOW", "-"),
+              f"the tolerance state reads as a word ({text_of(state)!r})")
+    press(toggle)
+    check(wait_for(lambda: not states(window).contains(pyatspi.STATE_SHOWING)
+                   or window.childCount == 0, 5) is not None, "pressed again, the window goes")
 
 
 if __name__ == "__main__":

@@ -72,7 +72,7 @@ TEST_P(LargeViewOfAStillObject, FollowsTheMeasuredValueWhileShown) {
   Boot();
   ASSERT_GT(Large(), 0);
   EXPECT_FALSE(Shown());
-  At(1.2, "press main \"LARGE VALUE\"");  // by its accessible name
+  At(1.2, "press main \"large value\"");  // by its accessible name
   At(1.5, "press main 4");
   AtTime(2.5, [&] {
     EXPECT_TRUE(Shown());
@@ -92,9 +92,9 @@ TEST_F(LargeView, ToggleAndCloseButtonShowAndHideIt) {
   Boot();
   At(1.2, "press main \"large value toggle\"");  // by its script name
   AtTime(1.4, [&] { EXPECT_TRUE(Shown()); });
-  At(1.5, "press main \"LARGE VALUE\"");
+  At(1.5, "press main \"large value\"");
   AtTime(1.7, [&] { EXPECT_FALSE(Shown()); });
-  At(1.8, "press main \"LARGE VALUE\"");
+  At(1.8, "press main \"large value\"");
   AtTime(2.0, [&] {
     EXPECT_TRUE(Shown());
     qx::ui::closePanel(Large());

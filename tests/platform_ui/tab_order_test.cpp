@@ -27,12 +27,12 @@ const Names kTopRow{"CONNECT button", "RUN button",    "STOP button",   "VIDEO b
                     "GET button",     "RAM switch",    "EEPROM switch", "FILE switch"};
 const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "recorder toggle",
                           "calibration toggle"};
-// ZOOM, RAW, RESET and RESET STATISTICS start hidden.  EXPORT, alone at
-// the top right of the graphs, forms a column of its own right of E-END;
-// COMPARE, below it in that column, follows it, and comes last when the
-// connection panel covers it.
+// ZOOM, RAW, RESET and RESET STATISTICS start hidden.  LARGE and EXPORT, a
+// row at the top right of the graphs, form a column of their own right of
+// E-END; COMPARE, below them in that column, follows, and comes last when
+// the connection panel covers it.
 const Names kFields{"E-BEG field", "E-END field"};
-const Names kExport{"EXPORT button"};
+const Names kExport{"large value toggle", "EXPORT button"};
 const Names kCompare{"COMPARE button"};
 const Names kRightFields = kFields + kExport + kCompare;
 

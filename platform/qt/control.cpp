@@ -139,8 +139,10 @@ void Control::setBody(QWidget* body, std::vector<QWidget*> targets) {
   focusTarget_ = targets.front();
   for (QWidget* w : targets) w->installEventFilter(hub_.get());
   // The name and the help go on the widget the operator works with (a
-  // slider's, not the frame around it and its number).
-  accessibleWidget()->setAccessibleName(accessibleName_);
+  // slider's, not the frame around it and its number).  A text message is
+  // read as the text it shows, and a new text reaches the bus as a change
+  // of its name (the line-lost banner, for one).
+  if (kind_ != QLatin1String("textmsg")) accessibleWidget()->setAccessibleName(accessibleName_);
   showToolTip();
   body->show();  // made after the box: a shown box does not show it by itself
   setLabel(label_);

@@ -67,15 +67,15 @@ TEST_F(UiTest, ProductControlsSpeakInTheOperatorsWords) {
   for (int resource : {PANEL_PARA1, PANEL_PARA2, PANEL_REC, PANEL_CALIB, PANEL_CONN, PANEL_COMPARE, PANEL_LINE})
     panels.push_back(LoadPanel(mainPanel, QX_PRODUCT_UIR, resource));
   const QStringList roleWords{"button", "toggle", "ring", "slider", "field", "switch", "box"};
-  const QStringList operated{"command", "picturebutton", "toggle", "radio", "checkbox", "binswitch",
-                             "ring", "numeric", "slider", "string", "textbox"};
+  const QStringList named{"command", "picturebutton", "toggle", "radio", "checkbox", "binswitch",
+                             "ring", "numeric", "slider", "string", "textbox", "textmsg"};
   std::map<QString, std::string> seen;
   for (int panel : panels) {
     ASSERT_GT(panel, 0);
     EXPECT_EQ(qx::ui::panelAt(panel)->widget()->accessibleName(), qx::ui::panelAt(panel)->title());
     for (int number : qx::ui::controlsOf(panel)) {
       const qx::ui::Control& c = *qx::ui::controlAt(panel, number);
-      if (!operated.contains(c.kind())) continue;
+      if (!named.contains(c.kind())) continue;
       const std::string where = c.name().toStdString();
       const QString name = c.accessibleName();
       EXPECT_FALSE(name.isEmpty()) << where;
@@ -88,6 +88,7 @@ TEST_F(UiTest, ProductControlsSpeakInTheOperatorsWords) {
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(worked);
       ASSERT_NE(a, nullptr) << where;
       if (c.kind() == "radio") EXPECT_EQ(a->role(), QAccessible::RadioButton) << where;
+      if (c.kind() == "textmsg") EXPECT_EQ(a->text(QAccessible::Name), c.text()) << where << " reads as its text";
       if (c.kind() == "slider") EXPECT_EQ(a->text(QAccessible::Name), name) << "on the slider itself";
       if (!c.label().isEmpty() && (c.kind() == "ring" || c.kind() == "numeric" || c.kind() == "string")) {
         const auto labels = a->relations(QAccessible::Label);

@@ -108,5 +108,6 @@ void RegisterAllCallbacks() {
   RegisterCallback("CC_CBOXReconnectAuto", CC_CBOXReconnectAuto);
   // The large measured value.
   RegisterCallback("CC_TOGGBTN_Large", CC_TOGGBTN_Large);
+  RegisterCallback("CC_BTNLargeClose", CC_BTNLargeClose);
   RegisterPanelCallback("CC_PANEL_Large", CC_PANEL_Large);
 }

@@ -73,6 +73,11 @@ int CC_TOGGBTN_Large(int, int control, int event, void*, int, int) {
   return 0;
 }
 
+int CC_BTNLargeClose(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) Show(false);
+  return 0;
+}
+
 int CC_PANEL_Large(int, int event, void*, int, int) {
   if (event == EVENT_CLOSE) Show(false);
   return 0;

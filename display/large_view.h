@@ -27,6 +27,8 @@ LargeState LargeStateOf(const ToleranceBand& band, std::uint16_t value);
 // (called with every frame's displays: costs nothing while hidden).
 void ShowLargeValue(const ToleranceBand& band);
 
-// The main panel's LARGE toggle, and the window's own close button.
+// The main panel's LARGE toggle, the window's CLOSE button (a way out for
+// the keyboard) and its own close button.
 int CC_TOGGBTN_Large(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int CC_BTNLargeClose(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int CC_PANEL_Large(int panel, int event, void* callbackData, int eventData1, int eventData2);

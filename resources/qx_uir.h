@@ -172,3 +172,4 @@ constexpr int LINE_AUTO = 5;          // reconnect as soon as the device is back
 // ---- Large measured value (a window of its own) ----
 constexpr int LARGE_VALUE = 2;
 constexpr int LARGE_STATE = 3;        // "OK", "NOK - ABOVE", "NOK - BELOW" or "-"
+constexpr int LARGE_CLOSE = 4;

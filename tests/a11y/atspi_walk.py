@@ -309,9 +309,11 @@ def large_view(app, nodes, panels):
         check(text_of(value).strip().isdigit(), f"the measured value reads as digits ({text_of(value)!r})")
         check(text_of(state) in ("OK", "NOK - ABOVE", "NOK - BELOW", "-"),
               f"the tolerance state reads as a word ({text_of(state)!r})")
-    press(toggle)
-    check(wait_for(lambda: not states(window).contains(pyatspi.STATE_SHOWING)
-                   or window.childCount == 0, 5) is not None, "pressed again, the window goes")
+    close = by_name(inside, "CLOSE LARGE VALUE", pyatspi.ROLE_PUSH_BUTTON)
+    if check(close is not None, "the window has its CLOSE button"):
+        press(close)
+        check(wait_for(lambda: not states(toggle).contains(pyatspi.STATE_CHECKED), 5),
+              "CLOSE lets the toggle up")
 
 
 if __name__ == "__main__":

@@ -95,13 +95,19 @@ TEST_F(LargeView, ToggleAndCloseButtonShowAndHideIt) {
   At(1.5, "press main \"large value\"");
   AtTime(1.7, [&] { EXPECT_FALSE(Shown()); });
   At(1.8, "press main \"large value\"");
+  At(1.9, "press large \"CLOSE LARGE VALUE\"");  // the keyboard's way out of the window
   AtTime(2.0, [&] {
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(Number(pPA, MAIN_TOGG_LARGE), 0);
+  });
+  At(2.1, "press main \"large value\"");
+  AtTime(2.2, [&] {
     EXPECT_TRUE(Shown());
     qx::ui::closePanel(Large());
     EXPECT_FALSE(Shown()) << "the window's close button hides it";
     EXPECT_EQ(Number(pPA, MAIN_TOGG_LARGE), 0) << "and lets the toggle up";
   });
-  RunUntil(2.5);
+  RunUntil(2.4);
 }
 
 }  // namespace

@@ -263,6 +263,7 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_MAIN, MAIN_TOGG_LARGE, "toggle", "large value toggle", "CC_TOGGBTN_Large", false},
       {PANEL_LARGE, LARGE_VALUE, "numeric", "large measured value", "", true},
       {PANEL_LARGE, LARGE_STATE, "string", "tolerance state", "", true},
+      {PANEL_LARGE, LARGE_CLOSE, "command", "CLOSE LARGE VALUE button", "CC_BTNLargeClose", false},
   };
   return cases;
 }

@@ -7,6 +7,7 @@
 #include "calib/xflash.h"
 #include "display/eval_window.h"
 #include "display/export.h"
+#include "display/large_view.h"
 #include "display/run.h"
 #include "display/statistics_strip.h"
 #include "display/threshold_controls.h"
@@ -108,4 +109,8 @@ void RegisterAllCallbacks() {
   // The line-lost banner.
   RegisterCallback("CC_BTNReconnect", CC_BTNReconnect);
   RegisterCallback("CC_CBOXReconnectAuto", CC_CBOXReconnectAuto);
+  // The large measured value.
+  RegisterCallback("CC_TOGGBTN_Large", CC_TOGGBTN_Large);
+  RegisterCallback("CC_BTNLargeClose", CC_BTNLargeClose);
+  RegisterPanelCallback("CC_PANEL_Large", CC_PANEL_Large);
 }

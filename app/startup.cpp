@@ -17,6 +17,7 @@
 #include "display/displays.h"
 #include "display/export.h"
 #include "display/run.h"
+#include "display/large_view.h"
 #include "display/threshold.h"
 #include "gauge/study_panel.h"
 #include "params/compare_view.h"
@@ -73,7 +74,7 @@ bool LoadPanels() {
   const int gaugePanel = LoadPanel(pPA, file.c_str(), PANEL_GAUGE);
   if (gaugePanel < 0) return false;
   gauge::StationStudyPanel().Attach(gaugePanel);
-  return true;
+  return LoadLargeView(file.c_str());
 }
 
 void PlacePanels() {
@@ -226,6 +227,7 @@ int AppStartHeadless() {
 void AppFinish() {
   CloseCom(rs232port);
   gauge::StationStudyPanel().Detach();
+  DiscardLargeView();
   for (std::int32_t* panel : {&pLine, &pCmp, &pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
     if (*panel > 0) DiscardPanel(*panel);
     *panel = 0;

@@ -22,12 +22,14 @@ namespace qx::ui {
 int panelByResource(int resourceId);
 // Panel handle by script name: main, para1, para2, rec, calib, conn; 0 if unknown.
 int panelByScriptName(const std::string& name);
-// Control by number ("4") or accessible name ("RUN button"); 0 if unknown.
+// Control by number ("4"), script name ("RUN button") or accessible name
+// ("RUN"); an exact match first, then one in any case; 0 if unknown.
 int findControl(int panel, const std::string& numberOrName);
 std::vector<int> panelHandles();
 std::vector<int> controlsOf(int panel);
 std::string controlKind(int panel, int control);  // the resource kind: "command", "ring", ...
-std::string accessibleName(int panel, int control);
+std::string controlName(int panel, int control);     // the script name: "RUN button"
+std::string accessibleName(int panel, int control);  // what a screen reader says: "RUN"
 // The item labels of a ring, in order; empty for other controls.
 std::vector<std::string> listLabels(int panel, int control);
 

@@ -11,6 +11,7 @@ constexpr int PANEL_PARA2 = 5;
 constexpr int PANEL_REC = 6;
 constexpr int PANEL_COMPARE = 7;   // panels, sensor RAM and EEPROM and a file, field by field
 constexpr int PANEL_LINE = 8;      // banner over the graphs while the line is lost
+constexpr int PANEL_LARGE = 9;     // the measured value large, in high contrast (a window)
 
 // ---- Main panel ----
 constexpr int MAIN_STOP = 3;
@@ -74,6 +75,7 @@ constexpr int MAIN_STAT_PX_ROW = 75;  // row title "pixel"
 constexpr int MAIN_STAT_MM_ROW = 76;  // row title "mm"
 constexpr int MAIN_EXPORT = 77;       // exports the graph shown above the bar graph
 constexpr int MAIN_COMPARE = 90;      // opens the compare panel
+constexpr int MAIN_TOGG_LARGE = 91;   // shows the large measured-value window
 
 // ---- Parameter set I panel ----
 constexpr int PARA1_EVALMODE = 2;
@@ -168,8 +170,8 @@ constexpr int LINE_RECONNECT = 4;
 constexpr int LINE_AUTO = 5;          // reconnect as soon as the device is back
 
 // ---- Gauge study panel (and its button on the main panel) ----
-constexpr int PANEL_GAUGE = 9;
-constexpr int MAIN_GAUGE_STUDY = 91;  // opens the gauge study panel
+constexpr int PANEL_GAUGE = 10;
+constexpr int MAIN_GAUGE_STUDY = 92;  // opens the gauge study panel
 constexpr int GAUGE_TITLE = 2;
 constexpr int GAUGE_REFERENCE = 3;    // µm
 constexpr int GAUGE_TOLERANCE = 4;    // µm, T
@@ -193,3 +195,8 @@ constexpr int GAUGE_HELP = 21;        // the formulas and constants
 constexpr int GAUGE_REPORT = 22;
 constexpr int GAUGE_STATUS = 23;
 constexpr int GAUGE_CLOSE = 24;
+
+// ---- Large measured value (a window of its own) ----
+constexpr int LARGE_VALUE = 2;
+constexpr int LARGE_STATE = 3;        // "OK", "NOK - ABOVE", "NOK - BELOW" or "-"
+constexpr int LARGE_CLOSE = 4;

@@ -99,12 +99,17 @@ int findControl(int panel, const std::string& numberOrName) {
     const int n = std::stoi(numberOrName);
     return p->control(n) ? n : 0;
   }
+  // The script name first, then the accessible name: scripts written
+  // before the accessible names changed keep working, and a name a screen
+  // reader shows works too.
   const QString wanted = fromApp(numberOrName);
   int loose = 0;
-  for (int n : p->controlNumbers()) {
-    const QString& name = p->control(n)->name();
-    if (name == wanted) return n;
-    if (!loose && name.compare(wanted, Qt::CaseInsensitive) == 0) loose = n;
+  for (auto nameOf : {&Control::name, &Control::accessibleName}) {
+    for (int n : p->controlNumbers()) {
+      const QString& name = (p->control(n)->*nameOf)();
+      if (name == wanted) return n;
+      if (!loose && name.compare(wanted, Qt::CaseInsensitive) == 0) loose = n;
+    }
   }
   return loose;
 }
@@ -125,9 +130,14 @@ std::string controlKind(int panel, int control) {
   return c ? toApp(c->kind()) : std::string();
 }
 
-std::string accessibleName(int panel, int control) {
+std::string controlName(int panel, int control) {
   Control* c = controlAt(panel, control);
   return c ? toApp(c->name()) : std::string();
+}
+
+std::string accessibleName(int panel, int control) {
+  Control* c = controlAt(panel, control);
+  return c ? toApp(c->accessibleName()) : std::string();
 }
 
 std::vector<std::string> listLabels(int panel, int control) {

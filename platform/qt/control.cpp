@@ -1,5 +1,6 @@
 #include "platform/qt/control.h"
 
+#include "platform/qt/accessible_names.h"
 #include "platform/qt/callbacks.h"
 #include "platform/qt/child.h"
 #include "platform/qt/color.h"
@@ -108,6 +109,7 @@ Control::Control(int panel, const ControlDef& def, QWidget* panelWidget)
       number_(def.number),
       kind_(def.kind),
       name_(def.name),
+      accessibleName_(accessibleNameOf(def)),
       callback_(def.callback),
       tooltip_(def.tooltip),
       labelLeft_(intKey(def.json, "labelLeft", 0)),
@@ -136,8 +138,12 @@ void Control::setBody(QWidget* body, std::vector<QWidget*> targets) {
   if (targets.empty()) targets.push_back(body);
   focusTarget_ = targets.front();
   for (QWidget* w : targets) w->installEventFilter(hub_.get());
-  body->setAccessibleName(name_);
-  body->setToolTip(shownToolTip());
+  // The name and the help go on the widget the operator works with (a
+  // slider's, not the frame around it and its number).  A text message is
+  // read as the text it shows, and a new text reaches the bus as a change
+  // of its name (the line-lost banner, for one).
+  if (kind_ != QLatin1String("textmsg")) accessibleWidget()->setAccessibleName(accessibleName_);
+  showToolTip();
   body->show();  // made after the box: a shown box does not show it by itself
   setLabel(label_);
   applyTextStyle();
@@ -165,13 +171,17 @@ QString Control::shownToolTip() const {
   return shown.isEmpty() ? mark_ : shown + QLatin1Char('\n') + mark_;
 }
 
-QString Control::accessibleDescription() const { return body_ ? body_->accessibleDescription() : QString(); }
+QWidget* Control::accessibleWidget() const { return focusTarget_ ? focusTarget_.data() : body_.data(); }
+
+QString Control::accessibleDescription() const {
+  QWidget* w = accessibleWidget();
+  return w ? w->accessibleDescription() : QString();
+}
 
 void Control::setMark(const QString& text) {
   if (text == mark_) return;
   mark_ = text;
   if (!mark_.isEmpty() && !markFrame_) markFrame_ = child<MarkFrame>(box_.data());
-  if (body_) body_->setAccessibleDescription(mark_);
   showToolTip();
   placeMark();
 }
@@ -188,9 +198,16 @@ void Control::placeMark() {
   markFrame_->show();
 }
 
+// The accessible description is the tooltip as shown: the help text, the
+// key, and a mark added on its own line, so the help is still read out while
+// the control is marked.
 void Control::showToolTip() {
   const QString shown = shownToolTip();
   if (body_) body_->setToolTip(shown);
+  if (QWidget* w = accessibleWidget()) {
+    w->setToolTip(shown);
+    w->setAccessibleDescription(shown);
+  }
   if (labelWidget_) labelWidget_->setToolTip(shown);
 }
 
@@ -306,6 +323,9 @@ void Control::setLabel(const QString& label) {
     if (label.isEmpty()) return;
     labelWidget_ = child<QLabel>(box_.data());
     labelWidget_->setToolTip(shownToolTip());
+    // The screen reader finds the label by this (labelled-by): a ring is
+    // otherwise read only as its current item.
+    if (QWidget* w = accessibleWidget()) labelWidget_->setBuddy(w);
   }
   labelWidget_->setText(label);
   labelWidget_->setVisible(!label.isEmpty());

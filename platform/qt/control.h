@@ -53,7 +53,10 @@ class Control : public Refreshable {
   int panel() const { return panel_; }
   int number() const { return number_; }
   const QString& kind() const { return kind_; }
+  // The script name from the panel file ("RUN button").
   const QString& name() const { return name_; }
+  // What a screen reader says it is ("RUN"): accessible_names.h.
+  const QString& accessibleName() const { return accessibleName_; }
   const QString& label() const { return label_; }
   const QString& tooltip() const { return tooltip_; }
   // The tooltip as shown: the text given, then the shortcut key, then the
@@ -61,6 +64,7 @@ class Control : public Refreshable {
   QString shownToolTip() const;
   // ATTR_MARK_TEXT: "" while the control is not marked.
   const QString& mark() const { return mark_; }
+  // The help text as the tooltip shows it, the mark on a line of its own.
   QString accessibleDescription() const;
   QKeyCombination shortcut() const { return shortcut_; }
   QWidget* box() const { return box_; }
@@ -149,6 +153,7 @@ class Control : public Refreshable {
   bool onKey(QObject* target, QKeyEvent* key);
   void handFocusOn();
   void showToolTip();
+  QWidget* accessibleWidget() const;
   void setLabel(const QString& label);
   void setMark(const QString& text);
   void placeMark();
@@ -158,7 +163,7 @@ class Control : public Refreshable {
   int restyle(T& slot, T value);
 
   int panel_, number_;
-  QString kind_, name_, callback_, label_, tooltip_;
+  QString kind_, name_, accessibleName_, callback_, label_, tooltip_;
   QKeyCombination shortcut_;
   int labelLeft_ = 0;
   bool dimmed_ = false;

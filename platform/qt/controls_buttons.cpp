@@ -3,11 +3,14 @@
 #include "platform/qt/binary_switch.h"
 #include "platform/qt/child.h"
 #include "platform/qt/control_kinds.h"
+#include "platform/qt/panel.h"
 #include "platform/qt/uir_file.h"
 #include "platform/qt/error_codes.h"
 #include "platform/ui.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,6 +58,43 @@ class CommandControl : public Control, public ImageHolder {
   QAbstractButton* button_ = nullptr;
 };
 
+// A radio button that stays a tab stop of its own, grouped or not, and
+// moves on with the arrow keys as with Tab: Qt would leave only the checked
+// button of a group in the tab chain and keep the arrows inside the group.
+class RadioButton : public QRadioButton {
+ public:
+  explicit RadioButton(QWidget* parent) : QRadioButton(parent) {}
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override { QWidget::focusInEvent(e); }
+  void keyPressEvent(QKeyEvent* e) override {
+    switch (e->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Left: focusNextPrevChild(false); return;
+      case Qt::Key_Down:
+      case Qt::Key_Right: focusNextPrevChild(true); return;
+      default: QRadioButton::keyPressEvent(e);
+    }
+  }
+};
+
+// The radio buttons of a panel are one choice (RAM, EEPROM, FILE).  The
+// application keeps them exclusive itself, so the group is not: it may set
+// every one of them.  Auto-exclusive, they are radio buttons to a screen
+// reader too (Qt reports a lone checkable button as a check box); the group
+// lets the program uncheck an auto-exclusive button.
+void joinRadioGroup(QWidget* panelWidget, QRadioButton* r) {
+  const QString name = QStringLiteral("radio group");
+  auto* group = panelWidget->findChild<QButtonGroup*>(name, Qt::FindDirectChildrenOnly);
+  if (!group) {
+    group = qtOwned<QButtonGroup>(panelWidget);
+    group->setObjectName(name);
+    group->setExclusive(false);
+  }
+  r->setAutoExclusive(true);
+  group->addButton(r);
+}
+
 // Two-state controls.  A switch reads its on or off value; the others 1 or 0.
 class ToggleControl : public Control {
  public:
@@ -69,8 +109,8 @@ class ToggleControl : public Control {
     } else if (k == QLatin1String("checkbox")) {
       button_ = child<QCheckBox>(box());
     } else if (k == QLatin1String("radio")) {
-      auto* r = child<QRadioButton>(box());
-      r->setAutoExclusive(false);  // the application keeps its groups exclusive
+      auto* r = child<RadioButton>(box());
+      joinRadioGroup(parent, r);
       button_ = r;
     } else {
       auto* b = child<QPushButton>(box());
@@ -80,8 +120,18 @@ class ToggleControl : public Control {
     button_->setFocusPolicy(Qt::StrongFocus);
     const double initial = def.value.toDouble(offValue_);
     button_->setChecked(switch_ ? initial == onValue_ : initial != 0);
+    // A click flips the button between its press and its release, and
+    // commits after; a flip with no click around it (a screen reader's
+    // toggle action) is a whole press and commits at once.
+    QObject::connect(button_, &QAbstractButton::pressed, hub(), [this] { clicking_ = true; });
+    QObject::connect(button_, &QAbstractButton::released, hub(), [this] { clicking_ = false; });
     QObject::connect(button_, &QAbstractButton::toggled, hub(), [this] {
-      if (!quiet()) emitEvent(EVENT_VAL_CHANGED);
+      if (quiet()) return;
+      const bool whole = !clicking_;
+      const int panel = this->panel(), number = this->number();
+      emitEvent(EVENT_VAL_CHANGED);
+      // The callback may have discarded the panel.
+      if (Control* again = whole ? controlAt(panel, number) : nullptr) again->emitEvent(EVENT_COMMIT);
     });
     QObject::connect(button_, &QAbstractButton::clicked, hub(), [this] {
       if (!quiet()) emitEvent(EVENT_COMMIT);
@@ -136,6 +186,7 @@ class ToggleControl : public Control {
   QAbstractButton* button_ = nullptr;
   BinarySwitch* switch_ = nullptr;
   double onValue_ = 1, offValue_ = 0;
+  bool clicking_ = false;  // between the button's press and its release
 };
 
 }  // namespace

@@ -95,6 +95,16 @@ class NumericControl : public Control {
     edit_->setFocusPolicy(edit_->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
     edit_->onStep = [this](int dir) { typed(value_ + dir * step_); };
     QObject::connect(edit_, &QLineEdit::editingFinished, hub(), [this] { typedText(); });
+    // A text set whole from outside (a screen reader's EditableText) is
+    // input as typing it and Enter would be; typing marks the text modified
+    // and is taken on Enter or when the focus leaves.
+    QObject::connect(edit_, &QLineEdit::textChanged, hub(), [this](const QString& t) {
+      if (t == shown_ || edit_->isModified() || edit_->hasFocus() || edit_->isReadOnly()) return;
+      if (operable())
+        typedText();
+      else
+        showValue();
+    });
     setBody(edit_);
     showValue();
   }
@@ -348,6 +358,9 @@ class StringControl : public Control {
   StringControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
     edit_ = child<QLineEdit>(box());
     edit_->setReadOnly(def.json.value("indicator").toBool(false));
+    const QString align = textKey(def.json, "align");
+    if (align == QLatin1String("center")) edit_->setAlignment(Qt::AlignCenter);
+    if (align == QLatin1String("right")) edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A display can be clicked into to copy its text, but is no tab stop.
     edit_->setFocusPolicy(edit_->isReadOnly() ? Qt::ClickFocus : Qt::StrongFocus);
     edit_->setText(def.value.toString());

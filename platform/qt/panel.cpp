@@ -35,6 +35,8 @@ Panel::Panel(int handle, const PanelDef& def, Panel* parent)
   widget_->setAutoFillBackground(true);
   widget_->setObjectName(def.script.isEmpty() ? QStringLiteral("panel %1").arg(def.resource) : def.script);
   widget_->onPanelEvent = [this](int event) { sendEvent(event); };
+  // A screen reader names a framed panel by its title, as the eye does.
+  widget_->setAccessibleName(def.title);
   if (parent) {
     widget_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     widget_->setGeometry(def.left, def.top, def.width, def.height);

@@ -84,6 +84,7 @@ QJsonObject controlJson(const Control& c) {
   const QRect g = c.box()->geometry();
   QJsonObject o{{"number", c.number()},
                 {"name", c.name()},
+                {"accessibleName", c.accessibleName()},
                 {"kind", c.kind()},
                 {"value", valueJson(c)},
                 {"dimmed", c.dimmed()},

@@ -4,6 +4,7 @@
 
 #include "platform/timeline.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -168,3 +169,29 @@ TEST_F(UiTest, RealKeyboardOnNumericAndRing) {
   EXPECT_EQ(mode, 1);
 }
 
+
+// A screen reader works buttons through their accessible actions: a toggle
+// or radio button it flips sends the value change and the commit a click
+// would (a program acting on the commit acts), a button it presses commits.
+TEST_F(UiTest, AccessibleActionsPressAsAClickDoes) {
+  struct Case {
+    int control;
+    std::vector<int> events;
+  };
+  for (const Case& c : {Case{ZOOM, {EVENT_VAL_CHANGED, EVENT_COMMIT}}, Case{RAM, {EVENT_VAL_CHANGED, EVENT_COMMIT}},
+                        Case{GO, {EVENT_COMMIT}}}) {
+    SCOPED_TRACE(c.control);
+    SetCtrlAttribute(main, c.control, ATTR_DIMMED, 0);
+    SetCtrlAttribute(main, c.control, ATTR_VISIBLE, 1);
+    events().clear();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(body(c.control));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    const QStringList actions = a->actionInterface()->actionNames();
+    ASSERT_FALSE(actions.isEmpty());
+    a->actionInterface()->doAction(actions.front());
+    // A pressed button is shown down for a moment, then clicks.
+    QTest::qWaitFor([&] { return eventsOf(c.control) == c.events; }, 2000);
+    EXPECT_EQ(eventsOf(c.control), c.events) << actions.join(",").toStdString();
+  }
+}

@@ -59,6 +59,22 @@ TEST_F(UiTest, AMarkFramesTheControlAndSaysItsText) {
   EXPECT_FALSE(controlInSnapshot(main, TEACH).contains("description"));
 }
 
+// A screen reader hears the help text while the control is marked: the
+// mark is added to the description, on a line of its own.
+TEST_F(UiTest, AMarkIsAddedToTheHelpNotPutInItsPlace) {
+  SetCtrlAttribute(main, TEACH, ATTR_TOOLTIP_TEXT, "Set the teach value");
+  EXPECT_EQ(body(TEACH)->accessibleDescription(), "Set the teach value");
+  SetCtrlAttribute(main, TEACH, ATTR_MARK_TEXT, "changed, not sent");
+  EXPECT_EQ(body(TEACH)->accessibleDescription(), "Set the teach value\nchanged, not sent");
+  EXPECT_EQ(controlInSnapshot(main, TEACH).value("description").toString(),
+            "Set the teach value\nchanged, not sent");
+  SetCtrlAttribute(main, TEACH, ATTR_TOOLTIP_TEXT, "Teach value [pixel]");
+  EXPECT_EQ(body(TEACH)->accessibleDescription(), "Teach value [pixel]\nchanged, not sent")
+      << "new help keeps the mark";
+  SetCtrlAttribute(main, TEACH, ATTR_MARK_TEXT, "");
+  EXPECT_EQ(body(TEACH)->accessibleDescription(), "Teach value [pixel]");
+}
+
 // The observer hears of every operator event once its callback has run.
 TEST_F(UiTest, TheObserverHearsEachEventAfterItsCallback) {
   struct Seen {

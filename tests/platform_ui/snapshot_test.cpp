@@ -53,6 +53,7 @@ TEST_F(UiTest, SnapshotHoldsPanelsControlsGraphsAndPopups) {
   EXPECT_EQ(controlIn(s, "main", STATUS)["value"].toString(), "Data-Transfer Stopped!");
   EXPECT_EQ(controlIn(s, "main", MODE)["items"].toArray().size(), 3);
   EXPECT_EQ(controlIn(s, "para1", 1)["name"].toString(), "E-BEG field");
+  EXPECT_EQ(controlIn(s, "para1", 1)["accessibleName"].toString(), "E-BEG") << "what a screen reader says";
 
   const QJsonObject graph = controlIn(s, "main", BAR)["graph"].toObject();
   EXPECT_EQ(graph["xMax"].toDouble(), 1024);

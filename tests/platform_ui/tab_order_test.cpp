@@ -27,12 +27,12 @@ const Names kTopRow{"CONNECT button", "RUN button",    "STOP button",   "VIDEO b
                     "GET button",     "RAM switch",    "EEPROM switch", "FILE switch"};
 const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "recorder toggle",
                           "calibration toggle"};
-// ZOOM, RAW, RESET and RESET STATISTICS start hidden.  EXPORT, alone at
-// the top right of the graphs, forms a column of its own right of E-END;
-// COMPARE and GAUGE STUDY, below it in that column, follow it, and come
-// last when the connection panel covers them.
+// ZOOM, RAW, RESET and RESET STATISTICS start hidden.  LARGE and EXPORT, a
+// row at the top right of the graphs, form a column of their own right of
+// E-END; COMPARE and GAUGE STUDY, below them in that column, follow, and
+// come last when the connection panel covers them.
 const Names kFields{"E-BEG field", "E-END field"};
-const Names kExport{"EXPORT button"};
+const Names kExport{"large value toggle", "EXPORT button"};
 const Names kCompare{"COMPARE button", "GAUGE STUDY button"};
 const Names kRightFields = kFields + kExport + kCompare;
 

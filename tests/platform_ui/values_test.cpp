@@ -195,7 +195,12 @@ TEST_F(UiTest, LabelSitsAboveTheFieldInsideTheBox) {
 }
 
 TEST_F(UiTest, NamesTooltipsAndTexts) {
-  EXPECT_EQ(body(GO)->accessibleName(), "GO button");
+  // The screen reader hears the name without its role word; scripts find
+  // the control by either name.
+  EXPECT_EQ(body(GO)->accessibleName(), "GO");
+  EXPECT_EQ(qx::ui::findControl(main, "GO button"), GO);
+  EXPECT_EQ(qx::ui::findControl(main, "GO"), GO);
+  EXPECT_EQ(qx::ui::findControl(main, "go"), GO);
   // The shortcut key follows whatever text the program gives; the text reads back as given.
   EXPECT_EQ(body(GO)->toolTip(), "Start (F5)");
   SetCtrlToolTipAttribute(main, GO, ATTR_TOOLTIP_TEXT, "Start rs-232 transfer...");

@@ -190,7 +190,7 @@ std::string RealInput::Focused() const {
   QWidget* focus = QApplication::focusWidget();
   for (int panel : qx::ui::panelHandles())
     for (int n : qx::ui::controlsOf(panel))
-      if (focus && Widget(panel, n) == focus) return qx::ui::accessibleName(panel, n);
+      if (focus && Widget(panel, n) == focus) return qx::ui::controlName(panel, n);
   return {};
 }
 

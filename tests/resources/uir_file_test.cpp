@@ -69,6 +69,7 @@ TEST_F(UirFile, HasTheSixPanelsAndTheCompareAndLinePanels) {
                                 {PANEL_MAIN, "main", "CC_PANEL"}, {PANEL_PARA1, "para1", ""},
                                 {PANEL_PARA2, "para2", ""}, {PANEL_REC, "rec", ""},
                                 {PANEL_COMPARE, "compare", ""}, {PANEL_LINE, "line", ""},
+                                {PANEL_LARGE, "large", "CC_PANEL_Large"},
                                 {PANEL_GAUGE, "gauge", ""}};
   const QJsonArray panels = g_doc.value("panels").toArray();
   EXPECT_EQ(panels.size(), static_cast<qsizetype>(cases.size()));
@@ -261,6 +262,10 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_LINE, LINE_STATE, "textmsg", "lost line state", "", false},
       {PANEL_LINE, LINE_RECONNECT, "command", "RECONNECT button", "CC_BTNReconnect", false},
       {PANEL_LINE, LINE_AUTO, "checkbox", "reconnect by itself", "CC_CBOXReconnectAuto", false},
+      {PANEL_MAIN, MAIN_TOGG_LARGE, "toggle", "large value toggle", "CC_TOGGBTN_Large", false},
+      {PANEL_LARGE, LARGE_VALUE, "numeric", "large measured value", "", true},
+      {PANEL_LARGE, LARGE_STATE, "string", "tolerance state", "", true},
+      {PANEL_LARGE, LARGE_CLOSE, "command", "CLOSE LARGE VALUE button", "CC_BTNLargeClose", false},
       {PANEL_MAIN, MAIN_GAUGE_STUDY, "command", "GAUGE STUDY button", "CC_BTNGaugeStudy", false},
       {PANEL_GAUGE, GAUGE_TITLE, "textmsg", "study title", "", false},
       {PANEL_GAUGE, GAUGE_REFERENCE, "numeric", "reference", "", false},

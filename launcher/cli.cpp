@@ -10,10 +10,12 @@
 
 #include "launcher/cli_link.h"
 #include "launcher/cli_options.h"
+#include "launcher/cli_station.h"
 #include "launcher/cli_verbs.h"
 #include "platform/clock.h"
 #include "platform/qt/toolkit.h"
 #include "platform/ui_automation.h"
+#include "audit/audit_trail.h"
 
 namespace qx::cli {
 namespace {
@@ -33,6 +35,7 @@ int RunVerb(const Options& o) {
     case Verb::Compare: return Compare(o);
     case Verb::Record: return Record(o);
     case Verb::Video: return Video(o);
+    case Verb::Station: return Station(o);
   }
   return kUsage;
 }
@@ -54,6 +57,7 @@ int Run(int argc, char** argv) {
   qx::ui::initToolkit(argc, argv);
   qx::ui::setUnattended(true);
   int code = StartHeadless();
+  if (!options.auditLog.empty()) qx::audit::StationAuditTrail().SetPath(options.auditLog);
   if (code == kOk) {
     code = Connect(options);
     if (code == kOk) code = RunVerb(options);

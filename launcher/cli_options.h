@@ -8,6 +8,9 @@
 //     compare FILE [eeprom|ram]
 //     record --samples N --interval S [--out FILE [--force]]
 //     video [--out FILE [--force]]
+//     station save|check|restore --profile FILE [--force]
+//                                [--confirm-other-sensor] [--table]
+//   Any verb: [--audit-log FILE] (where the writes to the sensor are logged)
 #pragma once
 
 #include <string>
@@ -25,9 +28,13 @@ enum Exit : int {
   kBadFile = 6,        // a parameter file that cannot be read or lacks fields
   kCannotWrite = 7,    // an output file exists (no --force) or cannot be written
   kCannotStart = 8,    // the program's panel file is missing
+  kBadProfile = 9,     // station: the profile is damaged, edited by hand, cut or lacks a field
+  kOtherSensor = 10,   // station restore: another firmware or family, not confirmed
+  kNotConfirmed = 11,  // station restore: a part reads back different from the profile
 };
 
-enum class Verb { Identify, Get, Send, Compare, Record, Video };
+enum class Verb { Identify, Get, Send, Compare, Record, Video, Station };
+enum class StationAction { Save, Check, Restore };
 
 struct Options {
   std::string port;         // as given
@@ -38,6 +45,10 @@ struct Options {
   bool force = false;       // replace an existing output file
   int samples = 0;          // record
   double interval = 0.0;    // record, seconds
+  StationAction station = StationAction::Check;
+  bool confirmOtherSensor = false;  // station restore: the second confirmation
+  bool table = false;               // station restore: download the profile's table
+  std::string auditLog;             // --audit-log: the audit log elsewhere
 };
 
 // True when the arguments ask for the command line (--port is given).

@@ -9,6 +9,7 @@
 #include "com232/parameter.h"
 #include "display/displays.h"
 #include "display/run.h"
+#include "params/param_audit.h"
 #include "params/parameter_panels.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
@@ -73,7 +74,8 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
   ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
   ProcessSystemEvents();
   ShowStatusText("New setpoint value teached!");
-  if (WaitTeachReply()) {
+  const bool taught = WaitTeachReply();
+  if (taught) {
     PushGET(RAM, 0);
     Delay(kSetPause);
     PushGET(RAM, 1);
@@ -83,6 +85,7 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
     if (ConnectionLost()) ReportConnectionLost();
   }
   PlaceTeachCursor();
+  AuditTeach(taught);
   if (stop_flag == 0) rx_flag = 8;
   return 0;
 }

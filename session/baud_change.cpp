@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "audit/sensor_writes.h"
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
@@ -74,6 +75,7 @@ void ChangeBaudRate() {
     SetCtrlVal(pConn, CONN_BAUD, codeInForce);
   }
   ShowStatusBoth();
+  AuditBaudChange(codeInForce);
 }
 
 }  // namespace

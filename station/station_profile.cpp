@@ -170,7 +170,8 @@ std::string ProfileText(const StationProfile& p) {
     for (const ParaField& f : ParaFields()) {
       if (std::string(f.section) != section) continue;
       // As parameter files write them: the 32-bit fields signed.
-      const long long v = f.wide ? static_cast<std::int32_t>(FieldValue(f, p.sets)) : FieldValue(f, p.sets);
+      const long long v = f.wide ? static_cast<long long>(static_cast<std::int32_t>(FieldValue(f, p.sets)))
+                                 : static_cast<long long>(FieldValue(f, p.sets));
       t += Line(f.key, std::to_string(v));
     }
   }

@@ -189,6 +189,8 @@ RestoreReport RestoreStation(const StationProfile& profile, const SensorSetup& b
   if (!other.empty() && !choices.otherSensorConfirmed) {
     report.refused = true;
     report.refusal = other + " Restoring it needs a second confirmation.";
+    // The attempt is logged too: it wrote nothing.
+    AuditSensorWrite("RESTORE STATION", AuditChanges(differences, false, profile.tableChecksum), AuditOutcome(report));
     return report;
   }
   const bool calibration = PartDiffers(differences, StationPart::Calibration);

@@ -50,6 +50,10 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "\n%s", kUsageText);
     return kUsage;
   }
+  // A station profile that cannot be trusted is refused before the sensor is touched.
+  if (options.verb == Verb::Station) {
+    if (const int refused = CheckStationProfile(options)) return refused;
+  }
   // No window and no display: the panels are loaded but never shown.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qInstallMessageHandler(QuietToolkit);

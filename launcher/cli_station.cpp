@@ -92,6 +92,12 @@ int Restore(const Options& o) {
 
 }  // namespace
 
+int CheckStationProfile(const Options& o) {
+  if (o.station == StationAction::Save) return kOk;
+  StationProfile ignored;
+  return LoadProfile(o, &ignored);
+}
+
 int Station(const Options& o) {
   switch (o.station) {
     case StationAction::Save: return Save(o);

@@ -10,6 +10,9 @@
 namespace qx::cli {
 
 int Station(const Options& options);
+// check and restore: kBadProfile, said with the reason, when the profile
+// is damaged, edited or lacks a field; kOk otherwise (and for save).
+int CheckStationProfile(const Options& options);
 
 // True when the arguments are `--verify-audit FILE`.
 bool WantsVerifyAudit(int argc, char** argv);

@@ -37,6 +37,7 @@
 #include "shell/project_dir.h"
 #include "shell/sensor_buttons.h"
 #include "shell/status.h"
+#include "station/station_panel.h"
 
 std::string szSoftVersion;
 std::string szSoftName;
@@ -111,6 +112,7 @@ void SetLinkDefaults() {
 void AfterControlEvent(int panel, int control, int event) {
   SyncMarksAfterEvent(panel, control, event);
   ReconnectAfterEvent(panel, control, event);
+  StationAfterEvent(panel, control, event);
 }
 
 void ToggleCallback(int toggle, int event) {
@@ -200,6 +202,7 @@ int AppStart() {
   ShowPanelsWhileConnecting();
   if (InitRS232(rs232port, rs232baudrate) == 0) InitRS232DataExchange(rs232port);
   EndConnecting();
+  CheckStationOnConnect();
   InstallToolTips();
   InstallGraphExports();
   InitGUI();

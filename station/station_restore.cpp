@@ -132,6 +132,7 @@ const char* OutcomeWord(PartOutcome o) {
     case PartOutcome::Mismatch: return "read back different";
     case PartOutcome::Failed: return "failed";
     case PartOutcome::NotTried: return "not written";
+    case PartOutcome::LeftOut: return "left out";
   }
   return "?";
 }
@@ -148,7 +149,9 @@ std::vector<qx::audit::Change> AuditChanges(const std::vector<StationDifference>
 std::string AuditOutcome(const RestoreReport& r) {
   if (r.refused) return "refused: " + r.refusal;
   if (r.parts.empty()) return "nothing to write";
-  std::string text = r.Complete() ? "done" : r.SensorSilent() ? "partly: the sensor fell silent" : "partly";
+  std::string text = r.Complete()       ? "done"
+                     : r.SensorSilent() ? "partly: the sensor fell silent"
+                                        : "partly";
   for (const PartReport& p : r.parts) text += std::string("; ") + PartName(p.part) + " " + OutcomeWord(p.outcome);
   return text;
 }
@@ -208,7 +211,10 @@ RestoreReport RestoreStation(const StationProfile& profile, const SensorSetup& b
   bool stopped = false;
   for (const StationPart part : plan) {
     PartReport r{part, PartOutcome::NotTried, {}};
-    if (!stopped) {
+    if (part == StationPart::Threshold && !choices.writeThreshold) {
+      r.outcome = PartOutcome::LeftOut;
+      r.detail = "left out: not written";
+    } else if (!stopped) {
       switch (part) {
         case StationPart::Para0: r.outcome = WriteSet(0, profile, &r.detail); break;
         case StationPart::Para1: r.outcome = WriteSet(1, profile, &r.detail); break;

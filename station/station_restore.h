@@ -19,6 +19,7 @@ enum class PartOutcome {
   Mismatch,    // written, but read back different
   Failed,      // the sensor did not answer
   NotTried,    // not reached: an earlier part failed
+  LeftOut,     // the operator chose not to write it
 };
 
 struct PartReport {
@@ -40,6 +41,7 @@ struct RestoreReport {
 struct RestoreChoices {
   bool otherSensorConfirmed = false;  // the second confirmation
   bool writeTable = false;            // the table download, when offered
+  bool writeThreshold = true;         // SAVE V-THD needs the light path clear
 };
 
 // True when the profile holds a table and the sensor's is not known to be

@@ -10,6 +10,7 @@
 #include "com232/link.h"
 #include "platform/locked_append.h"
 #include "platform/rs232.h"
+#include "platform/ui.h"
 #include "platform/who.h"
 #include "shell/project_dir.h"
 
@@ -95,5 +96,10 @@ bool AuditSensorWrite(const std::string& write, const std::vector<qx::audit::Cha
   entry.write = write;
   entry.changes = changes;
   entry.outcome = outcome;
-  return StationAuditTrail().Append(entry);
+  if (StationAuditTrail().Append(entry)) return true;
+  // A write that leaves no trace must not pass unnoticed.
+  const std::string message = StationAuditTrail().lastError() + ".\n\nThis write to the sensor (" + write +
+                              ") is not recorded in the audit trail.";
+  MessagePopup("Audit log", message.c_str());
+  return false;
 }

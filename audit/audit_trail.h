@@ -58,7 +58,7 @@ std::string PortName();
 }  // namespace qx::audit
 
 // One line for one write to the connected sensor, now, by this user on this
-// computer and port.  False when the log could not be written (the write
-// itself has happened; the caller may say so).
+// computer and port.  False when the log could not be written: the write
+// itself has happened, and a message says it is not recorded.
 bool AuditSensorWrite(const std::string& write, const std::vector<qx::audit::Change>& changes,
                       const std::string& outcome);

@@ -65,6 +65,7 @@ int Run(int argc, char** argv) {
   if (code == kOk) {
     code = Connect(options);
     if (code == kOk) code = RunVerb(options);
+    if (const std::string& e = qx::audit::StationAuditTrail().lastError(); !e.empty()) Say(e + ": a write is not recorded");
     Finish();
   }
   std::fflush(stdout);

@@ -78,7 +78,6 @@ int Restore(const Options& o) {
   choices.writeTable = o.table;
   const RestoreReport report = RestoreStation(profile, setup, choices);
   std::fputs(report.Text().c_str(), stdout);
-  if (!qx::audit::StationAuditTrail().lastError().empty()) Say(qx::audit::StationAuditTrail().lastError());
   if (report.refused) {
     Say("add --confirm-other-sensor to restore it all the same");
     return kOtherSensor;

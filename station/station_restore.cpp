@@ -2,6 +2,7 @@
 #include "station/station_restore.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "audit/audit_trail.h"
 #include "calib/calibration_command.h"
@@ -94,12 +95,13 @@ PartOutcome WriteThreshold(const StationProfile& profile, std::string* detail) {
     return PartOutcome::Failed;
   }
   std::size_t points = 0;
-  for (std::size_t i = 0; i < thdArrayEE.size(); ++i) points += thdArrayEE[i] != profile.threshold[i];
-  *detail = points == 0 ? "learned anew at " + std::to_string(profile.sets.Video_Thd_Auto) +
-                              " %, read back equal to the profile's"
-                        : "learned anew at " + std::to_string(profile.sets.Video_Thd_Auto) +
-                              " % from the light seen now, read back; " + std::to_string(points) +
-                              " of 256 points differ from the profile's";
+  for (std::size_t i = 0; i < thdArrayEE.size(); ++i)
+    points += std::abs(static_cast<int>(thdArrayEE[i]) - static_cast<int>(profile.threshold[i])) > ThresholdTolerance();
+  const std::string learned = "learned anew at " + std::to_string(profile.sets.Video_Thd_Auto) + " %";
+  *detail = points == 0 ? learned + ", read back as the profile's"
+                        : learned + " from the light seen now, read back; " + std::to_string(points) +
+                              " of 256 points differ from the profile's by more than " +
+                              std::to_string(ThresholdTolerance());
   return points == 0 ? PartOutcome::Confirmed : PartOutcome::Relearned;
 }
 

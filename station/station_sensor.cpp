@@ -105,17 +105,20 @@ std::vector<StationDifference> CompareStation(const StationProfile& profile, con
   int largest = 0;
   for (std::size_t i = 0; i < profile.threshold.size(); ++i) {
     const int d = std::abs(static_cast<int>(sensor.threshold[i]) - static_cast<int>(profile.threshold[i]));
-    if (d > 0) ++points;
+    if (d > ThresholdTolerance()) ++points;
     largest = std::max(largest, d);
   }
   if (points > 0)
-    out.push_back({StationPart::Threshold, "threshold",
-                   std::to_string(points) + " of 256 points differ (largest by " + std::to_string(largest) + ")",
+    out.push_back({StationPart::Threshold, "curve",
+                   std::to_string(points) + " of 256 points differ by more than " +
+                       std::to_string(ThresholdTolerance()) + " (largest by " + std::to_string(largest) + ")",
                    "as saved"});
   if (!sensor.table.empty() && profile.tableChecksum != "unknown" && TableChecksum(sensor.table) != profile.tableChecksum)
     out.push_back({StationPart::Table, "checksum", TableChecksum(sensor.table), profile.tableChecksum});
   return out;
 }
+
+int ThresholdTolerance() { return std::max(2, ADCMAX * 2 / 100); }
 
 bool PartDiffers(const std::vector<StationDifference>& differences, StationPart part) {
   for (const auto& d : differences)

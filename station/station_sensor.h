@@ -40,8 +40,13 @@ struct StationDifference {
 };
 
 // Every difference between the sensor and the profile, in file order; the
-// linearisation table only when both checksums are known.
+// linearisation table only when both checksums are known.  The threshold
+// differs when a point lies further than ThresholdTolerance() from the
+// profile's: the sensor learns it from the light it sees, so a threshold
+// learned again at the same station comes back close, not word-for-word.
 std::vector<StationDifference> CompareStation(const StationProfile& profile, const SensorSetup& sensor);
+// 2 % of the video signal's full scale (ADCMAX), at least 2.
+int ThresholdTolerance();
 bool PartDiffers(const std::vector<StationDifference>& differences, StationPart part);
 
 // Empty when the connected sensor is of the profile's firmware, family and

@@ -132,4 +132,17 @@ TEST_F(WritePaths, SendNamesTheFieldsItChanged) {
   EXPECT_EQ(Field(lines[0], "changes"), "PARA0 Average 1 -> 4");
 }
 
+// A log that cannot be written does not go unnoticed.
+TEST_F(WritePaths, AnUnwritableLogIsSaidToTheOperator) {
+  Boot();
+  qx::audit::StationAuditTrail().SetPath((dir() / "no-such-folder" / "audit.log").string());
+  qx::ui::clearPopupLog();
+  AtTime(1.0, [] { Send(EEPROM); });
+  RunUntil(3.0);
+  qx::audit::StationAuditTrail().SetPath("");
+  ASSERT_EQ(qx::ui::popupLog().size(), 1u);
+  EXPECT_EQ(qx::ui::popupLog()[0].title, "Audit log");
+  EXPECT_NE(qx::ui::popupLog()[0].text.find("(SEND EEPROM) is not recorded"), std::string::npos);
+}
+
 }  // namespace

@@ -43,7 +43,7 @@ void AuditCalibrationSave(bool saved) {
 }
 
 void AuditTableDownload(const std::vector<std::uint16_t>& words, const std::string& file, bool clean) {
-  if (clean) LastDownload() = {qx::audit::SensorIdentity(), qx::audit::PortName(), words};
+  if (clean) qx::audit::NoteTableInSensor(words);
   AuditSensorWrite("X-FLASH DOWNLOAD",
                    {{"linearisation table", "?",
                      file + " (" + std::to_string(words.size()) + " words, SHA-256 " + WordsDigest(words) + ")"}},
@@ -59,6 +59,10 @@ void AuditBaudChange(std::uint16_t codeBefore) {
 }
 
 namespace qx::audit {
+
+void NoteTableInSensor(const std::vector<std::uint16_t>& words) {
+  LastDownload() = {SensorIdentity(), PortName(), words};
+}
 
 const TableDownload* TableOfConnectedSensor() {
   const TableDownload& last = LastDownload();

@@ -32,5 +32,8 @@ struct TableDownload {
 // The last clean download to the sensor now connected on this port; null
 // when there was none (or it went to another sensor).
 const TableDownload* TableOfConnectedSensor();
+// The connected sensor holds `words` now (a download made by RESTORE
+// STATION, which logs the whole restore in one line).
+void NoteTableInSensor(const std::vector<std::uint16_t>& words);
 
 }  // namespace qx::audit

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "audit/audit_trail.h"
+#include "audit/sensor_writes.h"
 #include "calib/calibration_command.h"
 #include "calib/lin_file.h"
 #include "calib/xflash.h"
@@ -123,6 +124,7 @@ PartOutcome WriteTable(const StationProfile& profile, std::string* detail) {
         *detail = "the sensor did not answer the write of page " + std::to_string(p);
         return PartOutcome::Failed;
       }
+  qx::audit::NoteTableInSensor(profile.table);
   *detail = "downloaded, every frame answered";
   return PartOutcome::Confirmed;
 }

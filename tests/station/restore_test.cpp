@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "audit/audit_trail.h"
+#include "calib/xflash.h"
+#include "platform/ui.h"
+#include "platform/ui_automation.h"
+#include "resources/qx_uir.h"
+#include "shell/panel_handles.h"
 #include "params/para_fields.h"
 #include "platform/clock.h"
 #include "com232/link.h"
@@ -61,7 +66,7 @@ class Restore : public Scenario {
       differences = CompareStation(profile, before);
       report = RestoreStation(profile, before, choices);
     });
-    RunUntil(t + 5.0);
+    RunUntil(t + 30.0);
     return report;
   }
   std::vector<std::pair<int, int>> Writes() {
@@ -188,7 +193,7 @@ TEST_F(Restore, AnotherFirmwareNeedsTheSecondConfirmation) {
 
   RestoreChoices confirmed;
   confirmed.otherSensorConfirmed = true;
-  const RestoreReport done = RunRestore(8.0, confirmed);
+  const RestoreReport done = RunRestore(40.0, confirmed);
   EXPECT_TRUE(done.Complete()) << done.Text();
   EXPECT_EQ(Writes(), (std::vector<std::pair<int, int>>{{3, 0}}));
   const auto lines = AuditLines();
@@ -205,6 +210,59 @@ TEST_F(Restore, ASensorAsTheProfileGetsNothingWritten) {
   EXPECT_TRUE(report.parts.empty());
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(report.Text(), "The sensor is as the station profile: nothing written.\n");
+}
+
+// A table downloaded with this program goes into the profile with its
+// checksum; a sensor known to hold another table is offered the profile's,
+// and the download puts it into the X-FLASH word for word.
+TEST_F(Restore, TheTableDownloadedWithThisProgramTravelsWithTheProfile) {
+  Boot();
+  qx::audit::StationAuditTrail().SetPath((dir() / "audit.log").string());
+  const auto table = [this](int factor) {
+    const std::string path = (dir() / ("table" + std::to_string(factor) + ".dat")).string();
+    std::ofstream out(path);
+    for (int i = 0; i < 2048; ++i) out << (i * factor) % 65536 << "\n";
+    return path;
+  };
+  const auto download = [](const std::string& path) {
+    qx::ui::queueAnswer(qx::ui::Answer::File, path);
+    CC_WriteXFLASH(pCalib, CALIB_XF_WRITE, EVENT_COMMIT, nullptr, 0, 0);
+  };
+  const std::string first = table(13), second = table(7);
+  AtTime(1.0, [&] {
+    download(first);
+    SensorSetup setup;
+    std::string failure;
+    ASSERT_TRUE(ReadSensorSetup(&setup, &failure)) << failure;
+    profile = ProfileOfSensor(setup, "3.16");
+    ASSERT_EQ(profile.table.size(), 2048u);
+    EXPECT_EQ(profile.tableChecksum, TableChecksum(setup.table));
+    EXPECT_FALSE(TableOffered(profile, setup));
+    // The sensor is given another table.
+    download(second);
+  });
+  RunUntil(60.0);
+  sensor().clearFrames();
+  RestoreChoices withTable;
+  withTable.writeTable = true;
+  const RestoreReport report = RunRestore(60.0, withTable);
+
+  ASSERT_EQ(differences.size(), 1u);
+  EXPECT_EQ(differences[0].part, StationPart::Table);
+  ASSERT_EQ(report.parts.size(), 1u);
+  EXPECT_EQ(report.parts[0].outcome, PartOutcome::Confirmed) << report.Text();
+  EXPECT_EQ(Frames(101).size(), 1u);
+  EXPECT_EQ(Frames(102).size(), 256u);
+  for (std::size_t i = 0; i < 2048; ++i)
+    ASSERT_EQ(sensor().memory().flash().word(2 + i / 256, i % 256), profile.table[i]) << i;
+  // Known to be the profile's now: nothing differs any more.
+  AtTime(100.0, [this] {
+    SensorSetup after;
+    std::string failure;
+    ASSERT_TRUE(ReadSensorSetup(&after, &failure)) << failure;
+    EXPECT_TRUE(CompareStation(profile, after).empty());
+  });
+  RunUntil(102.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // reason.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "params/para_fields.h"
@@ -130,6 +131,36 @@ TEST(ProfileFile, ATableThatDoesNotMatchItsChecksumIsRefused) {
   const ProfileReading r = ParseProfile(text);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.reason.find("does not match its checksum"), std::string::npos) << r.reason;
+}
+
+// What is no profile at all: refused, never taken in part.
+TEST(ProfileFile, FilesThatAreNoProfileAreRefused) {
+  std::string junk;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    x = x * 1103515245u + 12345u;
+    junk += static_cast<char>(x >> 24);
+  }
+  for (const std::string& text : {std::string(), junk, std::string("[CHECKSUM]\nSHA-256 = \n"),
+                                  ProfileText(Sample()) + ProfileText(Sample())}) {
+    const ProfileReading r = ParseProfile(text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.reason.empty());
+  }
+  const auto dir = std::filesystem::temp_directory_path();
+  EXPECT_NE(ReadProfileFile((dir / "qx-no-such-profile.ini").string()).reason.find("no such file"), std::string::npos);
+  EXPECT_FALSE(ReadProfileFile(dir.string()).ok);  // a directory
+}
+
+TEST(ProfileFile, WrittenFilesReadBack) {
+  const auto path = std::filesystem::temp_directory_path() / "qx-profile-roundtrip.ini";
+  ASSERT_EQ(WriteProfileFile(path.string(), Sample()), 0);
+  const ProfileReading r = ReadProfileFile(path.string());
+  ASSERT_TRUE(r.ok) << r.reason;
+  ExpectSame(r.profile, Sample());
+  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+  std::filesystem::remove(path);
+  EXPECT_LT(WriteProfileFile("/nonexistent-dir/p.ini", Sample()), 0);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "session/com_device_panel.h"
 #include "session/connection_panel.h"
 #include "session/reconnect.h"
+#include "station/station_panel.h"
 
 void RegisterAllCallbacks() {
   RegisterPanelCallback("CC_PANEL", CC_PANEL);
@@ -106,6 +107,10 @@ void RegisterAllCallbacks() {
   RegisterCallback("CC_BTNCompareRead", CC_BTNCompareRead);
   // The gauge study panel.
   gauge::RegisterStudyCallbacks();
+  // The station profile (compare panel).
+  RegisterCallback("CC_BTNSaveStation", CC_BTNSaveStation);
+  RegisterCallback("CC_BTNCheckStation", CC_BTNCheckStation);
+  RegisterCallback("CC_BTNRestoreStation", CC_BTNRestoreStation);
   // The line-lost banner.
   RegisterCallback("CC_BTNReconnect", CC_BTNReconnect);
   RegisterCallback("CC_CBOXReconnectAuto", CC_CBOXReconnectAuto);

@@ -39,6 +39,7 @@
 #include "shell/project_dir.h"
 #include "shell/sensor_buttons.h"
 #include "shell/status.h"
+#include "station/station_panel.h"
 
 std::string szSoftVersion;
 std::string szSoftName;
@@ -116,6 +117,7 @@ void SetLinkDefaults() {
 void AfterControlEvent(int panel, int control, int event) {
   SyncMarksAfterEvent(panel, control, event);
   ReconnectAfterEvent(panel, control, event);
+  StationAfterEvent(panel, control, event);
 }
 
 void ToggleCallback(int toggle, int event) {
@@ -205,6 +207,7 @@ int AppStart() {
   ShowPanelsWhileConnecting();
   if (InitRS232(rs232port, rs232baudrate) == 0) InitRS232DataExchange(rs232port);
   EndConnecting();
+  CheckStationOnConnect();
   InstallToolTips();
   InstallGraphExports();
   InitGUI();

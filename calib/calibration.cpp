@@ -1,6 +1,7 @@
 // The calibration panel's procedure: step boxes, ACCEPT, FIT, SAVE, DISCARD.
 #include "calib/calibration.h"
 
+#include "audit/sensor_writes.h"
 #include "calib/calibration_command.h"
 #include "com232/frames.h"
 #include "com232/line.h"
@@ -225,12 +226,14 @@ int CC_ButtonSaveCalValues(int, int, int event, void*, int, int) {
   pp[1] = static_cast<std::uint16_t>(parameter.um_Slope >> 16);
   pp[2] = static_cast<std::uint16_t>(parameter.um_Offset & 0xFFFF);
   pp[3] = static_cast<std::uint16_t>(parameter.um_Offset >> 16);
-  if (PushCALIB(kCalibSet)) {
+  const bool saved = PushCALIB(kCalibSet) == 1;
+  if (saved) {
     RestoreEvalMode();
     DimAfterSave();
   }
   Dim(CALIB_SAVE, true);
   ProcessSystemEvents();
+  AuditCalibrationSave(saved);
   return 0;
 }
 

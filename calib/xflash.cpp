@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audit/sensor_writes.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
 #include "com232/line.h"
@@ -149,9 +150,10 @@ void DownloadLinTable() {
                                 "\n\nThe download stopped. The linearisation table in the sensor may be "
                                 "incomplete: connect again and write it again.";
     MessagePopup("X-FLASH write failed", message.c_str());
-    return;
+  } else {
+    ShowDownloadResult();
   }
-  ShowDownloadResult();
+  AuditTableDownload({linArray.begin(), linArray.begin() + words}, file_name, download.clean() && !ConnectionLost());
 }
 
 void HideWriteControl() { SetCtrlAttribute(pCalib, CALIB_XF_WRITE, ATTR_VISIBLE, 0); }

@@ -1,6 +1,7 @@
 // SAVE V-THD and command 13.
 #include "display/threshold_save.h"
 
+#include "audit/sensor_writes.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/line.h"
@@ -51,6 +52,7 @@ int CC_CBTNSaveThreshold(int panel, int control, int event, void*, int, int) {
   GetCtrlVal(pPara2, PARA2_TARGET, &target);
   parameter.Video_Thd_Auto = percent;
   ActivateAutoThdSave(percent, target);
+  AuditThresholdSave(percent, target);
   ProcessSystemEvents();
   Delay(kReadBackPause);
   GetEEThreshold();

@@ -10,10 +10,12 @@
 
 #include "launcher/cli_link.h"
 #include "launcher/cli_options.h"
+#include "launcher/cli_station.h"
 #include "launcher/cli_verbs.h"
 #include "platform/clock.h"
 #include "platform/qt/toolkit.h"
 #include "platform/ui_automation.h"
+#include "audit/audit_trail.h"
 
 namespace qx::cli {
 namespace {
@@ -34,6 +36,7 @@ int RunVerb(const Options& o) {
     case Verb::Record: return Record(o);
     case Verb::Video: return Video(o);
     case Verb::Study: return Study(o);
+    case Verb::Station: return Station(o);
   }
   return kUsage;
 }
@@ -48,6 +51,10 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "\n%s", kUsageText);
     return kUsage;
   }
+  // A station profile that cannot be trusted is refused before the sensor is touched.
+  if (options.verb == Verb::Station) {
+    if (const int refused = CheckStationProfile(options)) return refused;
+  }
   // No window and no display: the panels are loaded but never shown.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qInstallMessageHandler(QuietToolkit);
@@ -55,9 +62,11 @@ int Run(int argc, char** argv) {
   qx::ui::initToolkit(argc, argv);
   qx::ui::setUnattended(true);
   int code = StartHeadless();
+  if (!options.auditLog.empty()) qx::audit::StationAuditTrail().SetPath(options.auditLog);
   if (code == kOk) {
     code = Connect(options);
     if (code == kOk) code = RunVerb(options);
+    if (const std::string& e = qx::audit::StationAuditTrail().lastError(); !e.empty()) Say(e + ": a write is not recorded");
     Finish();
   }
   std::fflush(stdout);

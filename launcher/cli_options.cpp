@@ -26,6 +26,14 @@ const char* const kUsageText =
     "                                 10000; 10 or more for a verdict) measurements in\n"
     "                                 RUN: the figures and the verdict; exit status 0\n"
     "                                 capable, 1 not capable or no verdict\n"
+    "  station save|check|restore --profile FILE\n"
+    "                                 the station profile: save it from the sensor,\n"
+    "                                 check the sensor against it (differences on\n"
+    "                                 standard output), restore what differs;\n"
+    "                                 restore takes --confirm-other-sensor for a\n"
+    "                                 profile of another firmware or family and\n"
+    "                                 --table to download the profile's table\n"
+    "  --audit-log FILE               the audit log of writes to the sensor there\n"
     "  DEVICE is a serial device (/dev/ttyUSB0, ttyUSB0) or COMn as the window\n"
     "  maps it; RATE is 9600, 19200 (default), 38400, 57600 or 115200.  An\n"
     "  output file that exists is replaced only with --force.\n"
@@ -33,7 +41,10 @@ const char* const kUsageText =
     "  3 the device cannot be opened; 4 the sensor does not answer (or the\n"
     "  line was lost); 5 the sensor is refused (another series, firmware or\n"
     "  hardware not supported); 6 the parameter file is unreadable or lacks\n"
-    "  fields; 7 an output file cannot be written; 8 the program cannot start.\n";
+    "  fields; 7 an output file cannot be written; 8 the program cannot start;\n"
+    "  station: 1 the sensor differs from the profile; 9 the profile is damaged,\n"
+    "  edited or lacks a field; 10 the profile is of another firmware or family\n"
+    "  (restore without --confirm-other-sensor); 11 a part reads back different.\n";
 
 namespace {
 
@@ -54,9 +65,9 @@ bool Memory(const QString& word, bool* eeprom) {
 
 struct Parsed {
   QStringList words;  // the verb and its positional arguments
-  QString to, from, out, samples, interval, baud, port;
+  QString to, from, out, samples, interval, baud, port, profile;
   QString reference, tolerance, count, report, csv;
-  bool force = false;
+  bool force = false, confirmOther = false, table = false;
 };
 
 bool Fail(std::string* error, const std::string& why) {
@@ -118,14 +129,28 @@ bool ReadVerb(const Parsed& p, Options* o, std::string* error) {
       return Fail(error, "record needs --samples 1 to 32000");
     if (!okS || !std::isfinite(o->interval) || o->interval < kMinInterval || o->interval > kMaxInterval)
       return Fail(error, "record needs --interval 0.1 to 3600 (seconds)");
+  } else if (verb == "station" && args.size() == 1 && only(false, false, false, false) && !p.profile.isEmpty() &&
+             (args[0] == "save" || args[0] == "check" || args[0] == "restore")) {
+    o->verb = Verb::Station;
+    o->station = args[0] == "save" ? StationAction::Save : args[0] == "check" ? StationAction::Check : StationAction::Restore;
+    o->file = p.profile.toStdString();
+    if ((p.confirmOther || p.table) && o->station != StationAction::Restore)
+      return Fail(error, "--confirm-other-sensor and --table go with station restore");
+    o->confirmOtherSensor = p.confirmOther;
+    o->table = p.table;
+    if (p.force && o->station != StationAction::Save) return Fail(error, "--force goes with station save");
+    o->force = p.force;
+    return true;
   } else if (verb == "video" && args.isEmpty() && only(false, false, true, false)) {
     o->verb = Verb::Video;
     o->file = p.out.toStdString();
   } else if (verb == "study" && args.isEmpty() && only(false, false, false, false, true)) {
     if (const std::string why = ReadStudy(p, o); !why.empty()) return Fail(error, why);
   } else {
+    if (verb == "station") return Fail(error, "station takes save, check or restore and --profile FILE");
     return Fail(error, verb.isEmpty() ? "no verb after --port" : "wrong use of '" + verb.toStdString() + "'");
   }
+  if (!p.profile.isEmpty() || p.confirmOther || p.table) return Fail(error, "--profile goes with station");
   if (p.force && !(o->verb == Verb::Get || fileOut || !o->report.empty() || !o->csv.empty())) return Fail(error, "--force goes with an output file");
   o->force = p.force;
   return true;
@@ -152,7 +177,10 @@ bool Parse(int argc, char** argv, Options* options, std::string* error) {
   const QCommandLineOption force("force");
   const QCommandLineOption reference("reference", "", "UM"), tolerance("tolerance", "", "UM"),
       count("count", "", "N"), report("report", "", "FILE"), csv("csv", "", "FILE");
-  parser.addOptions({port, baud, to, from, out, samples, interval, force, reference, tolerance, count, report, csv});
+  const QCommandLineOption profile("profile", "", "FILE"), auditLog("audit-log", "", "FILE");
+  const QCommandLineOption confirmOther("confirm-other-sensor"), table("table");
+  parser.addOptions({port, baud, to, from, out, samples, interval, force, reference, tolerance, count, report, csv,
+                     profile, auditLog, confirmOther, table});
   if (!parser.parse(arguments)) return Fail(error, parser.errorText().toStdString());
   Parsed p;
   p.words = parser.positionalArguments();
@@ -169,6 +197,11 @@ bool Parse(int argc, char** argv, Options* options, std::string* error) {
   p.count = parser.value(count);
   p.report = parser.value(report);
   p.csv = parser.value(csv);
+  p.profile = parser.value(profile);
+  p.confirmOther = parser.isSet(confirmOther);
+  p.table = parser.isSet(table);
+  if (parser.isSet(auditLog) && parser.value(auditLog).isEmpty()) return Fail(error, "--audit-log needs a file");
+  options->auditLog = parser.value(auditLog).toStdString();
   if (p.port.isEmpty()) return Fail(error, "--port needs a device");
   options->port = p.port.toStdString();
   if (parser.isSet(baud)) {

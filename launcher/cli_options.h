@@ -9,6 +9,9 @@
 //     record --samples N --interval S [--out FILE [--force]]
 //     video [--out FILE [--force]]
 //     study --reference UM --tolerance UM [--count N] [--report FILE.pdf] [--csv FILE] [--force]
+//     station save|check|restore --profile FILE [--force]
+//                                [--confirm-other-sensor] [--table]
+//   Any verb: [--audit-log FILE] (where the writes to the sensor are logged)
 #pragma once
 
 #include <string>
@@ -26,9 +29,13 @@ enum Exit : int {
   kBadFile = 6,        // a parameter file that cannot be read or lacks fields
   kCannotWrite = 7,    // an output file exists (no --force) or cannot be written
   kCannotStart = 8,    // the program's panel file is missing
+  kBadProfile = 9,     // station: the profile is damaged, edited by hand, cut or lacks a field
+  kOtherSensor = 10,   // station restore: another firmware or family, not confirmed
+  kNotConfirmed = 11,  // station restore: a part reads back different from the profile
 };
 
-enum class Verb { Identify, Get, Send, Compare, Record, Video, Study };
+enum class Verb { Identify, Get, Send, Compare, Record, Video, Study, Station };
+enum class StationAction { Save, Check, Restore };
 
 struct Options {
   std::string port;         // as given
@@ -45,6 +52,10 @@ struct Options {
   double tolerance = 0.0;
   int count = 50;
   std::string report, csv;
+  StationAction station = StationAction::Check;
+  bool confirmOtherSensor = false;  // station restore: the second confirmation
+  bool table = false;               // station restore: download the profile's table
+  std::string auditLog;             // --audit-log: the audit log elsewhere
 };
 
 // True when the arguments ask for the command line (--port is given).

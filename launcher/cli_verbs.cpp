@@ -23,6 +23,7 @@
 #include "params/para_compare.h"
 #include "params/para_fields.h"
 #include "params/para_file.h"
+#include "params/param_audit.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
 #include "platform/ui_automation.h"
@@ -130,11 +131,13 @@ int Send(const Options& o) {
     if (set == 1) Delay(kSetPause);
     PushSEND(o.eeprom ? EEPROM : RAM, set);
     if (!LastTransferOk()) {
+      AuditParameterSend(o.eeprom ? EEPROM : RAM);
       Say("the sensor on " + DeviceName() + " did not answer the write of PARA" + std::to_string(set) +
           " into its " + MemoryName(o.eeprom));
       return kSilentSensor;
     }
   }
+  AuditParameterSend(o.eeprom ? EEPROM : RAM);
   return kOk;
 }
 

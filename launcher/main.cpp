@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "launcher/cli.h"
 #include "launcher/cli_options.h"
+#include "launcher/cli_station.h"
 #include "platform/qt/toolkit.h"
 #include "platform/timeline.h"
 #include "platform/ui_automation.h"
@@ -45,6 +46,8 @@ constexpr const char* kUsage =
     "  --screenshot PNG  with --view: save the viewer window as PNG and exit\n"
     "  -h, --help      show this help and exit\n"
     "  -v, --version   show the version and exit\n"
+    "  --verify-audit FILE  check an audit log's hash chain: exit 0 intact,\n"
+    "                  1 broken (the line is named), 2 unreadable\n"
     "\n"
     "COM port n opens the device in QX_COM<n> if set, else the device chosen\n"
     "for it on the connection panel, else /dev/ttyS<n-1>.\n"
@@ -142,6 +145,14 @@ int Run(int argc, char** argv, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qx::cli::WantsVerifyAudit(argc, argv)) {
+    if (argc != 3 && std::string(argv[1]).find('=') == std::string::npos) {
+      std::fprintf(stderr, "M-OPT-QX-Vizoz: --verify-audit takes one FILE\n");
+      return kExitUsage;
+    }
+    const std::string arg = argv[1];
+    return qx::cli::VerifyAudit(arg.find('=') != std::string::npos ? arg.substr(arg.find('=') + 1) : argv[2]);
+  }
   if (qx::cli::Wanted(argc, argv)) return qx::cli::Run(argc, argv);
   Options options;
   std::string error;

@@ -52,6 +52,8 @@ const std::array<ParameterControl, 24> kControls = {{
 ParameterRecord sensor_sets{};
 std::array<bool, 2> known{};   // a set has been exchanged with this sensor
 std::array<bool, 2> read{};    // read in the GET now under way
+ParameterRecord before_send{};   // sensor_sets as they were before the last SEND of each set
+std::array<bool, 2> known_before_send{};
 
 bool Differs(const ParameterControl& c, const ParameterRecord& shown) {
   for (const char* key : c.keys) {
@@ -72,6 +74,7 @@ ParameterRecord PanelsNow(const ParameterRecord& base) {
 
 void InitSyncMarks() {
   known = {};
+  known_before_send = {};
   read = {};
 }
 
@@ -103,9 +106,17 @@ void ForgetSetsRead() { read = {}; }
 
 void NoteSetSent(std::uint16_t set, const ParameterRecord& record) {
   const std::uint16_t s = set == 0 ? 0 : 1;
+  CopyParaSet(s, sensor_sets, before_send);
+  known_before_send[s] = known[s];
   CopyParaSet(s, record, sensor_sets);
   known[s] = true;
   RefreshSyncMarks();
+}
+
+bool SetBeforeLastSend(std::uint16_t set, ParameterRecord* held) {
+  const std::uint16_t s = set == 0 ? 0 : 1;
+  if (known_before_send[s]) *held = before_send;
+  return known_before_send[s];
 }
 
 void NoteSensorCalibration() {
@@ -118,6 +129,7 @@ void NoteSensorCalibration() {
 
 void ForgetSensorSets() {
   known = {};
+  known_before_send = {};
   read = {};
   RefreshSyncMarks();
 }

@@ -33,6 +33,9 @@ void NoteSetsShown();
 void ForgetSetsRead();
 // A set of `record` was written to the sensor (PushSEND answered).
 void NoteSetSent(std::uint16_t set, const ParameterRecord& record);
+// What the program knew the sensor held of a set before its last SEND;
+// false when it knew nothing of it.
+bool SetBeforeLastSend(std::uint16_t set, ParameterRecord* held);
 // The sensor's RAM took a new calibration, now shown in the calibration
 // panel's slope and offset fields.
 void NoteSensorCalibration();

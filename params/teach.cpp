@@ -10,6 +10,7 @@
 #include "com232/parameter.h"
 #include "display/displays.h"
 #include "display/run.h"
+#include "params/param_audit.h"
 #include "params/parameter_panels.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
@@ -65,7 +66,8 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
   SendCommand(6, 0, pp.data(), false);
   ProcessSystemEvents();
   ShowStatusText("New setpoint value teached!");
-  if (WaitTeachReply()) {
+  const bool taught = WaitTeachReply();
+  if (taught) {
     PushGET(RAM, 0);
     Delay(kSetPause);
     PushGET(RAM, 1);
@@ -75,6 +77,7 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
     if (ConnectionLost()) ReportConnectionLost();
   }
   PlaceTeachCursor();
+  AuditTeach(taught);
   if (stop_flag == 0) rx_flag = 8;
   return 0;
 }

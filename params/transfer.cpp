@@ -12,6 +12,7 @@
 #include "display/threshold.h"
 #include "params/para_fields.h"
 #include "params/para_file.h"
+#include "params/param_audit.h"
 #include "params/parameter_panels.h"
 #include "params/sync_marks.h"
 #include "platform/clock.h"
@@ -168,6 +169,7 @@ int CC_BTNSend(int panel, int control, int event, void*, int, int) {
   PushSEND(static_cast<std::uint16_t>(target), 0);
   Delay(kSetPause);
   PushSEND(static_cast<std::uint16_t>(target), 1);
+  AuditParameterSend(target);
   if (stop_flag == 0) rx_flag = 8;
   return 0;
 }

@@ -162,6 +162,9 @@ constexpr int CMP_SUMMARY = 6;
 constexpr int CMP_READ = 7;           // reads RAM and EEPROM again
 constexpr int CMP_CHOOSE_FILE = 8;
 constexpr int CMP_CLOSE = 9;
+constexpr int CMP_SAVE_STATION = 10;    // the station profile from the sensor
+constexpr int CMP_CHECK_STATION = 11;   // the sensor against the station profile
+constexpr int CMP_RESTORE_STATION = 12; // what differs, into the sensor
 
 // ---- Line-lost banner ----
 constexpr int LINE_TEXT = 2;          // which port and device were lost

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "audit/sensor_writes.h"
 #include "com232/frames.h"
 #include "com232/handshake.h"
 #include "com232/line.h"
@@ -64,6 +65,7 @@ void ChangeBaudRate() {
     SetCtrlVal(pConn, CONN_BAUD, codeInForce);
   }
   ShowStatusBoth();
+  AuditBaudChange(codeInForce);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "launcher/cli_link.h"
 #include "launcher/cli_options.h"
+#include "launcher/cli_replay.h"
 #include "launcher/cli_verbs.h"
 #include "platform/clock.h"
 #include "platform/qt/toolkit.h"
@@ -25,8 +26,10 @@ void QuietToolkit(QtMsgType type, const QMessageLogContext&, const QString& mess
     std::fprintf(stderr, "M-OPT-QX-Vizoz: %s\n", message.toLocal8Bit().constData());
 }
 
-int RunVerb(const Options& o) {
+int RunVerb(const Options& o, LineFiles& files) {
   switch (o.verb) {
+    case Verb::Info: return kUsage;  // answered before the program starts
+    case Verb::Retune: return Retune(o, *files.replay());
     case Verb::Identify: return Identify();
     case Verb::Get: return Get(o);
     case Verb::Send: return Send(o);
@@ -47,6 +50,15 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "\n%s", kUsageText);
     return kUsage;
   }
+  LineFiles files;
+  if (!options.replay.empty()) {
+    if (const int code = files.openReplay(options)) return code;
+    if (options.verb == Verb::Info) {
+      const int code = Info(*files.file());
+      std::fflush(stdout);
+      return code;
+    }
+  }
   // No window and no display: the panels are loaded but never shown.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qInstallMessageHandler(QuietToolkit);
@@ -54,11 +66,13 @@ int Run(int argc, char** argv) {
   qx::ui::initToolkit(argc, argv);
   qx::ui::setUnattended(true);
   int code = StartHeadless();
+  if (code == kOk && !options.capture.empty()) code = files.startCapture(options);
   if (code == kOk) {
     code = Connect(options);
-    if (code == kOk) code = RunVerb(options);
+    if (code == kOk) code = RunVerb(options, files);
     Finish();
   }
+  files.finish();
   std::fflush(stdout);
   qx::ui::shutDownToolkit();
   return code;

@@ -1,0 +1,43 @@
+// The command line's capture files: --capture puts a tap on the line into
+// a new capture file, --replay puts a capture behind COM 1 in place of a
+// device, and the two verbs that only a capture has: info (what it holds)
+// and retune (its profiles cut with another video threshold).
+#pragma once
+
+#include <memory>
+
+#include "capture/capture_file.h"
+#include "capture/capture_writer.h"
+#include "capture/replay.h"
+#include "launcher/cli_options.h"
+
+namespace qx::cli {
+
+class LineFiles {
+ public:
+  // Loads the capture of --replay (kUsage with the reason when it is
+  // refused) and attaches it to the command line's port, or with
+  // `everyPort` (the window) to every COM port.
+  int openReplay(Options& options, bool everyPort = false);
+  // Starts the capture of --capture on every COM port (kCannotWrite with
+  // the reason when the file cannot be made).
+  int startCapture(const Options& options);
+  // Ends the capture as it should; says so if it had stopped by itself.
+  void finish();
+
+  const std::shared_ptr<qx::capture::Replay>& replay() const { return replay_; }
+  const std::shared_ptr<const qx::capture::CaptureFile>& file() const { return file_; }
+
+ private:
+  std::shared_ptr<const qx::capture::CaptureFile> file_;
+  std::shared_ptr<qx::capture::Replay> replay_;
+  std::shared_ptr<qx::capture::CaptureWriter> writer_;
+};
+
+// info: the capture's sensor, span, units by kind, gaps and its end.
+int Info(const qx::capture::CaptureFile& file);
+// retune: every profile the capture answers VIDEO's exchanges with, cut
+// with the sensor's threshold and window and with the ones given.
+int Retune(const Options& options, qx::capture::Replay& replay);
+
+}  // namespace qx::cli

@@ -209,7 +209,10 @@ void CaptureWriter::finish(std::string_view why) {
     if (!Exec(db_.get(), "COMMIT")) Exec(db_.get(), "ROLLBACK");
   }
   insert_.reset();
-  db_.reset();  // the last connection checkpoints and removes the WAL
+  // A finished capture is one self-contained file: readers then leave no
+  // -wal or -shm files beside it, and it can be copied alone.
+  Exec(db_.get(), "PRAGMA journal_mode=DELETE");
+  db_.reset();
 }
 
 }  // namespace qx::capture

@@ -7,7 +7,10 @@
 // line falls quiet (an event source on the clock), so a capture costs one
 // disk write per batch and a program killed at any moment leaves a file
 // that holds every unit up to the last commit (WAL, synchronous=NORMAL:
-// what was committed survives the process being killed).
+// what was committed survives the process being killed).  Closed as it
+// should be, the file leaves WAL mode and is one self-contained file; a
+// killed capture keeps its committed rows in FILE-wal beside it, which
+// belongs to it (SQLite reads both).
 //
 // The file has a size cap; a capture that reaches it, or cannot write,
 // stops, writes why into the file when it still can, and says so through

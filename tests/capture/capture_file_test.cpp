@@ -52,6 +52,8 @@ TEST_F(CaptureFiles, UnitsReadBackWithTheirTimesKindsAndBytes) {
   EXPECT_TRUE(file->cleanEnd());
   EXPECT_NE(file->program(), "x");
   EXPECT_EQ(file->started().size(), 20u);  // 2026-12-14T16:30:00Z
+  // Closed, it is one file; reading it leaves nothing beside it.
+  for (const char* extra : {"-wal", "-shm"}) EXPECT_FALSE(std::filesystem::exists(path + extra)) << extra;
 
   const auto s = qx::capture::Summarize(*file);
   EXPECT_EQ(s.sent.at(36), 1u);

@@ -144,6 +144,25 @@ long Stretch(const std::string& path, double hours) {
   return samples;
 }
 
+// The tap's own cost: microseconds per unit written into a capture, RUN's
+// 36-byte units, committed as the program commits them.
+double TapMicrosPerUnit(const std::string& path) {
+  qx::clock::useVirtualTime(false);
+  std::string error;
+  auto writer = qx::capture::CaptureWriter::create(path, {}, &error);
+  if (!writer) return -1;
+  const std::string frame(36, '\x55');
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(frame.data());
+  constexpr int kUnits = 200000;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < kUnits; ++i) {
+    if (i % 2) writer->onRead(kPort, bytes, 36, qx::com::tapMicros());
+    else writer->onWrite(kPort, bytes, 36, qx::com::tapMicros());
+  }
+  writer->close();
+  return Seconds(t0) * 1e6 / kUnits;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +173,10 @@ int main(int argc, char** argv) {
   const std::string path = (dir / "hour.qxcap").string();
   qx::ui::initToolkit(argc, argv);
   qx::ui::setUnattended(true);
+  const double perUnit = TapMicrosPerUnit((dir / "tap.qxcap").string());
+  // RUN at 115200 baud: two units per sample of 2 x 36 bytes at 10 bits a byte.
+  std::printf("tap: %.2f us per unit written, %.3f %% of RUN's line time at 115200 baud\n", perUnit,
+              100.0 * 2 * perUnit * 1e-6 / (72 * 10 / 115200.0));
   int code = 1;
   if (AppStartHeadless() == 0 && RecordSeed(path)) {
     const long samples = Stretch(path, hours);

@@ -65,7 +65,7 @@ bool CaptureFile::read(const std::string& path, std::string* error) {
   if (!HasSqliteMagic(path)) return Fail(error, path + " is not a capture (not an SQLite database)");
 
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  const int rc = sqlite3_open_v2(SafePath(path).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   Db db(raw);
   if (rc != SQLITE_OK) return Fail(error, "cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
   sqlite3_busy_timeout(db.get(), kBusyMillis);

@@ -50,7 +50,7 @@ bool CaptureWriter::start(std::string* error) {
     return false;
   }
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
+  const int rc = sqlite3_open_v2(SafePath(path_).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
                                  nullptr);
   Db db(raw);
   if (rc != SQLITE_OK) {

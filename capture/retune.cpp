@@ -36,7 +36,8 @@ Profile FlatThreshold(std::uint32_t fullScale, std::uint32_t percent) {
 }
 
 std::string RetuneText(const RetuneResult& r) {
-  return std::to_string(r.profiles) + " profiles; the number of edges changes in " + std::to_string(r.countChanged) +
+  return std::to_string(r.profiles) + (r.profiles == 1 ? " profile" : " profiles") +
+         "; the number of edges changes in " + std::to_string(r.countChanged) +
          ", the positions (at the profile's resolution of " + std::to_string(r.spacing) +
          " pixels, not the sensor's) in " + std::to_string(r.positionsChanged) + " more";
 }

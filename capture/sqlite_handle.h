@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
 
 namespace qx::capture {
 
@@ -21,6 +22,12 @@ inline Stmt Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
   return Stmt(s);
+}
+
+// A relative name given as ./NAME, so that SQLite never reads a name such
+// as file:x?mode=... as a URI with options.
+inline std::string SafePath(const std::string& path) {
+  return path.empty() || path.front() == '/' ? path : "./" + path;
 }
 
 }  // namespace qx::capture

@@ -16,7 +16,9 @@
 #include "com232/parameter.h"
 #include "display/csv.h"
 #include "launcher/cli_link.h"
+#include "platform/clock.h"
 #include "platform/line_tap.h"
+#include "shell/status.h"
 
 namespace qx::cli {
 namespace {
@@ -76,7 +78,10 @@ int LineFiles::openReplay(Options& options, bool everyPort) {
   }
   if (options.verb == Verb::Info) return kOk;
   replay_ = std::make_shared<qx::capture::Replay>(file_, options.speed);
-  replay_->onMiss([](const std::string& what) { Say("replay: " + what); });
+  replay_->onMiss([](const std::string& what) {
+    Say("replay: " + what);
+    qx::clock::post(qx::clock::now(), [what] { ShowStatusText(("Replay: " + what).c_str()); });
+  });
   // The program opens the line at the rate the capture was made at.
   for (const auto& u : file_->units())
     if (u.kind == qx::capture::Kind::Open) {
@@ -98,7 +103,12 @@ int LineFiles::startCapture(const Options& options) {
     Say(error);
     return kCannotWrite;
   }
-  writer_->onStopped([](const std::string& why) { Say(why); });
+  // Said on standard error at once, and in the status field from the next
+  // event pass (the tap runs inside a serial call).
+  writer_->onStopped([](const std::string& why) {
+    Say(why);
+    qx::clock::post(qx::clock::now(), [why] { ShowStatusText(why.c_str()); });
+  });
   for (int port = 1; port <= kMaxPort; ++port) qx::com::setLineTap(port, writer_);
   return kOk;
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/capture_toggle.h"
 #include "capture/capture_info.h"
+#include "capture/line_capture.h"
 #include "capture/retune.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
@@ -97,28 +99,22 @@ int LineFiles::startCapture(const Options& options) {
   qx::capture::WriterSettings settings;
   settings.sizeCap = options.captureCap;
   settings.program = std::string("M-OPT-QX-Vizoz ") + QX_VERSION;
+  auto& capture = qx::capture::ProgramCapture();
+  // Said on standard error at once, and in the window from the next event
+  // pass (the tap runs inside a serial call).
+  capture.onStopped([](const std::string& why) {
+    Say(why);
+    qx::clock::post(qx::clock::now(), [why] { ShowCaptureState(why.c_str()); });
+  });
   std::string error;
-  writer_ = qx::capture::CaptureWriter::create(options.capture, settings, &error);
-  if (!writer_) {
+  if (!capture.start(options.capture, settings, &error)) {
     Say(error);
     return kCannotWrite;
   }
-  // Said on standard error at once, and in the status field from the next
-  // event pass (the tap runs inside a serial call).
-  writer_->onStopped([](const std::string& why) {
-    Say(why);
-    qx::clock::post(qx::clock::now(), [why] { ShowStatusText(why.c_str()); });
-  });
-  for (int port = 1; port <= kMaxPort; ++port) qx::com::setLineTap(port, writer_);
   return kOk;
 }
 
-void LineFiles::finish() {
-  if (!writer_) return;
-  for (int port = 1; port <= kMaxPort; ++port) qx::com::setLineTap(port, nullptr);
-  writer_->close();
-  writer_.reset();
-}
+void LineFiles::finish() { qx::capture::ProgramCapture().stop(); }
 
 int Info(const qx::capture::CaptureFile& file) {
   const qx::capture::Summary s = qx::capture::Summarize(file);

@@ -19,10 +19,12 @@ class LineFiles {
   // refused) and attaches it to the command line's port, or with
   // `everyPort` (the window) to every COM port.
   int openReplay(Options& options, bool everyPort = false);
-  // Starts the capture of --capture on every COM port (kCannotWrite with
-  // the reason when the file cannot be made).
+  // Starts the program's capture (capture/line_capture.h) of --capture on
+  // every COM port (kCannotWrite with the reason when the file cannot be
+  // made).  A capture that stops by itself says so on standard error and in
+  // the status field, and the window's CAPTURE toggle follows it.
   int startCapture(const Options& options);
-  // Ends the capture as it should; says so if it had stopped by itself.
+  // Ends the program's capture as it should (one started with the toggle too).
   void finish();
 
   const std::shared_ptr<qx::capture::Replay>& replay() const { return replay_; }
@@ -31,7 +33,6 @@ class LineFiles {
  private:
   std::shared_ptr<const qx::capture::CaptureFile> file_;
   std::shared_ptr<qx::capture::Replay> replay_;
-  std::shared_ptr<qx::capture::CaptureWriter> writer_;
 };
 
 // info: the capture's sensor, span, units by kind, gaps and its end.

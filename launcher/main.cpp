@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "app/capture_toggle.h"
 #include "app/startup.h"
 #include "launcher/cli.h"
 #include "launcher/cli_options.h"
 #include "launcher/cli_replay.h"
+#include "platform/clock.h"
 #include "platform/qt/toolkit.h"
 #include "platform/timeline.h"
 #include "platform/ui_automation.h"
@@ -157,6 +159,8 @@ int Run(int argc, char** argv, const Options& options) {
     qx::timeline::schedule(actions);
   }
   qx::viewer::RegisterViewerCallbacks();
+  // The CAPTURE toggle shows a capture begun with --capture.
+  qx::clock::atEventLoopStart([] { ShowCaptureState(); });
   int result = WinMain();
   files.finish();
   if (result < 0) std::fprintf(stderr, "M-OPT-QX-Vizoz: cannot load the panel file\n");

@@ -18,6 +18,7 @@
 #include "shell/panel_handles.h"
 #include "sim/core/config.h"
 #include "tests/scenario/scenario.h"
+#include "capture/line_capture.h"
 
 namespace {
 
@@ -154,6 +155,34 @@ TEST_F(CaptureScenario, TheCaptureHoldsTheWholeConversationFromTheHandshakeOn) {
   EXPECT_GE(frames, 3u);
   EXPECT_TRUE(file->cleanEnd());
   EXPECT_EQ(units[units.size() - 2].kind, qx::capture::Kind::Close);
+}
+
+TEST_F(CaptureScenario, TheCaptureToggleCapturesFromPressToRelease) {
+  Boot();
+  qx::ui::queueAnswer(qx::ui::Answer::File, path);
+  At(1.0, "press main 91");
+  At(1.5, "press main 4");
+  At(2.5, "press main 3");
+  At(3.0, "press main 91");
+  RunUntil(3.5);
+  EXPECT_EQ(Status(), "Capture ended: session.qxcap");
+  EXPECT_EQ(Number(pPA, MAIN_CAPTURE), 0);
+  std::string error;
+  auto file = qx::capture::CaptureFile::load(path, &error);
+  ASSERT_TRUE(file) << error;
+  EXPECT_TRUE(file->cleanEnd());
+  std::size_t requests = 0;
+  for (const auto& u : file->units()) requests += u.kind == qx::capture::Kind::Tx;
+  EXPECT_GT(requests, 20u) << "RUN's requests were captured";
+
+  // A file that exists is never written over: the toggle springs back.
+  qx::ui::clearPopupLog();
+  qx::ui::queueAnswer(qx::ui::Answer::File, path);
+  At(4.0, "press main 91");
+  RunUntil(4.5);
+  EXPECT_EQ(Number(pPA, MAIN_CAPTURE), 0);
+  ASSERT_FALSE(qx::ui::popupLog().empty());
+  EXPECT_NE(qx::ui::popupLog().back().text.find("exists"), std::string::npos) << qx::ui::popupLog().back().text;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/clock.h"
@@ -119,13 +120,21 @@ void CaptureWriter::onOpen(int port, std::string_view device, long baud, std::in
   add({micros, port, Kind::Open, baud, nullptr, 0, {}, device});
 }
 void CaptureWriter::onWrite(int port, const std::uint8_t* data, int count, std::int64_t micros) {
-  add({micros, port, Kind::Tx, 0, data, count, {}, {}});
+  addBytes(port, Kind::Tx, data, count, micros);
 }
 void CaptureWriter::onRead(int port, const std::uint8_t* data, int count, std::int64_t micros) {
-  add({micros, port, Kind::Rx, 0, data, count, {}, {}});
+  addBytes(port, Kind::Rx, data, count, micros);
 }
 void CaptureWriter::onDiscard(int port, const std::uint8_t* data, int count, std::int64_t micros) {
-  add({micros, port, Kind::Discard, 0, data, count, {}, {}});
+  addBytes(port, Kind::Discard, data, count, micros);
+}
+
+void CaptureWriter::addBytes(int port, Kind kind, const std::uint8_t* data, int count, std::int64_t micros) {
+  // A unit holds at most what one read of the input queue can: a flush that
+  // threw away more is kept as several.
+  constexpr int kMaxUnit = 4096;
+  for (int at = 0; at < count; at += kMaxUnit)
+    add({micros, port, kind, 0, data + at, std::min(kMaxUnit, count - at), {}, {}});
 }
 void CaptureWriter::onClose(int port, std::int64_t micros) { add({micros, port, Kind::Close, 0, nullptr, 0, {}, {}}); }
 void CaptureWriter::onNote(int port, std::string_view kind, std::string_view text, std::int64_t micros) {
@@ -152,6 +161,7 @@ void CaptureWriter::add(const Row& row) {
     return;
   }
   pendingBytes_ += cost;
+  lastMicros_ = std::max(lastMicros_, row.micros);
   ++rows_;
   if (++pending_ >= settings_.commitUnits || qx::clock::now() >= transactionStart_ + settings_.commitEvery) commit();
 }
@@ -205,7 +215,7 @@ void CaptureWriter::finish(std::string_view why) {
   if (inTransaction_ && !Exec(db_.get(), "COMMIT")) Exec(db_.get(), "ROLLBACK");
   inTransaction_ = false;
   if (Exec(db_.get(), "BEGIN")) {
-    insert({qx::com::tapMicros(), 0, Kind::Stop, 0, nullptr, 0, {}, why});
+    insert({std::max(qx::com::tapMicros(), lastMicros_), 0, Kind::Stop, 0, nullptr, 0, {}, why});
     if (!Exec(db_.get(), "COMMIT")) Exec(db_.get(), "ROLLBACK");
   }
   insert_.reset();

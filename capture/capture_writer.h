@@ -81,6 +81,7 @@ class CaptureWriter final : public qx::com::LineTap {
     std::string_view text;
   };
   void add(const Row& row);
+  void addBytes(int port, Kind kind, const std::uint8_t* data, int count, std::int64_t micros);
   bool insert(const Row& row);
   bool commit();
   void stop(const std::string& reason);  // stops by itself
@@ -94,6 +95,7 @@ class CaptureWriter final : public qx::com::LineTap {
   double transactionStart_ = 0.0;  // clock seconds
   int pending_ = 0;                // rows in the open transaction
   std::uint64_t rows_ = 0;
+  std::int64_t lastMicros_ = 0;  // the latest row's time: the stop row never goes back
   std::uint64_t committedBytes_ = 0;  // the database's size at the last commit
   std::uint64_t pendingBytes_ = 0;    // estimate of what the open transaction adds
   std::string stopReason_;

@@ -62,6 +62,25 @@ TEST_F(CaptureFiles, UnitsReadBackWithTheirTimesKindsAndBytes) {
   EXPECT_EQ(s.gapCount, 0u);
 }
 
+// A flush can throw away more than the input queue holds (what the line
+// had received meanwhile too): it is kept whole, in units the reader takes.
+TEST_F(CaptureFiles, AFlushOfMoreThanAQueueIsKeptInUnitsTheReaderTakes) {
+  std::string error;
+  auto writer = qx::capture::CaptureWriter::create(In("flush.qxcap"), {}, &error);
+  ASSERT_TRUE(writer) << error;
+  const auto frame = Bytes(36, 1);
+  writer->onWrite(1, frame.data(), 36, 0);
+  const std::vector<std::uint8_t> flushed(10000, 0x42);
+  writer->onDiscard(1, flushed.data(), static_cast<int>(flushed.size()), 10);
+  writer->close();
+  const auto file = CaptureFile::load(In("flush.qxcap"), &error);
+  ASSERT_TRUE(file) << error;
+  std::vector<std::uint32_t> sizes;
+  for (const auto& u : file->units())
+    if (u.kind == Kind::Discard) sizes.push_back(u.size);
+  EXPECT_EQ(sizes, (std::vector<std::uint32_t>{4096, 4096, 1808}));
+}
+
 TEST_F(CaptureFiles, QuietStretchesAreCountedAsGaps) {
   const std::string path = Write("gaps.qxcap", {{0.1, true, Bytes(36, 1)}, {0.2, false, Bytes(36, 1)},
                                                {5.2, true, Bytes(36, 1)}, {5.3, false, Bytes(36, 1)},

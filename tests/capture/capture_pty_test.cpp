@@ -269,4 +269,33 @@ TEST_F(CaptureOverPty, AFileThatIsNoCaptureIsRefusedWithTheReason) {
   EXPECT_NE(window.err.find("not an SQLite database"), std::string::npos) << window.err;
 }
 
+TEST_F(CaptureOverPty, WrongCaptureOptionsAreRefusedWithTheReason) {
+  std::ofstream(In("taken.qxcap")) << "x";
+  struct Case {
+    std::vector<std::string> args;
+    int exit;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"--port", link, "--replay", In("a.qxcap"), "identify"}, 2, "--port and --replay exclude each other"},
+      {{"--port", link, "info"}, 2, "wrong use of 'info'"},
+      {{"--replay", In("a.qxcap"), "send", "--from", In("p.ini"), "ram"}, 2, "'send' does not run against a capture"},
+      {{"--replay", In("a.qxcap"), "retune"}, 2, "retune needs --threshold 1 to 99"},
+      {{"--replay", In("a.qxcap"), "retune", "--threshold", "40", "--window", "9:3"}, 2, "--window takes BEGIN:END"},
+      {{"--replay", In("a.qxcap"), "--speed", "fast", "info"}, 2, "--speed takes 1, 10"},
+      {{"--port", link, "--speed", "10", "identify"}, 2, "--speed goes with --replay"},
+      {{"--port", link, "--capture-cap", "5", "identify"}, 2, "--capture-cap goes with --capture"},
+      {{"--replay", In("a.qxcap"), "--capture", In("a.qxcap"), "identify"}, 2, "name the same file"},
+      {{"--speed", "10"}, 2, "--speed goes with --replay"},
+      {{"--port", link, "--capture", In("taken.qxcap"), "identify"}, 7, "a capture never writes over a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
+    const ChildResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exit) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadFile(In("taken.qxcap")), "x");
+}
+
 }  // namespace

@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   }
   AppFinish();
   std::error_code ec;
-  if (!std::getenv("QX_KEEP")) fs::remove_all(dir, ec);
+  fs::remove_all(dir, ec);
   qx::ui::shutDownToolkit();
   return code;
 }

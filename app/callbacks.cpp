@@ -1,6 +1,7 @@
 // Binds the callback names of the resource file to their functions.
 #include "app/callbacks.h"
 
+#include "app/capture_toggle.h"
 #include "app/help.h"
 #include "app/startup.h"
 #include "calib/calibration.h"
@@ -102,6 +103,7 @@ void RegisterAllCallbacks() {
   RegisterCallback("CC_WriteXFLASH", CC_WriteXFLASH);
   // The compare panel.
   RegisterCallback("CC_BTNCompare", CC_BTNCompare);
+  RegisterCallback("CC_TOGGBTNCapture", CC_TOGGBTNCapture);
   RegisterCallback("CC_BTNCompareClose", CC_BTNCompareClose);
   RegisterCallback("CC_BTNCompareFile", CC_BTNCompareFile);
   RegisterCallback("CC_BTNCompareRead", CC_BTNCompareRead);

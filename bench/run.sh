@@ -17,7 +17,9 @@
 #
 # SECONDS (default 10) is the length of each RUN and VIDEO measurement,
 # IDLE_SECONDS (default 30) that of the idle one.  Needs Xvfb, xdotool and
-# strace (apt-get install xvfb xdotool strace).
+# strace (apt-get install xvfb xdotool strace).  QX_BENCH_RATES="4" measures
+# only the rates given (codes 1 19200, 3 57600, 4 115200); QX_BENCH_CAPTURE=1
+# runs the program with --capture (bench/capture.sh compares the two).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${QX_BENCH_BIN:-build/bin}
@@ -98,7 +100,9 @@ product() {
 
   local t0 t1 pid
   t0=$(now)
-  (cd "$dir" && exec env QX_COM1="$dir/tty" ./M-OPT-QX-Vizoz --script bench.script 2>/dev/null) &
+  local capture=()
+  [ -n "${QX_BENCH_CAPTURE:-}" ] && capture=(--capture "$dir/bench.qxcap")
+  (cd "$dir" && exec env QX_COM1="$dir/tty" ./M-OPT-QX-Vizoz --script bench.script "${capture[@]}" 2>/dev/null) &
   pid=$!
   until xdotool search --onlyvisible --name '^M-OPT-QX-Vizoz$' >/dev/null 2>&1; do
     kill -0 "$pid" 2>/dev/null || { echo "the program ended before its window showed" >&2; kill "$sim"; return 1; }
@@ -166,7 +170,7 @@ echo "$(date -u +%Y-%m-%d), $(nproc) cores, RUN/VIDEO ${run_seconds} s each, idl
 echo
 echo "| baud | RUN /s | bare | ratio | CPU | CPU ms per RUN value | VIDEO /s | bare | ratio | CPU | CPU ms per VIDEO cycle | idle CPU | idle wake-ups/s | start-up to window s | handshake s | floor s | ratio | peak MB |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
-for code in 1 3 4; do
+for code in ${QX_BENCH_RATES:-1 3 4}; do
   if ! result=$(product $code); then
     echo "| $(baud_of $code) | failed: see the messages above |"
     continue

@@ -25,6 +25,8 @@ int PanelFile(const std::uint8_t* data, std::size_t size);
 int SensorCommands(const std::uint8_t* data, std::size_t size);
 // The bytes as an operator script.
 int OperatorScript(const std::uint8_t* data, std::size_t size);
+// The bytes as a capture file, read and replayed.
+int CaptureFile(const std::uint8_t* data, std::size_t size);
 
 // Stops the process when an invariant does not hold (a finding).
 [[noreturn]] void Broken(const char* what);

@@ -11,6 +11,7 @@
 #include "launcher/cli_link.h"
 #include "launcher/cli_options.h"
 #include "launcher/cli_station.h"
+#include "launcher/cli_replay.h"
 #include "launcher/cli_verbs.h"
 #include "platform/clock.h"
 #include "platform/qt/toolkit.h"
@@ -27,8 +28,10 @@ void QuietToolkit(QtMsgType type, const QMessageLogContext&, const QString& mess
     std::fprintf(stderr, "M-OPT-QX-Vizoz: %s\n", message.toLocal8Bit().constData());
 }
 
-int RunVerb(const Options& o) {
+int RunVerb(const Options& o, LineFiles& files) {
   switch (o.verb) {
+    case Verb::Info: return kUsage;  // answered before the program starts
+    case Verb::Retune: return Retune(o, *files.replay());
     case Verb::Identify: return Identify();
     case Verb::Get: return Get(o);
     case Verb::Send: return Send(o);
@@ -55,6 +58,15 @@ int Run(int argc, char** argv) {
   if (options.verb == Verb::Station) {
     if (const int refused = CheckStationProfile(options)) return refused;
   }
+  LineFiles files;
+  if (!options.replay.empty()) {
+    if (const int code = files.openReplay(options)) return code;
+    if (options.verb == Verb::Info) {
+      const int code = Info(*files.file());
+      std::fflush(stdout);
+      return code;
+    }
+  }
   // No window and no display: the panels are loaded but never shown.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qInstallMessageHandler(QuietToolkit);
@@ -63,12 +75,14 @@ int Run(int argc, char** argv) {
   qx::ui::setUnattended(true);
   int code = StartHeadless();
   if (!options.auditLog.empty()) qx::audit::StationAuditTrail().SetPath(options.auditLog);
+  if (code == kOk && !options.capture.empty()) code = files.startCapture(options);
   if (code == kOk) {
     code = Connect(options);
-    if (code == kOk) code = RunVerb(options);
+    if (code == kOk) code = RunVerb(options, files);
     if (const std::string& e = qx::audit::StationAuditTrail().lastError(); !e.empty()) Say(e + ": a write is not recorded");
     Finish();
   }
+  files.finish();
   std::fflush(stdout);
   qx::ui::shutDownToolkit();
   return code;

@@ -37,6 +37,16 @@ const char* const kUsageText =
     "  DEVICE is a serial device (/dev/ttyUSB0, ttyUSB0) or COMn as the window\n"
     "  maps it; RATE is 9600, 19200 (default), 38400, 57600 or 115200.  An\n"
     "  output file that exists is replaced only with --force.\n"
+    "  M-OPT-QX-Vizoz --replay CAPTURE [--speed X] VERB ...\n"
+    "                                 the verb against a capture file instead of a\n"
+    "                                 device: identify, get, video, and\n"
+    "  info                           what the capture holds\n"
+    "  retune --threshold P [--window B:E]\n"
+    "                                 its profiles cut with another video threshold\n"
+    "  --capture FILE [--capture-cap MIB]\n"
+    "                                 with any verb (or the window): every unit on\n"
+    "                                 the line into a new capture file (cap 256 MiB)\n"
+    "  X is 1 (recorded pace), 10, or max (default).\n"
     "  Exit status: 0 done; 1 compare found differences; 2 wrong command line;\n"
     "  3 the device cannot be opened; 4 the sensor does not answer (or the\n"
     "  line was lost); 5 the sensor is refused (another series, firmware or\n"
@@ -67,6 +77,7 @@ struct Parsed {
   QStringList words;  // the verb and its positional arguments
   QString to, from, out, samples, interval, baud, port, profile;
   QString reference, tolerance, count, report, csv;
+  QString capture, captureCap, replay, speed, threshold, window;
   bool force = false, confirmOther = false, table = false;
 };
 
@@ -91,6 +102,23 @@ std::string ReadStudy(const Parsed& p, Options* o) {
   o->csv = p.csv.toStdString();
   if (!o->report.empty() && o->report == o->csv) return "--report and --csv name the same file";
   return {};
+}
+
+// retune's threshold (percent) and evaluation window ("B:E" in pixels).
+bool ReadRetune(const Parsed& p, Options* o, std::string* error) {
+  bool ok = false;
+  o->threshold = p.threshold.toInt(&ok);
+  if (!ok || o->threshold < 1 || o->threshold > 99) return Fail(error, "retune needs --threshold 1 to 99 (percent)");
+  if (p.window.isEmpty()) return true;
+  const QStringList ends = p.window.split(':');
+  bool okB = false, okE = false;
+  if (ends.size() == 2) {
+    o->windowBegin = ends[0].toInt(&okB);
+    o->windowEnd = ends[1].toInt(&okE);
+  }
+  if (!okB || !okE || o->windowBegin < 0 || o->windowEnd <= o->windowBegin || o->windowEnd > 65535)
+    return Fail(error, "--window takes BEGIN:END in pixels, BEGIN below END");
+  return true;
 }
 
 // The verb and its own arguments; no option of another verb.
@@ -146,24 +174,69 @@ bool ReadVerb(const Parsed& p, Options* o, std::string* error) {
     o->file = p.out.toStdString();
   } else if (verb == "study" && args.isEmpty() && only(false, false, false, false, true)) {
     if (const std::string why = ReadStudy(p, o); !why.empty()) return Fail(error, why);
+  } else if (verb == "info" && args.isEmpty() && !p.replay.isEmpty() && only(false, false, false, false)) {
+    o->verb = Verb::Info;
+  } else if (verb == "retune" && args.isEmpty() && !p.replay.isEmpty() && only(false, false, false, false)) {
+    o->verb = Verb::Retune;
+    if (!ReadRetune(p, o, error)) return false;
   } else {
     if (verb == "station") return Fail(error, "station takes save, check or restore and --profile FILE");
     return Fail(error, verb.isEmpty() ? "no verb after --port" : "wrong use of '" + verb.toStdString() + "'");
   }
   if (!p.profile.isEmpty() || p.confirmOther || p.table) return Fail(error, "--profile goes with station");
+  if (!p.replay.isEmpty() && (o->verb == Verb::Send || o->verb == Verb::Compare || o->verb == Verb::Record ||
+                              o->verb == Verb::Study || o->verb == Verb::Station))
+    return Fail(error, "'" + verb.toStdString() + "' does not run against a capture");
+  if (o->verb != Verb::Retune && (!p.threshold.isEmpty() || !p.window.isEmpty()))
+    return Fail(error, "--threshold and --window go with retune");
   if (p.force && !(o->verb == Verb::Get || fileOut || !o->report.empty() || !o->csv.empty())) return Fail(error, "--force goes with an output file");
   o->force = p.force;
   return true;
 }
 
+bool ReadLineFiles(const Parsed& p, Options* o, std::string* error) {
+  return ParseLineFiles(p.capture.toStdString(), p.captureCap.toStdString(), p.replay.toStdString(),
+                        p.speed.toStdString(), o, error);
+}
+
 }  // namespace
 
+bool ParseLineFiles(const std::string& capture, const std::string& cap, const std::string& replay,
+                    const std::string& speed, Options* o, std::string* error) {
+  o->capture = capture;
+  o->replay = replay;
+  if (!cap.empty()) {
+    bool ok = false;
+    const qulonglong mib = QString::fromStdString(cap).toULongLong(&ok);
+    if (!ok || mib < 1 || mib > 1024 * 1024) return Fail(error, "--capture-cap takes 1 to 1048576 (MiB)");
+    if (capture.empty()) return Fail(error, "--capture-cap goes with --capture");
+    o->captureCap = std::uint64_t{mib} << 20;
+  }
+  if (!speed.empty()) {
+    bool ok = false;
+    o->speed = speed == "max" ? 0.0 : QString::fromStdString(speed).toDouble(&ok);
+    if (speed != "max" && (!ok || !(o->speed >= 0.01 && o->speed <= 1000.0)))
+      return Fail(error, "--speed takes 1, 10 (times the recorded pace) or max");
+    if (replay.empty()) return Fail(error, "--speed goes with --replay");
+  }
+  if (!replay.empty() && replay == capture) return Fail(error, "--capture and --replay name the same file");
+  return true;
+}
+
 bool Wanted(int argc, char** argv) {
+  // Options that take a value as the next argument.
+  const QStringList valued = {"--port", "--baud", "--to", "--from", "--out", "--samples", "--interval",
+                              "--capture", "--capture-cap", "--replay", "--speed", "--threshold",
+                              "--window", "--model", "--script", "--view", "--screenshot"};
+  bool replay = false, word = false;
   for (int i = 1; i < argc; ++i) {
     const QString a = QString::fromLocal8Bit(argv[i]);
     if (a == "--port" || a.startsWith("--port=")) return true;
+    if (a == "--replay" || a.startsWith("--replay=")) replay = true;
+    if (valued.contains(a)) ++i;
+    else if (!a.startsWith("-")) word = true;
   }
-  return false;
+  return replay && word;
 }
 
 bool Parse(int argc, char** argv, Options* options, std::string* error) {
@@ -179,8 +252,11 @@ bool Parse(int argc, char** argv, Options* options, std::string* error) {
       count("count", "", "N"), report("report", "", "FILE"), csv("csv", "", "FILE");
   const QCommandLineOption profile("profile", "", "FILE"), auditLog("audit-log", "", "FILE");
   const QCommandLineOption confirmOther("confirm-other-sensor"), table("table");
+  const QCommandLineOption capture("capture", "", "FILE"), captureCap("capture-cap", "", "MIB");
+  const QCommandLineOption replay("replay", "", "FILE"), speed("speed", "", "X");
+  const QCommandLineOption threshold("threshold", "", "P"), window("window", "", "B:E");
   parser.addOptions({port, baud, to, from, out, samples, interval, force, reference, tolerance, count, report, csv,
-                     profile, auditLog, confirmOther, table});
+                     profile, auditLog, confirmOther, table, capture, captureCap, replay, speed, threshold, window});
   if (!parser.parse(arguments)) return Fail(error, parser.errorText().toStdString());
   Parsed p;
   p.words = parser.positionalArguments();
@@ -202,8 +278,16 @@ bool Parse(int argc, char** argv, Options* options, std::string* error) {
   p.table = parser.isSet(table);
   if (parser.isSet(auditLog) && parser.value(auditLog).isEmpty()) return Fail(error, "--audit-log needs a file");
   options->auditLog = parser.value(auditLog).toStdString();
-  if (p.port.isEmpty()) return Fail(error, "--port needs a device");
-  options->port = p.port.toStdString();
+  p.capture = parser.value(capture);
+  p.captureCap = parser.value(captureCap);
+  p.replay = parser.value(replay);
+  p.speed = parser.value(speed);
+  p.threshold = parser.value(threshold);
+  p.window = parser.value(window);
+  if (!ReadLineFiles(p, options, error)) return false;
+  if (!p.port.isEmpty() && !p.replay.isEmpty()) return Fail(error, "--port and --replay exclude each other");
+  if (p.port.isEmpty() && p.replay.isEmpty()) return Fail(error, "--port needs a device");
+  options->port = p.replay.isEmpty() ? p.port.toStdString() : "COM1";
   if (parser.isSet(baud)) {
     bool ok = false;
     options->baud = p.baud.toLong(&ok);

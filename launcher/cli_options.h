@@ -12,7 +12,12 @@
 //     station save|check|restore --profile FILE [--force]
 //                                [--confirm-other-sensor] [--table]
 //   Any verb: [--audit-log FILE] (where the writes to the sensor are logged)
+//   M-OPT-QX-Vizoz --replay CAPTURE [--speed X] VERB ...   (cli_replay.h)
+//     identify | get ... | video ... | info | retune --threshold P [--window B:E]
+//   --capture FILE [--capture-cap MIB] with either: the line into a capture file
 #pragma once
+
+#include <cstdint>
 
 #include <string>
 
@@ -34,7 +39,7 @@ enum Exit : int {
   kNotConfirmed = 11,  // station restore: a part reads back different from the profile
 };
 
-enum class Verb { Identify, Get, Send, Compare, Record, Video, Study, Station };
+enum class Verb { Identify, Get, Send, Compare, Record, Video, Study, Station, Info, Retune };
 enum class StationAction { Save, Check, Restore };
 
 struct Options {
@@ -56,12 +61,25 @@ struct Options {
   bool confirmOtherSensor = false;  // station restore: the second confirmation
   bool table = false;               // station restore: download the profile's table
   std::string auditLog;             // --audit-log: the audit log elsewhere
+  std::string capture;      // --capture: the line into this capture file
+  std::uint64_t captureCap = std::uint64_t{256} << 20;  // --capture-cap, bytes
+  std::string replay;       // --replay: this capture in place of a device
+  double speed = 0.0;       // --speed: replay pacing, 0 as fast as possible
+  int threshold = -1;       // retune --threshold, percent
+  int windowBegin = -1;     // retune --window, pixels (-1: the sensor's)
+  int windowEnd = -1;
 };
 
-// True when the arguments ask for the command line (--port is given).
+// True when the arguments ask for the command line (--port is given, or
+// --replay with a verb).
 bool Wanted(int argc, char** argv);
 // False, with the reason, for a wrong command line.
 bool Parse(int argc, char** argv, Options* options, std::string* error);
+
+// --capture, --capture-cap, --replay and --speed as given ("" when absent)
+// into `options`; false with the reason.
+bool ParseLineFiles(const std::string& capture, const std::string& cap, const std::string& replay,
+                    const std::string& speed, Options* options, std::string* error);
 
 // The part of --help about the command line.
 extern const char* const kUsageText;

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "app/capture_toggle.h"
 #include "app/startup.h"
 #include "launcher/cli.h"
 #include "launcher/cli_options.h"
 #include "launcher/cli_station.h"
+#include "launcher/cli_replay.h"
+#include "platform/clock.h"
 #include "platform/qt/toolkit.h"
 #include "platform/timeline.h"
 #include "platform/ui_automation.h"
@@ -44,6 +47,10 @@ constexpr const char* kUsage =
     "                  COM port opens, then exit\n"
     "  --view FILE     open a record file in the record viewer alone\n"
     "  --screenshot PNG  with --view: save the viewer window as PNG and exit\n"
+    "  --capture FILE  every unit on the line into a new capture file\n"
+    "  --capture-cap MIB  the capture's size cap (default 256)\n"
+    "  --replay FILE   a capture file behind every COM port instead of a sensor\n"
+    "  --speed X       with --replay: 1 (recorded pace, default), 10 or max\n"
     "  -h, --help      show this help and exit\n"
     "  -v, --version   show the version and exit\n"
     "  --verify-audit FILE  check an audit log's hash chain: exit 0 intact,\n"
@@ -66,6 +73,7 @@ struct Options {
   std::string script;
   std::string view;        // --view: the record viewer alone
   std::string screenshot;  // with --view: its picture, then exit
+  qx::cli::Options lineFiles;  // --capture, --replay and their settings
 };
 
 // False, with the reason in *error, for an unknown option, a missing value
@@ -82,7 +90,9 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
   const QCommandLineOption script("script", "", "FILE");
   const QCommandLineOption view("view", "", "FILE");
   const QCommandLineOption shot("screenshot", "", "PNG");
-  parser.addOptions({help, version, listPorts, demo, model, script, view, shot});
+  const QCommandLineOption capture("capture", "", "FILE"), captureCap("capture-cap", "", "MIB");
+  const QCommandLineOption replay("replay", "", "FILE"), speed("speed", "", "X");
+  parser.addOptions({help, version, listPorts, demo, model, script, view, shot, capture, captureCap, replay, speed});
   if (!parser.parse(arguments)) {
     *error = parser.errorText().toStdString();
     return false;
@@ -103,6 +113,17 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
   options->script = parser.value(script).toStdString();
   options->view = parser.value(view).toStdString();
   options->screenshot = parser.value(shot).toStdString();
+  // The capture options as the command line reads them; the window
+  // replays at the recorded pace unless told otherwise.
+  options->lineFiles.speed = 1.0;
+  if (!qx::cli::ParseLineFiles(parser.value(capture).toStdString(), parser.value(captureCap).toStdString(),
+                               parser.value(replay).toStdString(), parser.value(speed).toStdString(),
+                               &options->lineFiles, error))
+    return false;
+  if (options->demo && parser.isSet(replay)) {
+    *error = "--demo and --replay exclude each other";
+    return false;
+  }
   return true;
 }
 
@@ -131,13 +152,20 @@ int Run(int argc, char** argv, const Options& options) {
     std::fprintf(stderr, "M-OPT-QX-Vizoz: unknown sensor model '%s'\n", options.model.c_str());
     return kExitUsage;
   }
+  qx::cli::LineFiles files;
+  qx::cli::Options lineFiles = options.lineFiles;
+  if (!lineFiles.replay.empty() && files.openReplay(lineFiles, true) != qx::cli::kOk) return kExitUsage;
+  if (!lineFiles.capture.empty() && files.startCapture(lineFiles) != qx::cli::kOk) return kExitCannotStart;
   qx::ui::initToolkit(argc, argv);
   if (!options.script.empty()) {
     qx::ui::setUnattended(true);
     qx::timeline::schedule(actions);
   }
   qx::viewer::RegisterViewerCallbacks();
+  // The CAPTURE toggle shows a capture begun with --capture.
+  qx::clock::atEventLoopStart([] { ShowCaptureState(); });
   int result = WinMain();
+  files.finish();
   if (result < 0) std::fprintf(stderr, "M-OPT-QX-Vizoz: cannot load the panel file\n");
   return result < 0 ? kExitCannotStart : kExitOk;
 }

@@ -76,6 +76,7 @@ constexpr int MAIN_STAT_MM_ROW = 76;  // row title "mm"
 constexpr int MAIN_EXPORT = 77;       // exports the graph shown above the bar graph
 constexpr int MAIN_COMPARE = 90;      // opens the compare panel
 constexpr int MAIN_TOGG_LARGE = 91;   // shows the large measured-value window
+constexpr int MAIN_CAPTURE = 93;      // captures the line into a file (toggle)
 
 // ---- Parameter set I panel ----
 constexpr int PARA1_EVALMODE = 2;

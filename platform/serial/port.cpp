@@ -81,12 +81,22 @@ void Port::armSignal() {
   backend_->signalAfter(wanted);
 }
 
-void Port::flushIn() {
+void Port::flushIn(std::vector<std::uint8_t>* discarded) {
   wakeCount_ = 1;
+  if (discarded) copyQueued(discarded);
   in_.clear();
   Chunk chunk;
-  for (int i = 0; i < kMaxReadsPerPass; ++i)
-    if (backend_->read(chunk.data(), static_cast<int>(chunk.size())) <= 0) break;
+  for (int i = 0; i < kMaxReadsPerPass; ++i) {
+    const int n = backend_->read(chunk.data(), static_cast<int>(chunk.size()));
+    if (n <= 0) break;
+    if (discarded) discarded->insert(discarded->end(), chunk.begin(), chunk.begin() + n);
+  }
+}
+
+void Port::copyQueued(std::vector<std::uint8_t>* out) const {
+  const std::size_t at = out->size();
+  out->resize(at + in_.size());
+  in_.peek(out->data() + at, in_.size());
 }
 
 }  // namespace qx::com

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/com_backend.h"
 #include "platform/rs232.h"
@@ -42,8 +43,11 @@ class Port {
   int read(char* out, int count);
   int inLength() const { return static_cast<int>(in_.size()); }
   int outLength() const { return static_cast<int>(out_.size()); }
-  // Empties the input queue and discards what the line has already received.
-  void flushIn();
+  // Empties the input queue and discards what the line has already received;
+  // with `discarded`, what was thrown away is appended to it.
+  void flushIn(std::vector<std::uint8_t>* discarded = nullptr);
+  // Appends what the input queue holds to `out` (nothing is taken).
+  void copyQueued(std::vector<std::uint8_t>* out) const;
   void flushOut() { out_.clear(); }
 
   void setTimeout(double seconds) { timeout_ = seconds; }

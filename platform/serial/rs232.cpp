@@ -5,9 +5,12 @@
 #include "platform/rs232.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/line_tap.h"
 #include "platform/serial/backend_registry.h"
 #include "platform/serial/line_watch.h"
 #include "platform/serial/port.h"
@@ -100,6 +103,13 @@ bool pollPort(int port) {
 void closePort(int port) {
   Slot& slot = table()[port];
   if (!slot.port) return;
+  if (auto tap = qx::com::lineTap(port)) {
+    std::vector<std::uint8_t> unread;
+    slot.port->copyQueued(&unread);
+    const std::int64_t at = qx::com::tapMicros();
+    if (!unread.empty()) tap->onDiscard(port, unread.data(), static_cast<int>(unread.size()), at);
+    tap->onClose(port, at);
+  }
   qx::com::noteClosed(port, slot.port->lineError());
   qx::clock::removeSource(slot.sourceId);
   slot = Slot{};
@@ -125,6 +135,8 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
   table()[port].port = std::make_unique<Port>(std::move(backend));
   addPortSource(port);
   qx::com::noteOpened(port);
+  if (auto tap = qx::com::lineTap(port))
+    tap->onOpen(port, table()[port].port->name(), baudRate, qx::com::tapMicros());
   return 0;
 }
 
@@ -148,7 +160,15 @@ int SetCTSMode(int port, int mode) {
 
 int FlushInQ(int port) {
   if (int rc = checkPort(port)) return rc;
-  openPort(port)->flushIn();
+  auto tap = qx::com::lineTap(port);
+  if (!tap) {
+    openPort(port)->flushIn();
+    return 0;
+  }
+  std::vector<std::uint8_t> discarded;
+  openPort(port)->flushIn(&discarded);
+  if (!discarded.empty())
+    tap->onDiscard(port, discarded.data(), static_cast<int>(discarded.size()), qx::com::tapMicros());
   return 0;
 }
 
@@ -161,13 +181,21 @@ int FlushOutQ(int port) {
 int ComWrt(int port, const char* buffer, int count) {
   if (int rc = checkPort(port)) return rc;
   if (count < 0 || (count > 0 && !buffer)) return kComInvalidParameter;
-  return openPort(port)->write(buffer, count);
+  const int accepted = openPort(port)->write(buffer, count);
+  if (accepted > 0)
+    if (auto tap = qx::com::lineTap(port))
+      tap->onWrite(port, reinterpret_cast<const std::uint8_t*>(buffer), accepted, qx::com::tapMicros());
+  return accepted;
 }
 
 int ComRd(int port, char* buffer, int count) {
   if (int rc = checkPort(port)) return rc;
   if (count < 0 || (count > 0 && !buffer)) return kComInvalidParameter;
-  return openPort(port)->read(buffer, count);
+  const int got = openPort(port)->read(buffer, count);
+  if (got > 0)
+    if (auto tap = qx::com::lineTap(port))
+      tap->onRead(port, reinterpret_cast<const std::uint8_t*>(buffer), got, qx::com::tapMicros());
+  return got;
 }
 
 int GetInQLen(int port) {

@@ -25,6 +25,7 @@ const Target kTargets[] = {
     {"receive_path", qx::fuzz::ReceivePath},       {"ini_files", qx::fuzz::IniFiles},
     {"lin_file", qx::fuzz::LinFile},               {"panel_file", qx::fuzz::PanelFile},
     {"sensor_commands", qx::fuzz::SensorCommands}, {"operator_script", qx::fuzz::OperatorScript},
+    {"capture_file", qx::fuzz::CaptureFile},
 };
 
 std::vector<std::uint8_t> ReadAll(const fs::path& file) {

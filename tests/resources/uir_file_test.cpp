@@ -250,6 +250,7 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_CONN, CONN_REFRESH, "command", "REFRESH button", "CC_CBTNRefreshDevices", false},
 
       {PANEL_MAIN, MAIN_COMPARE, "command", "COMPARE button", "CC_BTNCompare", false},
+      {PANEL_MAIN, MAIN_CAPTURE, "toggle", "CAPTURE toggle", "CC_TOGGBTNCapture", false},
       {PANEL_COMPARE, CMP_TITLE, "textmsg", "compare title", "", false},
       {PANEL_COMPARE, CMP_FILE, "textmsg", "compare file", "", false},
       {PANEL_COMPARE, CMP_TABLE0, "table", "PARA0 comparison", "", false},

@@ -1,0 +1,188 @@
+// The whole program captured against the in-process virtual sensor and then
+// run again against the capture: RUN shows the same measured values in the
+// same order (roll graph and statistics), VIDEO the same profiles in the
+// same order.  Virtual clock throughout.
+#include <filesystem>
+#include <set>
+
+#include "app/startup.h"
+#include "capture/capture_file.h"
+#include "capture/capture_writer.h"
+#include "capture/replay.h"
+#include "com232/blocks.h"
+#include "display/run.h"
+#include "platform/clock.h"
+#include "platform/line_tap.h"
+#include "platform/ui_automation.h"
+#include "resources/qx_uir.h"
+#include "shell/panel_handles.h"
+#include "sim/core/config.h"
+#include "tests/scenario/scenario.h"
+#include "capture/line_capture.h"
+
+namespace {
+
+struct Seen {
+  std::vector<double> roll;         // the roll graph's measured-value trace
+  std::vector<std::string> strip;   // the statistics strip's figures
+  std::vector<VideoArray> profiles; // each new profile, in order
+  std::string status;
+};
+
+class CaptureScenario : public Scenario {
+ protected:
+  void SetUp() override {
+    Scenario::SetUp();
+    config.motion = qxsim::swapMotion(config.model);
+    path = (dir() / "session.qxcap").string();
+  }
+
+  void StartCapture() {
+    std::string error;
+    writer = qx::capture::CaptureWriter::create(path, {}, &error);
+    ASSERT_TRUE(writer) << error;
+    qx::com::setLineTap(1, writer);
+  }
+  void EndCapture() {
+    AppFinish();
+    qx::com::setLineTap(1, nullptr);
+    writer->close();
+  }
+  // The program started again with the capture behind COM 1.
+  void StartReplay() {
+    std::string error;
+    auto file = qx::capture::CaptureFile::load(path, &error);
+    ASSERT_TRUE(file) << error;
+    replay = std::make_shared<qx::capture::Replay>(file, 1.0);
+    replay->onMiss([this](const std::string& what) { misses.push_back(what); });
+    qx::capture::attachReplay(1, replay);
+    arrayNORM.fill(0);
+    adcbuf.fill(0);
+    ASSERT_EQ(AppStart(), 0);
+  }
+  // Every new profile from t on, looked at every 5 ms until `until`.
+  void WatchProfiles(double t, double until, Seen* seen) {
+    for (double at = t; at < until; at += 0.005)
+      AtTime(at, [seen] {
+        if (seen->profiles.empty() || seen->profiles.back() != adcbuf) seen->profiles.push_back(adcbuf);
+      });
+  }
+  Seen Look() {
+    Seen s;
+    const auto roll = qx::ui::graphInfo(pPA, MAIN_GRAPH_ROLL);
+    if (roll.plots.size() > 3) s.roll = roll.plots[3].y;
+    for (int control : {MAIN_STAT_COUNT, MAIN_STAT_OK, MAIN_STAT_NOK})
+      s.strip.push_back(std::to_string(Number(pPA, control)));
+    for (int control : {MAIN_STAT_MIN, MAIN_STAT_MAX, MAIN_STAT_MEAN, MAIN_STAT_SD, MAIN_STAT_CP, MAIN_STAT_CPK})
+      s.strip.push_back(Text(pPA, control));
+    s.status = Status();
+    return s;
+  }
+
+  std::string path;
+  std::shared_ptr<qx::capture::CaptureWriter> writer;
+  std::shared_ptr<qx::capture::Replay> replay;
+  std::vector<std::string> misses;
+};
+
+TEST_F(CaptureScenario, ARunReplayedShowsTheSameValuesInTheSameOrder) {
+  StartCapture();
+  Boot();
+  At(1.0, "press main 4");
+  At(3.0, "press main 3");
+  RunUntil(3.5);
+  const Seen live = Look();
+  EndCapture();
+  ASSERT_EQ(live.status, "Data-Transfer Stopped!");
+  std::set<double> distinct(live.roll.begin(), live.roll.end());
+  ASSERT_GT(distinct.size(), 10u) << "the object moves, so the values differ";
+
+  StartReplay();
+  const double t0 = Now();
+  At(t0 + 1.0, "press main 4");
+  // Nobody stops it: the capture runs out, and the program's time-out ends RUN.
+  RunUntil(t0 + 6.0);
+  const Seen replayed = Look();
+  EXPECT_EQ(replayed.roll, live.roll);
+  EXPECT_EQ(replayed.strip, live.strip);
+  EXPECT_EQ(replayed.status, "Timeout RS232 Line!");
+  EXPECT_TRUE(replay->finished());
+  EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+TEST_F(CaptureScenario, AVideoReplayedShowsTheSameProfilesInTheSameOrder) {
+  StartCapture();
+  Boot();
+  Seen live;
+  At(1.0, "press main 5");
+  // STOP lets the cycle under way finish its blocks.
+  WatchProfiles(1.0, 3.9, &live);
+  At(3.0, "press main 3");
+  RunUntil(4.0);
+  EndCapture();
+  ASSERT_GE(live.profiles.size(), 4u);
+
+  StartReplay();
+  const double t0 = Now();
+  Seen replayed;
+  At(t0 + 1.0, "press main 5");
+  WatchProfiles(t0 + 1.0, t0 + 6.0, &replayed);
+  At(t0 + 6.0, "press main 3");
+  RunUntil(t0 + 6.5);
+  EXPECT_EQ(replayed.profiles, live.profiles);
+  EXPECT_TRUE(replay->finished());
+}
+
+TEST_F(CaptureScenario, TheCaptureHoldsTheWholeConversationFromTheHandshakeOn) {
+  StartCapture();
+  Boot();
+  EndCapture();
+  std::string error;
+  auto file = qx::capture::CaptureFile::load(path, &error);
+  ASSERT_TRUE(file) << error;
+  const auto& units = file->units();
+  ASSERT_FALSE(units.empty());
+  EXPECT_EQ(units.front().kind, qx::capture::Kind::Open);
+  EXPECT_EQ(units.front().baud, 19200);
+  EXPECT_EQ(file->text(units.front()), "virtual sensor");
+  // The sensor's identification text and its parameter frames were read.
+  std::size_t texts = 0, frames = 0;
+  for (const auto& u : units) {
+    texts += u.kind == qx::capture::Kind::Rx && u.size == 72;
+    frames += u.kind == qx::capture::Kind::Rx && u.size == 36;
+  }
+  EXPECT_EQ(texts, 1u);
+  EXPECT_GE(frames, 3u);
+  EXPECT_TRUE(file->cleanEnd());
+  EXPECT_EQ(units[units.size() - 2].kind, qx::capture::Kind::Close);
+}
+
+TEST_F(CaptureScenario, TheCaptureToggleCapturesFromPressToRelease) {
+  Boot();
+  qx::ui::queueAnswer(qx::ui::Answer::File, path);
+  At(1.0, "press main " + std::to_string(MAIN_CAPTURE));
+  At(1.5, "press main 4");
+  At(2.5, "press main 3");
+  At(3.0, "press main " + std::to_string(MAIN_CAPTURE));
+  RunUntil(3.5);
+  EXPECT_EQ(Status(), "Capture ended: session.qxcap");
+  EXPECT_EQ(Number(pPA, MAIN_CAPTURE), 0);
+  std::string error;
+  auto file = qx::capture::CaptureFile::load(path, &error);
+  ASSERT_TRUE(file) << error;
+  EXPECT_TRUE(file->cleanEnd());
+  std::size_t requests = 0;
+  for (const auto& u : file->units()) requests += u.kind == qx::capture::Kind::Tx;
+  EXPECT_GT(requests, 20u) << "RUN's requests were captured";
+
+  // A file that exists is never written over: the toggle springs back.
+  qx::ui::clearPopupLog();
+  qx::ui::queueAnswer(qx::ui::Answer::File, path);
+  At(4.0, "press main " + std::to_string(MAIN_CAPTURE));
+  RunUntil(4.5);
+  EXPECT_EQ(Number(pPA, MAIN_CAPTURE), 0);
+  ASSERT_FALSE(qx::ui::popupLog().empty());
+  EXPECT_NE(qx::ui::popupLog().back().text.find("exists"), std::string::npos) << qx::ui::popupLog().back().text;
+}
+
+}  // namespace

@@ -33,6 +33,7 @@ int RunVerb(const Options& o) {
     case Verb::Compare: return Compare(o);
     case Verb::Record: return Record(o);
     case Verb::Video: return Video(o);
+    case Verb::Publish: return Publish(o);
   }
   return kUsage;
 }

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 
+#include "publish/broker_url.h"
+
 namespace qx::cli {
 
 const char* const kUsageText =
@@ -21,6 +23,11 @@ const char* const kUsageText =
     "  record --samples N --interval S [--out FILE]\n"
     "                                 a record file, or its lines on standard output\n"
     "  video [--out FILE]             one intensity profile as CSV\n"
+    "  publish --broker mqtt://HOST:PORT|mqtts://HOST:PORT [--prefix TOPIC]\n"
+    "          [--samples N] [--spool DIR] [--username NAME] [--cafile FILE]\n"
+    "          [--certfile FILE --keyfile FILE] [--drain-timeout S]\n"
+    "                                 RUN, each measurement spooled and published\n"
+    "                                 (QoS 1); the password only from QX_MQTT_PASSWORD\n"
     "  DEVICE is a serial device (/dev/ttyUSB0, ttyUSB0) or COMn as the window\n"
     "  maps it; RATE is 9600, 19200 (default), 38400, 57600 or 115200.  An\n"
     "  output file that exists is replaced only with --force.\n"
@@ -28,7 +35,9 @@ const char* const kUsageText =
     "  3 the device cannot be opened; 4 the sensor does not answer (or the\n"
     "  line was lost); 5 the sensor is refused (another series, firmware or\n"
     "  hardware not supported); 6 the parameter file is unreadable or lacks\n"
-    "  fields; 7 an output file cannot be written; 8 the program cannot start.\n";
+    "  fields; 7 an output file cannot be written; 8 the program cannot start;\n"
+    "  10 publish: measurements are still spooled (they go out with the next\n"
+    "  run); 11 publish: the broker refused the login or its certificate.\n";
 
 namespace {
 
@@ -48,11 +57,44 @@ struct Parsed {
   QStringList words;  // the verb and its positional arguments
   QString to, from, out, samples, interval, baud, port;
   bool force = false;
+  PublishOptions publish;  // its texts as given
+  QString drain;
+  bool publishOptions = false;  // any option only publish takes
 };
 
 bool Fail(std::string* error, const std::string& why) {
   *error = why;
   return false;
+}
+
+bool ReadPublish(const Parsed& p, const QStringList& args, Options* o, std::string* error) {
+  if (!args.isEmpty() || !p.to.isEmpty() || !p.from.isEmpty() || !p.out.isEmpty() || !p.interval.isEmpty() ||
+      p.force)
+    return Fail(error, "wrong use of 'publish'");
+  o->verb = Verb::Publish;
+  o->publish = p.publish;
+  if (!ParseBrokerUrl(o->publish.broker))
+    return Fail(error, "publish needs --broker mqtt://HOST:PORT or mqtts://HOST:PORT");
+  if (!p.samples.isEmpty()) {
+    bool ok = false;
+    o->publish.samples = p.samples.toULongLong(&ok);
+    if (!ok || o->publish.samples == 0) return Fail(error, "--samples takes a count from 1");
+  }
+  if (!p.drain.isEmpty()) {
+    bool ok = false;
+    o->publish.drainTimeout = p.drain.toDouble(&ok);
+    if (!ok || !std::isfinite(o->publish.drainTimeout) || o->publish.drainTimeout < 0 ||
+        o->publish.drainTimeout > 86400)
+      return Fail(error, "--drain-timeout takes 0 to 86400 (seconds)");
+  }
+  if (ParseBrokerUrl(o->publish.broker)->tls ? o->publish.caFile.empty() : !o->publish.caFile.empty())
+    return Fail(error, "--cafile goes with mqtts://, and mqtts:// needs it");
+  if (o->publish.prefix.find_first_of("+#") != std::string::npos || o->publish.prefix.starts_with('/') ||
+      o->publish.prefix.ends_with('/'))
+    return Fail(error, "--prefix takes a topic without wildcards (+ #) and without a leading or trailing /");
+  if (o->publish.certFile.empty() != o->publish.keyFile.empty())
+    return Fail(error, "--certfile and --keyfile go together");
+  return true;
 }
 
 // The verb and its own arguments; no option of another verb.
@@ -64,6 +106,8 @@ bool ReadVerb(const Parsed& p, Options* o, std::string* error) {
     return (to || p.to.isEmpty()) && (from || p.from.isEmpty()) && (out || !fileOut) &&
            (record || (p.samples.isEmpty() && p.interval.isEmpty()));
   };
+  if (p.publishOptions && verb != "publish") return Fail(error, "--broker and its options go with publish");
+  if (verb == "publish") return ReadPublish(p, args, o, error);
   if (verb == "identify" && args.isEmpty() && only(false, false, false, false)) {
     o->verb = Verb::Identify;
   } else if (verb == "get" && args.size() == 1 && Memory(args[0], &o->eeprom) && !p.to.isEmpty() &&
@@ -119,7 +163,12 @@ bool Parse(int argc, char** argv, Options* options, std::string* error) {
   const QCommandLineOption to("to", "", "FILE"), from("from", "", "FILE"), out("out", "", "FILE");
   const QCommandLineOption samples("samples", "", "N"), interval("interval", "", "S");
   const QCommandLineOption force("force");
+  const QCommandLineOption broker("broker", "", "URL"), prefix("prefix", "", "TOPIC"), spool("spool", "", "DIR");
+  const QCommandLineOption username("username", "", "NAME"), cafile("cafile", "", "FILE");
+  const QCommandLineOption certfile("certfile", "", "FILE"), keyfile("keyfile", "", "FILE");
+  const QCommandLineOption drain("drain-timeout", "", "S");
   parser.addOptions({port, baud, to, from, out, samples, interval, force});
+  parser.addOptions({broker, prefix, spool, username, cafile, certfile, keyfile, drain});
   if (!parser.parse(arguments)) return Fail(error, parser.errorText().toStdString());
   Parsed p;
   p.words = parser.positionalArguments();
@@ -131,6 +180,16 @@ bool Parse(int argc, char** argv, Options* options, std::string* error) {
   p.samples = parser.value(samples);
   p.interval = parser.value(interval);
   p.force = parser.isSet(force);
+  p.publish.broker = parser.value(broker).toStdString();
+  p.publish.prefix = parser.value(prefix).toStdString();
+  p.publish.spool = parser.value(spool).toStdString();
+  p.publish.username = parser.value(username).toStdString();
+  p.publish.caFile = parser.value(cafile).toStdString();
+  p.publish.certFile = parser.value(certfile).toStdString();
+  p.publish.keyFile = parser.value(keyfile).toStdString();
+  p.drain = parser.value(drain);
+  for (const auto* o : {&broker, &prefix, &spool, &username, &cafile, &certfile, &keyfile, &drain})
+    p.publishOptions = p.publishOptions || parser.isSet(*o);
   if (p.port.isEmpty()) return Fail(error, "--port needs a device");
   options->port = p.port.toStdString();
   if (parser.isSet(baud)) {

@@ -8,8 +8,12 @@
 //     compare FILE [eeprom|ram]
 //     record --samples N --interval S [--out FILE [--force]]
 //     video [--out FILE [--force]]
+//     publish --broker mqtt://HOST:PORT|mqtts://HOST:PORT [--prefix TOPIC]
+//             [--samples N] [--spool DIR] [--username NAME] [--cafile FILE]
+//             [--certfile FILE --keyfile FILE] [--drain-timeout S]
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qx::cli {
@@ -25,9 +29,24 @@ enum Exit : int {
   kBadFile = 6,        // a parameter file that cannot be read or lacks fields
   kCannotWrite = 7,    // an output file exists (no --force) or cannot be written
   kCannotStart = 8,    // the program's panel file is missing
+  kNotDrained = 10,    // publish: measurements are still spooled at the end
+  kBrokerRefused = 11, // publish: the broker refused the login or its certificate was not accepted
 };
 
-enum class Verb { Identify, Get, Send, Compare, Record, Video };
+enum class Verb { Identify, Get, Send, Compare, Record, Video, Publish };
+
+// publish: where to, and how long to wait for the spool at the end.
+struct PublishOptions {
+  std::string broker;  // as given; checked by ParseBrokerUrl
+  std::string prefix;  // empty: qxvizoz/<host name>/COM<n>
+  std::string spool;   // empty: the default folder
+  std::string username;
+  std::string caFile;
+  std::string certFile;
+  std::string keyFile;
+  std::uint64_t samples = 0;   // 0: until stopped
+  double drainTimeout = 30.0;  // seconds
+};
 
 struct Options {
   std::string port;         // as given
@@ -38,6 +57,7 @@ struct Options {
   bool force = false;       // replace an existing output file
   int samples = 0;          // record
   double interval = 0.0;    // record, seconds
+  PublishOptions publish;
 };
 
 // True when the arguments ask for the command line (--port is given).

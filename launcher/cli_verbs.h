@@ -14,5 +14,7 @@ int Send(const Options& options);
 int Compare(const Options& options);
 int Record(const Options& options);
 int Video(const Options& options);
+// RUN published to an MQTT broker (cli_publish.cpp).
+int Publish(const Options& options);
 
 }  // namespace qx::cli

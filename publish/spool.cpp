@@ -85,9 +85,10 @@ fs::path Spool::SegmentPath(std::uint64_t firstSeq) const {
   return dir_ / (name + kSuffix);
 }
 
-bool Spool::Open(const fs::path& dir, std::uint64_t capBytes, std::string* error) {
+bool Spool::Open(const fs::path& dir, std::uint64_t capBytes, std::string* error, std::uint64_t segmentBytes) {
   dir_ = dir;
   cap_bytes_ = capBytes;
+  segment_bytes_ = segmentBytes;
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir, ec) || ::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
@@ -174,7 +175,7 @@ bool Spool::Append(std::string_view line) {
     not_kept_.fetch_add(1, std::memory_order_relaxed);
     return false;
   }
-  if ((write_fd_ < 0 || write_bytes_ >= kSegmentBytes) && !StartSegment(next_seq_)) {
+  if ((write_fd_ < 0 || write_bytes_ >= segment_bytes_) && !StartSegment(next_seq_)) {
     not_kept_.fetch_add(1, std::memory_order_relaxed);
     return false;
   }

@@ -40,7 +40,9 @@ class Spool {
   // Opens (and makes) the folder: finds the segments, cuts a torn last
   // line, reads the acknowledged mark and where numbering goes on.  False
   // with the reason when the folder cannot be used.
-  bool Open(const std::filesystem::path& dir, std::uint64_t capBytes, std::string* error);
+  // A segment is closed and the next begun once it holds segmentBytes.
+  bool Open(const std::filesystem::path& dir, std::uint64_t capBytes, std::string* error,
+            std::uint64_t segmentBytes = kSegmentBytes);
   // Writes the acknowledged mark and closes the files; the segments stay.
   void Close();
 
@@ -83,6 +85,7 @@ class Spool {
 
   std::filesystem::path dir_;
   std::uint64_t cap_bytes_ = kDefaultCapBytes;
+  std::uint64_t segment_bytes_ = kSegmentBytes;
 
   // Writer.
   int write_fd_ = -1;

@@ -2,6 +2,7 @@
 // to an MQTT broker; at the end the spool gets --drain-timeout seconds to
 // empty.  SIGTERM and SIGINT end it cleanly: RUN stopped, "offline" on the
 // status topic, the spool kept for the next run.
+#include <algorithm>
 #include <csignal>
 #include <chrono>
 #include <string>
@@ -49,6 +50,7 @@ class EndWatch : public MeasurementSink {
 };
 
 constexpr double kFirstAnswerSeconds = 5.0;
+constexpr double kSignalDrainSeconds = 2.0;
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
 // Sleeps while `waiting` holds, at most `seconds` (or until a signal).
@@ -107,12 +109,16 @@ int Publish(const Options& o) {
   EndWatch watch(publisher);
   StationAcquisition().AddSink(sink);
   StationAcquisition().AddSink(watch);
-  const std::uint64_t taken = po.samples == 0 && end_requested ? 0 : RunForSamples(po.samples);
+  const std::uint64_t taken = end_requested ? 0 : RunForSamples(po.samples);
   const bool timedOut = stop_flag == -1 || ConnectionLost();
   StationAcquisition().RemoveSink(watch);
   StationAcquisition().RemoveSink(sink);
+  const bool signalled = end_requested;
 
-  WaitWhile([&] { return spool.Backlog() > 0 && publisher.state() != BrokerState::Refused; }, po.drainTimeout);
+  // A signal still lets what is in flight be acknowledged, briefly.
+  const double drain = end_requested ? std::min(po.drainTimeout, kSignalDrainSeconds) : po.drainTimeout;
+  end_requested = 0;
+  WaitWhile([&] { return spool.Backlog() > 0 && publisher.state() != BrokerState::Refused; }, drain);
   publisher.Stop();
   const std::uint64_t left = spool.Backlog();
   const std::uint64_t notKept = spool.NotKept();
@@ -123,7 +129,7 @@ int Publish(const Options& o) {
     Say(std::to_string(left) + " measurements are still spooled in " + dir + "; they go out with the next run");
     return kNotDrained;
   }
-  if (timedOut && !end_requested && (po.samples == 0 || taken < po.samples)) {
+  if (timedOut && !signalled && (po.samples == 0 || taken < po.samples)) {
     Say("the sensor on " + DeviceName() + " stopped answering after " + std::to_string(taken) +
         " measurements; those were published");
     return kSilentSensor;

@@ -1,0 +1,218 @@
+// `publish` against qx-sensor-sim on a pseudo-terminal (RUN at 115200 baud)
+// and a mosquitto of the test's own: nothing lost when the broker goes away
+// in the middle of a run or the program is killed while it is away, the
+// status topic with its last will, and a refused login or certificate
+// ending the program at once with nothing published.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/publish/broker.h"
+#include "tests/support/child_process.h"
+#include "tests/support/sensor_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPrefix = "plant/line1/gauge";
+constexpr const char* kMeasurements = "plant/line1/gauge/measurement";
+constexpr const char* kStatus = "plant/line1/gauge/status";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Polls `done` every 50 ms for at most `seconds`.
+template <typename Done>
+bool Eventually(Done done, double seconds = 10.0) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    Sleep(0.05);
+  }
+  return done();
+}
+
+class PublishToBroker : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qx-publish-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+    fs::create_directories(dir / "home");
+    SensorOptions options;
+    options.seconds = 120;
+    options.more = {"--baud", "4"};
+    ASSERT_TRUE(sensor.Start((dir / "tty").string(), options));
+    ASSERT_TRUE(sensor.WaitForLink(true));
+  }
+  void TearDown() override {
+    if (program > 0) {
+      ::kill(program, SIGKILL);
+      ::waitpid(program, nullptr, 0);
+    }
+    sensor.Stop();
+    broker.Stop();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  std::vector<std::string> Argv(const std::vector<std::string>& more) const {
+    std::vector<std::string> argv{QX_PRODUCT, "--port", (dir / "tty").string(), "--baud", "115200", "publish",
+                                  "--broker", "mqtt://127.0.0.1:" + std::to_string(broker.port()),
+                                  "--prefix", kPrefix, "--spool", spool().string()};
+    argv.insert(argv.end(), more.begin(), more.end());
+    return argv;
+  }
+  std::vector<std::string> Env(const std::string& password = {}) const {
+    std::vector<std::string> env{"HOME=" + (dir / "home").string(), "PATH=/usr/bin:/bin"};
+    if (!password.empty()) env.push_back("QX_MQTT_PASSWORD=" + password);
+    return env;
+  }
+  // The program run to its end.
+  ChildResult Run(const std::vector<std::string>& more, const std::string& password = {}) {
+    return RunChild(Argv(more), Env(password));
+  }
+  // The program started beside the test; its standard error in err.txt.
+  void Spawn(const std::vector<std::string>& more) {
+    const std::vector<std::string> argv = Argv(more);
+    const std::vector<std::string> env = Env();
+    const std::string err = (dir / "err.txt").string();
+    program = ::fork();
+    if (program == 0) {
+      std::vector<char*> a, e;
+      for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+      for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+      a.push_back(nullptr);
+      e.push_back(nullptr);
+      ::freopen(err.c_str(), "w", stderr);
+      ::freopen("/dev/null", "w", stdout);
+      ::execve(a[0], a.data(), e.data());
+      ::_exit(127);
+    }
+  }
+  // Its exit code once it ended (within `seconds`), -1 if it did not.
+  int Wait(double seconds) {
+    int status = 0;
+    const bool ended = Eventually([&] { return ::waitpid(program, &status, WNOHANG) == program; }, seconds);
+    if (!ended) return -1;
+    program = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  bool Running() const { return program > 0 && ::waitpid(program, nullptr, WNOHANG) == 0; }
+  void Kill(int signal) { ::kill(program, signal); }
+
+  fs::path spool() const { return dir / "spool"; }
+  // The highest seq in the spool's files.
+  std::uint64_t SpooledUpTo() const {
+    std::uint64_t last = 0;
+    if (!fs::exists(spool())) return 0;
+    for (const auto& e : fs::directory_iterator(spool()))
+      if (e.path().extension() == ".jsonl")
+        for (std::uint64_t seq : SeqsIn(ReadFile(e.path()))) last = std::max(last, seq);
+    return last;
+  }
+  std::string Status() { return Subscribe(broker, {"-t", kStatus, "-C", "1"}, 2); }
+
+  fs::path dir;
+  SensorProcess sensor;
+  TestBroker broker;
+  pid_t program = -1;
+};
+
+// The broker stopped for a few seconds in the middle of a run and started
+// again: the persistent subscriber ends with every seq from 1 to N.
+TEST_F(PublishToBroker, BrokerAwayMidRunLosesNothing) {
+  constexpr std::uint64_t kSamples = 600;
+  ASSERT_TRUE(broker.Start(dir));
+  OpenSession(broker, "historian", kMeasurements);
+  Spawn({"--samples", std::to_string(kSamples)});
+  ASSERT_TRUE(Eventually([&] { return SpooledUpTo() >= 50; })) << ReadFile(dir / "err.txt");
+  broker.Stop();
+  const std::uint64_t atStop = SpooledUpTo();
+  ASSERT_TRUE(Eventually([&] { return SpooledUpTo() >= atStop + 150; })) << "RUN goes on while the broker is away";
+  ASSERT_TRUE(Running()) << "the broker came back only after the run";
+  ASSERT_TRUE(broker.Restart());
+  EXPECT_EQ(Wait(60), 0) << ReadFile(dir / "err.txt");
+  EXPECT_EQ(CollectSeqs(broker, "historian", kMeasurements, kSamples), OneTo(kSamples));
+  EXPECT_EQ(Status(), "offline\n") << "a clean end";
+  EXPECT_EQ(SpooledUpTo(), 0u) << "everything acknowledged leaves no segment";
+}
+
+// Killed while the broker is away, started again with the same spool:
+// everything measured before the kill still arrives, numbering goes on.
+TEST_F(PublishToBroker, KilledWhileBrokerAwayThenRestartedLosesNothing) {
+  ASSERT_TRUE(broker.Start(dir));
+  OpenSession(broker, "historian", kMeasurements);
+  broker.Stop();
+  Spawn({"--samples", "100000"});
+  ASSERT_TRUE(Eventually([&] { return SpooledUpTo() >= 200; })) << ReadFile(dir / "err.txt");
+  Kill(SIGKILL);
+  EXPECT_EQ(Wait(5), 128 + SIGKILL);
+  const std::uint64_t beforeKill = SpooledUpTo();
+  ASSERT_TRUE(broker.Restart());
+  const ChildResult r = Run({"--samples", "50"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(CollectSeqs(broker, "historian", kMeasurements, beforeKill + 50), OneTo(beforeKill + 50))
+      << "measured before the kill: " << beforeKill;
+}
+
+// status: "online" while running, "offline" from the last will after a
+// SIGKILL, "offline" after SIGTERM, which ends the program cleanly.
+TEST_F(PublishToBroker, StatusFollowsTheProgramWithALastWill) {
+  ASSERT_TRUE(broker.Start(dir));
+  const struct {
+    int signal;
+    int exitCode;
+  } cases[] = {{SIGKILL, 128 + SIGKILL}, {SIGTERM, 0}, {SIGINT, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    Spawn({});
+    ASSERT_TRUE(Eventually([&] { return Status() == "online\n"; })) << ReadFile(dir / "err.txt");
+    ASSERT_TRUE(Eventually([&] { return SpooledUpTo() > 0 || fs::exists(spool() / "acked"); }));
+    Kill(c.signal);
+    EXPECT_EQ(Wait(10), c.exitCode) << ReadFile(dir / "err.txt");
+    EXPECT_TRUE(Eventually([&] { return Status() == "offline\n"; }));
+  }
+}
+
+// A wrong password: exit 11 at once with the reason, nothing published and
+// the password nowhere in what the program says; the right one works.
+TEST_F(PublishToBroker, ARefusedLoginEndsWithElevenAndPublishesNothing) {
+  const std::string passwords = (dir / "passwords").string();
+  ASSERT_EQ(RunChild({"/usr/bin/mosquitto_passwd", "-c", "-b", passwords, "station", "s3cret-pw"}, {}).exitCode, 0);
+  ::chmod(passwords.c_str(), 0644);
+  ASSERT_TRUE(broker.Start(dir, {"password_file " + passwords}));
+  const struct {
+    const char* password;
+    int exitCode;
+  } cases[] = {{"wrong-pw", 11}, {"s3cret-pw", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password);
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult r = Run({"--samples", "5", "--username", "station"}, c.password);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.err.find(c.password), std::string::npos) << "the password was shown";
+    if (c.exitCode != 11) continue;
+    EXPECT_NE(r.err.find("refused the login"), std::string::npos) << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "it kept trying";
+    EXPECT_EQ(Subscribe(broker, {"-u", "station", "-P", "s3cret-pw", "-t", "plant/#", "-v"}, 1), "")
+        << "nothing published";
+  }
+}
+
+}  // namespace

@@ -73,7 +73,7 @@ class PublishToBroker : public ::testing::Test {
 
   std::vector<std::string> Argv(const std::vector<std::string>& more) const {
     std::vector<std::string> argv{QX_PRODUCT, "--port", (dir / "tty").string(), "--baud", "115200", "publish",
-                                  "--broker", "mqtt://127.0.0.1:" + std::to_string(broker.port()),
+                                  "--broker", scheme + "://127.0.0.1:" + std::to_string(broker.port()),
                                   "--prefix", kPrefix, "--spool", spool().string()};
     argv.insert(argv.end(), more.begin(), more.end());
     return argv;
@@ -132,6 +132,7 @@ class PublishToBroker : public ::testing::Test {
   SensorProcess sensor;
   TestBroker broker;
   pid_t program = -1;
+  std::string scheme = "mqtt";
 };
 
 // The broker stopped for a few seconds in the middle of a run and started
@@ -210,8 +211,47 @@ TEST_F(PublishToBroker, ARefusedLoginEndsWithElevenAndPublishesNothing) {
     if (c.exitCode != 11) continue;
     EXPECT_NE(r.err.find("refused the login"), std::string::npos) << r.err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "it kept trying";
+    EXPECT_EQ(SpooledUpTo(), 0u) << "no measurement is taken for a broker that refuses";
     EXPECT_EQ(Subscribe(broker, {"-u", "station", "-P", "s3cret-pw", "-t", "plant/#", "-v"}, 1), "")
         << "nothing published";
+  }
+}
+
+// A broker whose certificate the CA file given does not vouch for: exit 11
+// with the reason, nothing published; with the CA that signed it, it works.
+TEST_F(PublishToBroker, ACertificateNotVouchedForEndsWithEleven) {
+  const auto in = [&](const char* name) { return (dir / name).string(); };
+  const auto openssl = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "/usr/bin/openssl");
+    const ChildResult r = RunChild(args, {"PATH=/usr/bin:/bin", "HOME=" + dir.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  };
+  const std::vector<std::string> ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+  auto with = [&](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  for (const char* ca : {"plant-ca", "other-ca"})
+    openssl(with({"req", "-x509", "-days", "2", "-subj", std::string("/CN=") + ca, "-keyout", in(ca) + ".key",
+                  "-out", in(ca) + ".pem"}, ec));
+  openssl(with({"req", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                in("broker.key"), "-out", in("broker.csr")}, ec));
+  openssl({"x509", "-req", "-in", in("broker.csr"), "-CA", in("plant-ca.pem"), "-CAkey", in("plant-ca.key"),
+           "-CAcreateserial", "-days", "2", "-copy_extensions", "copy", "-out", in("broker.pem")});
+  ASSERT_TRUE(broker.Start(dir, {"cafile " + in("plant-ca.pem"), "certfile " + in("broker.pem"),
+                                 "keyfile " + in("broker.key")}));
+  scheme = "mqtts";
+  const struct {
+    const char* ca;
+    int exitCode;
+  } cases[] = {{"other-ca.pem", 11}, {"plant-ca.pem", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ca);
+    const ChildResult r = Run({"--samples", "5", "--cafile", in(c.ca)});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (c.exitCode != 11) continue;
+    EXPECT_NE(r.err.find("certificate is not accepted"), std::string::npos) << r.err;
+    EXPECT_EQ(SpooledUpTo(), 0u) << "no measurement is taken for a broker that refuses";
   }
 }
 

@@ -2,6 +2,7 @@
 #include "publish/publisher.h"
 
 #include <mosquitto.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +67,8 @@ bool Publisher::Start(const PublisherConfig& config, std::string* error) {
   stop_ = false;
   state_ = BrokerState::Connecting;
   thread_ = std::thread([this] { Run(); });
+  // Named, so that its CPU can be told apart from the acquisition's.
+  pthread_setname_np(thread_.native_handle(), "qx-publish");
   return true;
 }
 

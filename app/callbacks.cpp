@@ -22,6 +22,7 @@
 #include "session/baud_change.h"
 #include "session/com_device_panel.h"
 #include "session/connection_panel.h"
+#include "session/publish_panel.h"
 #include "session/reconnect.h"
 
 void RegisterAllCallbacks() {
@@ -102,6 +103,8 @@ void RegisterAllCallbacks() {
   RegisterCallback("CC_BTNCompareClose", CC_BTNCompareClose);
   RegisterCallback("CC_BTNCompareFile", CC_BTNCompareFile);
   RegisterCallback("CC_BTNCompareRead", CC_BTNCompareRead);
+  // Publishing.
+  RegisterCallback("CC_TOGGBTNPublish", CC_TOGGBTNPublish);
   // The line-lost banner.
   RegisterCallback("CC_BTNReconnect", CC_BTNReconnect);
   RegisterCallback("CC_CBOXReconnectAuto", CC_CBOXReconnectAuto);

@@ -30,6 +30,7 @@
 #include "resources/qx_uir.h"
 #include "session/link_setup.h"
 #include "session/panel_setup.h"
+#include "session/publish_panel.h"
 #include "session/reconnect.h"
 #include "session/settings.h"
 #include "shell/loop_flags.h"
@@ -200,6 +201,7 @@ int AppStart() {
   ShowPanelsWhileConnecting();
   if (InitRS232(rs232port, rs232baudrate) == 0) InitRS232DataExchange(rs232port);
   EndConnecting();
+  RestorePublishing();
   InstallToolTips();
   InstallGraphExports();
   InitGUI();
@@ -220,6 +222,7 @@ int AppStartHeadless() {
 }
 
 void AppFinish() {
+  StopPublishing();
   CloseCom(rs232port);
   for (std::int32_t* panel : {&pLine, &pCmp, &pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
     if (*panel > 0) DiscardPanel(*panel);

@@ -74,6 +74,8 @@ constexpr int MAIN_STAT_PX_ROW = 75;  // row title "pixel"
 constexpr int MAIN_STAT_MM_ROW = 76;  // row title "mm"
 constexpr int MAIN_EXPORT = 77;       // exports the graph shown above the bar graph
 constexpr int MAIN_COMPARE = 90;      // opens the compare panel
+constexpr int MAIN_PUBLISH = 91;      // PUBLISH toggle: measurements to the MQTT broker
+constexpr int MAIN_PUBLISH_STATE = 92;  // the publisher's state, in the header
 
 // ---- Parameter set I panel ----
 constexpr int PARA1_EVALMODE = 2;

@@ -112,6 +112,7 @@ void SetLinkDefaults() {
 void AfterControlEvent(int panel, int control, int event) {
   SyncMarksAfterEvent(panel, control, event);
   ReconnectAfterEvent(panel, control, event);
+  PublishingAfterEvent(panel, control, event);
 }
 
 void ToggleCallback(int toggle, int event) {

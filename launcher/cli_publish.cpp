@@ -17,6 +17,7 @@
 #include "publish/publish_sink.h"
 #include "publish/publisher.h"
 #include "publish/spool.h"
+#include "session/publish_feeds.h"
 #include "shell/loop_flags.h"
 
 namespace qx::cli {
@@ -107,11 +108,15 @@ int Publish(const Options& o) {
   PublishSink sink(spool);
   sink.SetSensor(szVersion);
   EndWatch watch(publisher);
+  StatisticsFeed statistics(publisher);
+  publisher.PublishRetained("parameters", ParametersJson());
   StationAcquisition().AddSink(sink);
+  StationAcquisition().AddSink(statistics);
   StationAcquisition().AddSink(watch);
   const std::uint64_t taken = end_requested ? 0 : RunForSamples(po.samples);
   const bool timedOut = stop_flag == -1 || ConnectionLost();
   StationAcquisition().RemoveSink(watch);
+  StationAcquisition().RemoveSink(statistics);
   StationAcquisition().RemoveSink(sink);
   const bool signalled = end_requested;
 

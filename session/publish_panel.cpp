@@ -13,6 +13,7 @@
 #include "publish/publisher.h"
 #include "publish/spool.h"
 #include "resources/qx_uir.h"
+#include "session/publish_feeds.h"
 #include "session/settings.h"
 #include "shell/panel_handles.h"
 
@@ -26,7 +27,9 @@ struct StationPublishing {
   Spool spool;
   Publisher publisher{spool};
   PublishSink sink{spool};
+  StatisticsFeed statistics{publisher};
   ~StationPublishing() {
+    StationAcquisition().RemoveSink(statistics);
     StationAcquisition().RemoveSink(sink);
     publisher.Stop();
     spool.Close();
@@ -78,6 +81,8 @@ bool Start() {
   if (error.empty() && on->spool.Open(dir, m.spoolCapBytes, &error) && on->publisher.Start(config, &error)) {
     on->sink.SetSensor(szVersion);
     StationAcquisition().AddSink(on->sink);
+    StationAcquisition().AddSink(on->statistics);
+    if (!szVersion.empty()) on->publisher.PublishRetained("parameters", ParametersJson());
     s.on = std::move(on);
     Refresh(++s.generation);
     return true;
@@ -98,6 +103,10 @@ void StopPublishing() {
   s.on.reset();
   ++s.generation;
   ShowState("off");
+}
+
+void PublishingAfterEvent(int panel, int control, int event) {
+  if (State().on) PublishParametersAfterEvent(State().on->publisher, panel, control, event);
 }
 
 void RestorePublishing() {

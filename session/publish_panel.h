@@ -18,5 +18,7 @@ void RestorePublishing();
 // Ends publishing cleanly ("offline", the spool kept); at shut-down.
 void StopPublishing();
 bool Publishing();
+// After every control event: an answered GET or SEND is published.
+void PublishingAfterEvent(int panel, int control, int event);
 
 int CC_TOGGBTNPublish(int panel, int control, int event, void* data, int e1, int e2);

@@ -81,6 +81,16 @@ TEST_F(PublishWindow, RunIsPublishedAndTheDisplayFollows) {
   const std::uint64_t acked = std::stoull(State().substr(State().rfind(' ') + 1));
   EXPECT_GT(acked, 10u) << "RUN for 2 s";
   EXPECT_EQ(CollectSeqs(broker, "window-historian", kTopic, acked), OneTo(acked));
+  // The retained topics: the strip's figures, both parameter sets.
+  const std::string statistics = Subscribe(broker, {"-t", "win/gauge/statistics", "-C", "1"}, 2);
+  EXPECT_EQ(statistics.rfind("{\"count\":", 0), 0u) << statistics;
+  EXPECT_EQ(statistics.find("\"count\":0,"), std::string::npos) << statistics;
+  for (const char* field : {"\"mean\":", "\"sd\":", "\"cp\":", "\"cpk\":"})
+    EXPECT_NE(statistics.find(field), std::string::npos) << field;
+  const std::string parameters = Subscribe(broker, {"-t", "win/gauge/parameters", "-C", "1"}, 2);
+  EXPECT_NE(parameters.find("\"sensor\":\"M-OPT-QX-25"), std::string::npos) << parameters;
+  EXPECT_NE(parameters.find("\"PARA0\":{"), std::string::npos) << parameters;
+  EXPECT_NE(parameters.find("\"Teach-Value\":2048"), std::string::npos) << parameters;
 
   At(Now() + 0.1, "press main " + std::to_string(MAIN_PUBLISH));
   RunFor(0.5);

@@ -34,6 +34,7 @@ int RunVerb(const Options& o) {
     case Verb::Record: return Record(o);
     case Verb::Video: return Video(o);
     case Verb::Publish: return Publish(o);
+    case Verb::Serve: return Serve(o);
   }
   return kUsage;
 }
@@ -56,7 +57,8 @@ int Run(int argc, char** argv) {
   qx::ui::setUnattended(true);
   int code = StartHeadless();
   if (code == kOk) {
-    code = Connect(options);
+    // serve connects (and reconnects) by itself.
+    if (options.verb != Verb::Serve) code = Connect(options);
     if (code == kOk) code = RunVerb(options);
     Finish();
   }

@@ -28,6 +28,9 @@ const char* const kUsageText =
     "          [--certfile FILE --keyfile FILE] [--drain-timeout S]\n"
     "                                 RUN, each measurement spooled and published\n"
     "                                 (QoS 1); the password only from QX_MQTT_PASSWORD\n"
+    "  M-OPT-QX-Vizoz serve --config FILE\n"
+    "                                 the station service: RUN published for ever,\n"
+    "                                 the device and the broker reconnected\n"
     "  DEVICE is a serial device (/dev/ttyUSB0, ttyUSB0) or COMn as the window\n"
     "  maps it; RATE is 9600, 19200 (default), 38400, 57600 or 115200.  An\n"
     "  output file that exists is replaced only with --force.\n"
@@ -147,6 +150,7 @@ bool ReadVerb(const Parsed& p, Options* o, std::string* error) {
 }  // namespace
 
 bool Wanted(int argc, char** argv) {
+  if (argc > 1 && QString::fromLocal8Bit(argv[1]) == "serve") return true;
   for (int i = 1; i < argc; ++i) {
     const QString a = QString::fromLocal8Bit(argv[i]);
     if (a == "--port" || a.startsWith("--port=")) return true;
@@ -166,10 +170,20 @@ bool Parse(int argc, char** argv, Options* options, std::string* error) {
   const QCommandLineOption broker("broker", "", "URL"), prefix("prefix", "", "TOPIC"), spool("spool", "", "DIR");
   const QCommandLineOption username("username", "", "NAME"), cafile("cafile", "", "FILE");
   const QCommandLineOption certfile("certfile", "", "FILE"), keyfile("keyfile", "", "FILE");
-  const QCommandLineOption drain("drain-timeout", "", "S");
+  const QCommandLineOption drain("drain-timeout", "", "S"), config("config", "", "FILE");
   parser.addOptions({port, baud, to, from, out, samples, interval, force});
-  parser.addOptions({broker, prefix, spool, username, cafile, certfile, keyfile, drain});
+  parser.addOptions({broker, prefix, spool, username, cafile, certfile, keyfile, drain, config});
   if (!parser.parse(arguments)) return Fail(error, parser.errorText().toStdString());
+  // serve takes its port and everything else from its configuration file.
+  if (!parser.positionalArguments().isEmpty() && parser.positionalArguments().first() == "serve") {
+    if (parser.positionalArguments().size() != 1 || !parser.isSet(config) || parser.value(config).isEmpty() ||
+        parser.optionNames().size() != 1)
+      return Fail(error, "serve takes --config FILE and nothing else");
+    options->verb = Verb::Serve;
+    options->file = parser.value(config).toStdString();
+    return true;
+  }
+  if (parser.isSet(config)) return Fail(error, "--config goes with serve");
   Parsed p;
   p.words = parser.positionalArguments();
   p.port = parser.value(port);

@@ -11,6 +11,7 @@
 //     publish --broker mqtt://HOST:PORT|mqtts://HOST:PORT [--prefix TOPIC]
 //             [--samples N] [--spool DIR] [--username NAME] [--cafile FILE]
 //             [--certfile FILE --keyfile FILE] [--drain-timeout S]
+//   M-OPT-QX-Vizoz serve --config FILE     (the station service; no --port)
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ enum Exit : int {
   kBrokerRefused = 11, // publish: the broker refused the login or its certificate was not accepted
 };
 
-enum class Verb { Identify, Get, Send, Compare, Record, Video, Publish };
+enum class Verb { Identify, Get, Send, Compare, Record, Video, Publish, Serve };
 
 // publish: where to, and how long to wait for the spool at the end.
 struct PublishOptions {
@@ -53,14 +54,15 @@ struct Options {
   long baud = 19200;
   Verb verb = Verb::Identify;
   bool eeprom = false;      // get, send, compare: the memory
-  std::string file;         // get --to, send --from, compare FILE, record/video --out
+  std::string file;         // get --to, send --from, compare FILE, record/video --out, serve --config
   bool force = false;       // replace an existing output file
   int samples = 0;          // record
   double interval = 0.0;    // record, seconds
   PublishOptions publish;
 };
 
-// True when the arguments ask for the command line (--port is given).
+// True when the arguments ask for the command line (--port is given, or
+// the first argument is serve).
 bool Wanted(int argc, char** argv);
 // False, with the reason, for a wrong command line.
 bool Parse(int argc, char** argv, Options* options, std::string* error);

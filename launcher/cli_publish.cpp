@@ -3,14 +3,12 @@
 // empty.  SIGTERM and SIGINT end it cleanly: RUN stopped, "offline" on the
 // status topic, the spool kept for the next run.
 #include <algorithm>
-#include <csignal>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "acquisition/acquisition.h"
 #include "com232/link.h"
 #include "display/run.h"
+#include "launcher/cli_end.h"
 #include "launcher/cli_link.h"
 #include "launcher/cli_verbs.h"
 #include "publish/mqtt_settings.h"
@@ -23,43 +21,8 @@
 namespace qx::cli {
 namespace {
 
-// Set by the signal handler (which may touch nothing else), read by the
-// loops below.
-volatile std::sig_atomic_t end_requested = 0;
-
-void RequestEnd(int) { end_requested = 1; }
-
-void CatchEndSignals() {
-  struct sigaction action {};
-  action.sa_handler = RequestEnd;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGINT, &action, nullptr);
-}
-
-// Ends RUN when a signal came or the broker refused us; frames arrive
-// often, so this is soon enough.
-class EndWatch : public MeasurementSink {
- public:
-  explicit EndWatch(const Publisher& publisher) : publisher_(publisher) {}
-  void OnMeasurement(const Measurement&) override {
-    if (end_requested || publisher_.state() == BrokerState::Refused) stop_flag = 1;
-  }
-
- private:
-  const Publisher& publisher_;
-};
-
 constexpr double kFirstAnswerSeconds = 5.0;
 constexpr double kSignalDrainSeconds = 2.0;
-constexpr auto kPoll = std::chrono::milliseconds(20);
-
-// Sleeps while `waiting` holds, at most `seconds` (or until a signal).
-template <typename Waiting>
-void WaitWhile(Waiting waiting, double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (waiting() && !end_requested && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kPoll);
-}
 
 int Refused(const Publisher& publisher) {
   Say(publisher.refusal() + "; nothing more is published");
@@ -113,16 +76,16 @@ int Publish(const Options& o) {
   StationAcquisition().AddSink(sink);
   StationAcquisition().AddSink(statistics);
   StationAcquisition().AddSink(watch);
-  const std::uint64_t taken = end_requested ? 0 : RunForSamples(po.samples);
+  const std::uint64_t taken = EndRequested() ? 0 : RunForSamples(po.samples);
   const bool timedOut = stop_flag == -1 || ConnectionLost();
   StationAcquisition().RemoveSink(watch);
   StationAcquisition().RemoveSink(statistics);
   StationAcquisition().RemoveSink(sink);
-  const bool signalled = end_requested;
+  const bool signalled = EndRequested();
 
   // A signal still lets what is in flight be acknowledged, briefly.
-  const double drain = end_requested ? std::min(po.drainTimeout, kSignalDrainSeconds) : po.drainTimeout;
-  end_requested = 0;
+  const double drain = EndRequested() ? std::min(po.drainTimeout, kSignalDrainSeconds) : po.drainTimeout;
+  ClearEndRequest();
   WaitWhile([&] { return spool.Backlog() > 0 && publisher.state() != BrokerState::Refused; }, drain);
   publisher.Stop();
   const std::uint64_t left = spool.Backlog();

@@ -16,5 +16,7 @@ int Record(const Options& options);
 int Video(const Options& options);
 // RUN published to an MQTT broker (cli_publish.cpp).
 int Publish(const Options& options);
+// The station service (cli_serve.cpp).
+int Serve(const Options& options);
 
 }  // namespace qx::cli

@@ -4,11 +4,17 @@
 // status topic with its last will, and a refused login or certificate
 // ending the program at once with nothing published.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,9 +94,8 @@ class PublishToBroker : public ::testing::Test {
     return RunChild(Argv(more), Env(password));
   }
   // The program started beside the test; its standard error in err.txt.
-  void Spawn(const std::vector<std::string>& more) {
-    const std::vector<std::string> argv = Argv(more);
-    const std::vector<std::string> env = Env();
+  void Spawn(const std::vector<std::string>& more) { SpawnArgv(Argv(more), Env()); }
+  void SpawnArgv(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     const std::string err = (dir / "err.txt").string();
     program = ::fork();
     if (program == 0) {
@@ -253,6 +258,83 @@ TEST_F(PublishToBroker, ACertificateNotVouchedForEndsWithEleven) {
     EXPECT_NE(r.err.find("certificate is not accepted"), std::string::npos) << r.err;
     EXPECT_EQ(SpooledUpTo(), 0u) << "no measurement is taken for a broker that refuses";
   }
+}
+
+// serve: ready, alive and its status told to systemd over NOTIFY_SOCKET
+// (a datagram socket of the test); the sensor's cable pulled and plugged
+// back while it runs; SIGTERM ends it cleanly; nothing lost meanwhile.
+TEST_F(PublishToBroker, ServeRunsAsAServiceThroughALostSensor) {
+  ASSERT_TRUE(broker.Start(dir));
+  OpenSession(broker, "historian", kMeasurements);
+  const fs::path config = dir / "station.conf";
+  std::ofstream(config) << "[STATION]\nPort = " << (dir / "tty").string() << "\nBaud = 115200\n[MQTT]\n"
+                        << "Broker = mqtt://127.0.0.1:" << broker.port() << "\nPrefix = " << kPrefix
+                        << "\nSpool = " << spool().string() << "\n";
+  const std::string socketPath = (dir / "notify").string();
+  const int notify = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(notify, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  // systemd reads every notification at once; so does this reader (the
+  // socket holds only a few).
+  std::mutex mutex;
+  std::string told;  // every notification so far
+  std::atomic<bool> listening{true};
+  std::thread reader([&] {
+    std::array<char, 4096> buffer;
+    while (listening) {
+      pollfd p{notify, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const ssize_t n = ::recv(notify, buffer.data(), buffer.size(), 0);
+      std::lock_guard lock(mutex);
+      if (n > 0) told.append(buffer.data(), static_cast<std::size_t>(n)).append("\n");
+    }
+  });
+  // Joined on every way out, a failed assertion's too.
+  struct Join {
+    std::atomic<bool>& flag;
+    std::thread& thread;
+    ~Join() {
+      flag = false;
+      if (thread.joinable()) thread.join();
+    }
+  } join{listening, reader};
+  const auto heard = [&](const std::string& text) {
+    std::lock_guard lock(mutex);
+    return told.find(text) != std::string::npos;
+  };
+  const auto forget = [&] {
+    std::lock_guard lock(mutex);
+    told.clear();
+  };
+  std::vector<std::string> env = Env();
+  env.push_back("NOTIFY_SOCKET=" + socketPath);
+  env.push_back("WATCHDOG_USEC=400000");
+  SpawnArgv({QX_PRODUCT, "serve", "--config", config.string()}, env);
+
+  ASSERT_TRUE(Eventually([&] { return heard("READY=1"); })) << ReadFile(dir / "err.txt");
+  ASSERT_TRUE(Eventually([&] { return heard("WATCHDOG=1") && heard("running; MQTT connected"); }));
+  ASSERT_TRUE(Eventually([&] { return SpooledUpTo() >= 100; }));
+  sensor.PullCable();
+  ASSERT_TRUE(Eventually([&] { return heard("STATUS=waiting for the sensor"); }));
+  const std::uint64_t whilePulled = SpooledUpTo();
+  forget();
+  Sleep(0.5);
+  EXPECT_TRUE(heard("WATCHDOG=1")) << "alive while it waits for the sensor";
+  sensor.PlugCable();
+  ASSERT_TRUE(Eventually([&] { return SpooledUpTo() >= whilePulled + 100; })) << ReadFile(dir / "err.txt");
+  Kill(SIGTERM);
+  EXPECT_EQ(Wait(10), 0) << ReadFile(dir / "err.txt");
+  EXPECT_TRUE(heard("STOPPING=1"));
+  listening = false;
+  reader.join();
+  ::close(notify);
+  EXPECT_EQ(Status(), "offline\n");
+  std::uint64_t acked = 0;
+  std::ifstream(spool() / "acked") >> acked;
+  EXPECT_GE(acked, whilePulled + 100);
+  EXPECT_EQ(CollectSeqs(broker, "historian", kMeasurements, acked), OneTo(acked));
 }
 
 }  // namespace

@@ -143,14 +143,13 @@ void Publisher::Drop() {
   inflight_.clear();
 }
 
-void Publisher::OnConnect(mosquitto* mosq, void* self, int rc) {
+void Publisher::OnConnect(mosquitto*, void* self, int rc) {
   auto* p = static_cast<Publisher*>(self);
   if (rc == 0) {
     p->connected_ = true;
     p->inflight_.clear();
     p->next_ = p->spool_.AckedThrough() + 1;
-    mosquitto_publish(mosq, nullptr, p->status_topic_.c_str(), static_cast<int>(std::strlen(kOnline)), kOnline, 1,
-                      true);
+    p->announce_online_ = true;  // sent from Pump, outside libmosquitto's callback
     p->state_.store(BrokerState::Connected, std::memory_order_release);
     return;
   }
@@ -175,6 +174,11 @@ void Publisher::OnPublish(mosquitto*, void* self, int mid) {
 }
 
 void Publisher::Pump() {
+  if (announce_online_) {
+    announce_online_ = false;
+    mosquitto_publish(mosq_, nullptr, status_topic_.c_str(), static_cast<int>(std::strlen(kOnline)), kOnline, 1,
+                      true);
+  }
   std::map<std::string, std::string> retained;
   {
     std::lock_guard lock(mutex_);

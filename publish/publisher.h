@@ -95,6 +95,7 @@ class Publisher {
   mosquitto* mosq_ = nullptr;
   bool connected_ = false;
   bool refused_ = false;
+  bool announce_online_ = false;
   std::uint64_t next_ = 0;  // the next seq to send
   std::unordered_map<int, std::uint64_t> inflight_;  // message id -> seq
   int offline_mid_ = -1;

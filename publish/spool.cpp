@@ -218,6 +218,10 @@ void Spool::Sync() {
     ::close(current);
   }
   if (folder) SyncDir(dir_);
+  // The mark follows the acknowledgements within a second, so that a
+  // restart after a crash sends again only that second's worth.
+  const std::uint64_t acked = AckedThrough();
+  if (acked != mark_written_) WriteAckedMark(acked);
 }
 
 void Spool::WriteAckedMark(std::uint64_t seq) {

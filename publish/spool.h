@@ -9,8 +9,9 @@
 // every measurement it had spooled.  Against a power cut the segments are
 // synced (fdatasync) at most a second apart by Sync(), so at most the last
 // second is lost there.  A torn last line (power cut) is cut off on Open.
-// After a crash the acknowledged-up-to mark may lag: the lines after it go
-// out again (duplicates, never gaps).
+// The acknowledged-up-to mark is written with every Sync; after a crash it
+// may lag by that second: the lines after it go out again (duplicates,
+// never gaps).
 //
 // Threads: Append (and NextSeq) belong to one thread, the acquisition's;
 // ReadLine, Acknowledge and Sync to another, the publisher's.  They meet in
@@ -62,7 +63,8 @@ class Spool {
   // The broker acknowledged `seq`: advances the mark over every seq
   // acknowledged without a gap and removes the segments wholly below it.
   void Acknowledge(std::uint64_t seq);
-  // Syncs what was written since the last call to the disk.
+  // Syncs what was written since the last call to the disk, and writes the
+  // acknowledged mark when it moved.
   void Sync();
 
   // --- Either thread ---

@@ -144,16 +144,23 @@ TEST_F(SpoolTest, AKilledProgramLeavesEveryLineItHadAppended) {
   Open(spool, dir);
   Append(spool, 25);
   for (std::uint64_t seq = 1; seq <= 12; ++seq) spool.Acknowledge(seq);
-  const fs::path copy = root / "after-kill";
-  fs::copy(dir, copy);
-  Spool reopened;
-  Open(reopened, copy);
-  EXPECT_EQ(reopened.NextSeq(), 26u);
-  EXPECT_LE(reopened.AckedThrough(), 12u) << "never ahead of the broker";
-  std::string line;
-  for (std::uint64_t seq = reopened.AckedThrough() + 1; seq <= 25; ++seq) {
-    ASSERT_TRUE(reopened.ReadLine(seq, &line)) << seq;
-    EXPECT_EQ(line, Line(seq));
+  // Killed before and after the once-a-second sync: the acknowledged mark
+  // may lag (those lines go again), the lines never.
+  for (const bool synced : {false, true}) {
+    SCOPED_TRACE(synced ? "after a sync" : "before a sync");
+    if (synced) spool.Sync();
+    const fs::path copy = root / (synced ? "killed-after-sync" : "killed-before-sync");
+    fs::copy(dir, copy);
+    Spool reopened;
+    Open(reopened, copy);
+    EXPECT_EQ(reopened.NextSeq(), 26u);
+    if (synced) EXPECT_EQ(reopened.AckedThrough(), 12u);
+    EXPECT_LE(reopened.AckedThrough(), 12u) << "never ahead of the broker";
+    std::string line;
+    for (std::uint64_t seq = reopened.AckedThrough() + 1; seq <= 25; ++seq) {
+      ASSERT_TRUE(reopened.ReadLine(seq, &line)) << seq;
+      EXPECT_EQ(line, Line(seq));
+    }
   }
 }
 

@@ -154,7 +154,9 @@ TEST_F(SpoolTest, AKilledProgramLeavesEveryLineItHadAppended) {
     Spool reopened;
     Open(reopened, copy);
     EXPECT_EQ(reopened.NextSeq(), 26u);
-    if (synced) EXPECT_EQ(reopened.AckedThrough(), 12u);
+    if (synced) {
+      EXPECT_EQ(reopened.AckedThrough(), 12u);
+    }
     EXPECT_LE(reopened.AckedThrough(), 12u) << "never ahead of the broker";
     std::string line;
     for (std::uint64_t seq = reopened.AckedThrough() + 1; seq <= 25; ++seq) {

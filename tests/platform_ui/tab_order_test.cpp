@@ -32,7 +32,8 @@ const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "
 // COMPARE, below it in that column, follows it, and comes last when the
 // connection panel covers it.
 const Names kFields{"E-BEG field", "E-END field"};
-const Names kExport{"EXPORT button"};
+// PUBLISH sits left of EXPORT on its row and is read with it.
+const Names kExport{"PUBLISH toggle", "EXPORT button"};
 const Names kCompare{"COMPARE button"};
 const Names kRightFields = kFields + kExport + kCompare;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "publish/broker_url.h"
 
@@ -97,6 +98,8 @@ bool ReadPublish(const Parsed& p, const QStringList& args, Options* o, std::stri
     return Fail(error, "--prefix takes a topic without wildcards (+ #) and without a leading or trailing /");
   if (o->publish.certFile.empty() != o->publish.keyFile.empty())
     return Fail(error, "--certfile and --keyfile go together");
+  if (const char* password = std::getenv("QX_MQTT_PASSWORD"); password && *password && o->publish.username.empty())
+    return Fail(error, "QX_MQTT_PASSWORD is set but no --username was given");
   return true;
 }
 

@@ -42,10 +42,6 @@ int Publish(const Options& o) {
   config.keyFile = po.keyFile;
   config.username = po.username;
   config.password = MqttPassword({}, &error);
-  if (config.password && config.username.empty()) {
-    Say("QX_MQTT_PASSWORD is set but no --username was given");
-    return kUsage;
-  }
   Spool spool;
   const std::string dir = po.spool.empty() ? DefaultSpoolDir() : po.spool;
   if (!spool.Open(dir, Spool::kDefaultCapBytes, &error)) {

@@ -260,6 +260,40 @@ TEST_F(PublishToBroker, ACertificateNotVouchedForEndsWithEleven) {
   }
 }
 
+// A wrong command line is refused before anything is opened (exit 2), a
+// password on it above all.
+TEST_F(PublishToBroker, AWrongCommandLineIsRefused) {
+  const std::string tty = (dir / "tty").string();
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"publish"}, "publish needs --broker"},
+      {{"publish", "--broker", "http://127.0.0.1:1883"}, "publish needs --broker"},
+      {{"publish", "--broker", "mqtt://station:secret@127.0.0.1:1883"}, "publish needs --broker"},
+      {{"publish", "--broker", "mqtts://127.0.0.1:8883"}, "--cafile goes with mqtts://"},
+      {{"publish", "--broker", "mqtt://127.0.0.1:1883", "--cafile", "ca.pem"}, "--cafile goes with mqtts://"},
+      {{"publish", "--broker", "mqtt://127.0.0.1:1883", "--password", "secret"}, "Unknown option"},
+      {{"publish", "--broker", "mqtt://127.0.0.1:1883", "--prefix", "plant/#"}, "--prefix takes a topic"},
+      {{"publish", "--broker", "mqtt://127.0.0.1:1883", "--samples", "0"}, "--samples takes a count"},
+      {{"publish", "--broker", "mqtt://127.0.0.1:1883", "--drain-timeout", "-1"}, "--drain-timeout takes"},
+      {{"publish", "--broker", "mqtt://127.0.0.1:1883", "--certfile", "c.pem"}, "--certfile and --keyfile"},
+      {{"identify", "--broker", "mqtt://127.0.0.1:1883"}, "go with publish"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> argv{QX_PRODUCT, "--port", tty};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const ChildResult r = RunChild(argv, Env());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  const ChildResult r = RunChild({QX_PRODUCT, "--port", tty, "publish", "--broker", "mqtt://127.0.0.1:1883"},
+                                 Env("secret"));
+  EXPECT_EQ(r.exitCode, 2) << "a password without a user name";
+  EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;
+}
+
 // serve: ready, alive and its status told to systemd over NOTIFY_SOCKET
 // (a datagram socket of the test); the sensor's cable pulled and plugged
 // back while it runs; SIGTERM ends it cleanly; nothing lost meanwhile.

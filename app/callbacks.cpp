@@ -25,6 +25,7 @@
 #include "gauge/study_panel.h"
 #include "session/com_device_panel.h"
 #include "session/connection_panel.h"
+#include "session/publish_panel.h"
 #include "session/reconnect.h"
 #include "station/station_panel.h"
 
@@ -113,6 +114,8 @@ void RegisterAllCallbacks() {
   RegisterCallback("CC_BTNSaveStation", CC_BTNSaveStation);
   RegisterCallback("CC_BTNCheckStation", CC_BTNCheckStation);
   RegisterCallback("CC_BTNRestoreStation", CC_BTNRestoreStation);
+  // Publishing.
+  RegisterCallback("CC_TOGGBTNPublish", CC_TOGGBTNPublish);
   // The line-lost banner.
   RegisterCallback("CC_BTNReconnect", CC_BTNReconnect);
   RegisterCallback("CC_CBOXReconnectAuto", CC_CBOXReconnectAuto);

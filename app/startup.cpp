@@ -32,6 +32,7 @@
 #include "resources/qx_uir.h"
 #include "session/link_setup.h"
 #include "session/panel_setup.h"
+#include "session/publish_panel.h"
 #include "session/reconnect.h"
 #include "session/settings.h"
 #include "shell/loop_flags.h"
@@ -118,6 +119,7 @@ void AfterControlEvent(int panel, int control, int event) {
   SyncMarksAfterEvent(panel, control, event);
   ReconnectAfterEvent(panel, control, event);
   StationAfterEvent(panel, control, event);
+  PublishingAfterEvent(panel, control, event);
 }
 
 void ToggleCallback(int toggle, int event) {
@@ -208,6 +210,7 @@ int AppStart() {
   if (InitRS232(rs232port, rs232baudrate) == 0) InitRS232DataExchange(rs232port);
   EndConnecting();
   CheckStationOnConnect();
+  RestorePublishing();
   InstallToolTips();
   InstallGraphExports();
   InitGUI();
@@ -228,6 +231,7 @@ int AppStartHeadless() {
 }
 
 void AppFinish() {
+  StopPublishing();
   CloseCom(rs232port);
   gauge::StationStudyPanel().Detach();
   DiscardLargeView();

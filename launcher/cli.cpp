@@ -40,6 +40,8 @@ int RunVerb(const Options& o, LineFiles& files) {
     case Verb::Video: return Video(o);
     case Verb::Study: return Study(o);
     case Verb::Station: return Station(o);
+    case Verb::Publish: return Publish(o);
+    case Verb::Serve: return Serve(o);
   }
   return kUsage;
 }
@@ -77,7 +79,8 @@ int Run(int argc, char** argv) {
   if (!options.auditLog.empty()) qx::audit::StationAuditTrail().SetPath(options.auditLog);
   if (code == kOk && !options.capture.empty()) code = files.startCapture(options);
   if (code == kOk) {
-    code = Connect(options);
+    // serve connects (and reconnects) by itself.
+    if (options.verb != Verb::Serve) code = Connect(options);
     if (code == kOk) code = RunVerb(options, files);
     if (const std::string& e = qx::audit::StationAuditTrail().lastError(); !e.empty()) Say(e + ": a write is not recorded");
     Finish();

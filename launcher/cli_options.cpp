@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+
+#include "publish/broker_url.h"
 
 namespace qx::cli {
 
@@ -34,6 +37,14 @@ const char* const kUsageText =
     "                                 profile of another firmware or family and\n"
     "                                 --table to download the profile's table\n"
     "  --audit-log FILE               the audit log of writes to the sensor there\n"
+    "  publish --broker mqtt://HOST:PORT|mqtts://HOST:PORT [--prefix TOPIC]\n"
+    "          [--samples N] [--spool DIR] [--username NAME] [--cafile FILE]\n"
+    "          [--certfile FILE --keyfile FILE] [--drain-timeout S]\n"
+    "                                 RUN, each measurement spooled and published\n"
+    "                                 (QoS 1); the password only from QX_MQTT_PASSWORD\n"
+    "  M-OPT-QX-Vizoz serve --config FILE\n"
+    "                                 the station service: RUN published for ever,\n"
+    "                                 the device and the broker reconnected\n"
     "  DEVICE is a serial device (/dev/ttyUSB0, ttyUSB0) or COMn as the window\n"
     "  maps it; RATE is 9600, 19200 (default), 38400, 57600 or 115200.  An\n"
     "  output file that exists is replaced only with --force.\n"
@@ -54,7 +65,9 @@ const char* const kUsageText =
     "  fields; 7 an output file cannot be written; 8 the program cannot start;\n"
     "  station: 1 the sensor differs from the profile; 9 the profile is damaged,\n"
     "  edited or lacks a field; 10 the profile is of another firmware or family\n"
-    "  (restore without --confirm-other-sensor); 11 a part reads back different.\n";
+    "  (restore without --confirm-other-sensor); 11 a part reads back different;\n"
+    "  10 publish: measurements are still spooled (they go out with the next\n"
+    "  run); 11 publish: the broker refused the login or its certificate.\n";
 
 namespace {
 
@@ -79,6 +92,9 @@ struct Parsed {
   QString reference, tolerance, count, report, csv;
   QString capture, captureCap, replay, speed, threshold, window;
   bool force = false, confirmOther = false, table = false;
+  PublishOptions publish;  // its texts as given
+  QString drain;
+  bool publishOptions = false;  // any option only publish takes
 };
 
 bool Fail(std::string* error, const std::string& why) {
@@ -121,6 +137,39 @@ bool ReadRetune(const Parsed& p, Options* o, std::string* error) {
   return true;
 }
 
+bool ReadPublish(const Parsed& p, const QStringList& args, Options* o, std::string* error) {
+  if (!args.isEmpty() || !p.to.isEmpty() || !p.from.isEmpty() || !p.out.isEmpty() || !p.interval.isEmpty() ||
+      p.force || !p.replay.isEmpty() || !p.profile.isEmpty() || p.confirmOther || p.table ||
+      !(p.reference.isEmpty() && p.tolerance.isEmpty() && p.count.isEmpty() && p.report.isEmpty() && p.csv.isEmpty()))
+    return Fail(error, "wrong use of 'publish'");
+  o->verb = Verb::Publish;
+  o->publish = p.publish;
+  if (!ParseBrokerUrl(o->publish.broker))
+    return Fail(error, "publish needs --broker mqtt://HOST:PORT or mqtts://HOST:PORT");
+  if (!p.samples.isEmpty()) {
+    bool ok = false;
+    o->publish.samples = p.samples.toULongLong(&ok);
+    if (!ok || o->publish.samples == 0) return Fail(error, "--samples takes a count from 1");
+  }
+  if (!p.drain.isEmpty()) {
+    bool ok = false;
+    o->publish.drainTimeout = p.drain.toDouble(&ok);
+    if (!ok || !std::isfinite(o->publish.drainTimeout) || o->publish.drainTimeout < 0 ||
+        o->publish.drainTimeout > 86400)
+      return Fail(error, "--drain-timeout takes 0 to 86400 (seconds)");
+  }
+  if (ParseBrokerUrl(o->publish.broker)->tls ? o->publish.caFile.empty() : !o->publish.caFile.empty())
+    return Fail(error, "--cafile goes with mqtts://, and mqtts:// needs it");
+  if (o->publish.prefix.find_first_of("+#") != std::string::npos || o->publish.prefix.starts_with('/') ||
+      o->publish.prefix.ends_with('/'))
+    return Fail(error, "--prefix takes a topic without wildcards (+ #) and without a leading or trailing /");
+  if (o->publish.certFile.empty() != o->publish.keyFile.empty())
+    return Fail(error, "--certfile and --keyfile go together");
+  if (const char* password = std::getenv("QX_MQTT_PASSWORD"); password && *password && o->publish.username.empty())
+    return Fail(error, "QX_MQTT_PASSWORD is set but no --username was given");
+  return true;
+}
+
 // The verb and its own arguments; no option of another verb.
 bool ReadVerb(const Parsed& p, Options* o, std::string* error) {
   const QString verb = p.words.isEmpty() ? QString() : p.words.first();
@@ -132,6 +181,8 @@ bool ReadVerb(const Parsed& p, Options* o, std::string* error) {
     return (to || p.to.isEmpty()) && (from || p.from.isEmpty()) && (out || !fileOut) &&
            (record || (p.samples.isEmpty() && p.interval.isEmpty())) && (study || !studyOptions);
   };
+  if (p.publishOptions && verb != "publish") return Fail(error, "--broker and its options go with publish");
+  if (verb == "publish") return ReadPublish(p, args, o, error);
   if (verb == "identify" && args.isEmpty() && only(false, false, false, false)) {
     o->verb = Verb::Identify;
   } else if (verb == "get" && args.size() == 1 && Memory(args[0], &o->eeprom) && !p.to.isEmpty() &&
@@ -224,10 +275,13 @@ bool ParseLineFiles(const std::string& capture, const std::string& cap, const st
 }
 
 bool Wanted(int argc, char** argv) {
+  if (argc > 1 && QString::fromLocal8Bit(argv[1]) == "serve") return true;
   // Options that take a value as the next argument.
   const QStringList valued = {"--port", "--baud", "--to", "--from", "--out", "--samples", "--interval",
                               "--capture", "--capture-cap", "--replay", "--speed", "--threshold",
-                              "--window", "--model", "--script", "--view", "--screenshot"};
+                              "--window", "--broker", "--prefix", "--spool", "--username", "--cafile",
+                              "--certfile", "--keyfile", "--drain-timeout", "--config", "--reference",
+                              "--tolerance", "--count", "--report", "--csv", "--profile", "--audit-log", "--model", "--script", "--view", "--screenshot"};
   bool replay = false, word = false;
   for (int i = 1; i < argc; ++i) {
     const QString a = QString::fromLocal8Bit(argv[i]);
@@ -257,7 +311,22 @@ bool Parse(int argc, char** argv, Options* options, std::string* error) {
   const QCommandLineOption threshold("threshold", "", "P"), window("window", "", "B:E");
   parser.addOptions({port, baud, to, from, out, samples, interval, force, reference, tolerance, count, report, csv,
                      profile, auditLog, confirmOther, table, capture, captureCap, replay, speed, threshold, window});
+  const QCommandLineOption broker("broker", "", "URL"), prefix("prefix", "", "TOPIC"), spool("spool", "", "DIR");
+  const QCommandLineOption username("username", "", "NAME"), cafile("cafile", "", "FILE");
+  const QCommandLineOption certfile("certfile", "", "FILE"), keyfile("keyfile", "", "FILE");
+  const QCommandLineOption drain("drain-timeout", "", "S"), config("config", "", "FILE");
+  parser.addOptions({broker, prefix, spool, username, cafile, certfile, keyfile, drain, config});
   if (!parser.parse(arguments)) return Fail(error, parser.errorText().toStdString());
+  // serve takes its port and everything else from its configuration file.
+  if (!parser.positionalArguments().isEmpty() && parser.positionalArguments().first() == "serve") {
+    if (parser.positionalArguments().size() != 1 || !parser.isSet(config) || parser.value(config).isEmpty() ||
+        parser.optionNames().size() != 1)
+      return Fail(error, "serve takes --config FILE and nothing else");
+    options->verb = Verb::Serve;
+    options->file = parser.value(config).toStdString();
+    return true;
+  }
+  if (parser.isSet(config)) return Fail(error, "--config goes with serve");
   Parsed p;
   p.words = parser.positionalArguments();
   p.port = parser.value(port);
@@ -268,6 +337,16 @@ bool Parse(int argc, char** argv, Options* options, std::string* error) {
   p.samples = parser.value(samples);
   p.interval = parser.value(interval);
   p.force = parser.isSet(force);
+  p.publish.broker = parser.value(broker).toStdString();
+  p.publish.prefix = parser.value(prefix).toStdString();
+  p.publish.spool = parser.value(spool).toStdString();
+  p.publish.username = parser.value(username).toStdString();
+  p.publish.caFile = parser.value(cafile).toStdString();
+  p.publish.certFile = parser.value(certfile).toStdString();
+  p.publish.keyFile = parser.value(keyfile).toStdString();
+  p.drain = parser.value(drain);
+  for (const auto* o : {&broker, &prefix, &spool, &username, &cafile, &certfile, &keyfile, &drain})
+    p.publishOptions = p.publishOptions || parser.isSet(*o);
   p.reference = parser.value(reference);
   p.tolerance = parser.value(tolerance);
   p.count = parser.value(count);

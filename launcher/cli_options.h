@@ -15,6 +15,10 @@
 //   M-OPT-QX-Vizoz --replay CAPTURE [--speed X] VERB ...   (cli_replay.h)
 //     identify | get ... | video ... | info | retune --threshold P [--window B:E]
 //   --capture FILE [--capture-cap MIB] with either: the line into a capture file
+//     publish --broker mqtt://HOST:PORT|mqtts://HOST:PORT [--prefix TOPIC]
+//             [--samples N] [--spool DIR] [--username NAME] [--cafile FILE]
+//             [--certfile FILE --keyfile FILE] [--drain-timeout S]
+//   M-OPT-QX-Vizoz serve --config FILE     (the station service; no --port)
 #pragma once
 
 #include <cstdint>
@@ -37,17 +41,31 @@ enum Exit : int {
   kBadProfile = 9,     // station: the profile is damaged, edited by hand, cut or lacks a field
   kOtherSensor = 10,   // station restore: another firmware or family, not confirmed
   kNotConfirmed = 11,  // station restore: a part reads back different from the profile
+  kNotDrained = 10,    // publish: measurements are still spooled at the end (as kOtherSensor)
+  kBrokerRefused = 11, // publish: the broker refused the login or its certificate (as kNotConfirmed)
 };
 
-enum class Verb { Identify, Get, Send, Compare, Record, Video, Study, Station, Info, Retune };
+enum class Verb { Identify, Get, Send, Compare, Record, Video, Study, Station, Info, Retune, Publish, Serve };
 enum class StationAction { Save, Check, Restore };
+// publish: where to, and how long to wait for the spool at the end.
+struct PublishOptions {
+  std::string broker;  // as given; checked by ParseBrokerUrl
+  std::string prefix;  // empty: qxvizoz/<host name>/COM<n>
+  std::string spool;   // empty: the default folder
+  std::string username;
+  std::string caFile;
+  std::string certFile;
+  std::string keyFile;
+  std::uint64_t samples = 0;   // 0: until stopped
+  double drainTimeout = 30.0;  // seconds
+};
 
 struct Options {
   std::string port;         // as given
   long baud = 19200;
   Verb verb = Verb::Identify;
   bool eeprom = false;      // get, send, compare: the memory
-  std::string file;         // get --to, send --from, compare FILE, record/video --out
+  std::string file;         // get --to, send --from, compare FILE, record/video --out, serve --config
   bool force = false;       // replace an existing output file
   int samples = 0;          // record
   double interval = 0.0;    // record, seconds
@@ -68,10 +86,11 @@ struct Options {
   int threshold = -1;       // retune --threshold, percent
   int windowBegin = -1;     // retune --window, pixels (-1: the sensor's)
   int windowEnd = -1;
+  PublishOptions publish;
 };
 
-// True when the arguments ask for the command line (--port is given, or
-// --replay with a verb).
+// True when the arguments ask for the command line (--port is given,
+// --replay with a verb, or the first argument is serve).
 bool Wanted(int argc, char** argv);
 // False, with the reason, for a wrong command line.
 bool Parse(int argc, char** argv, Options* options, std::string* error);

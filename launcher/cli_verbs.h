@@ -20,5 +20,9 @@ int Record(const Options& options);
 int Video(const Options& options);
 // A type-1 gauge study in RUN (cli_study.cpp).
 int Study(const Options& options);
+// RUN published to an MQTT broker (cli_publish.cpp).
+int Publish(const Options& options);
+// The station service (cli_serve.cpp).
+int Serve(const Options& options);
 
 }  // namespace qx::cli

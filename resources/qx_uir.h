@@ -77,6 +77,8 @@ constexpr int MAIN_EXPORT = 77;       // exports the graph shown above the bar g
 constexpr int MAIN_COMPARE = 90;      // opens the compare panel
 constexpr int MAIN_TOGG_LARGE = 91;   // shows the large measured-value window
 constexpr int MAIN_CAPTURE = 93;      // captures the line into a file (toggle)
+constexpr int MAIN_PUBLISH = 94;      // PUBLISH toggle: measurements to the MQTT broker
+constexpr int MAIN_PUBLISH_STATE = 95;  // the publisher's state, in the header
 
 // ---- Parameter set I panel ----
 constexpr int PARA1_EVALMODE = 2;

@@ -10,6 +10,7 @@
 #include "resources/qx_uir.h"
 #include "session/com_devices.h"
 #include "session/station_settings.h"
+#include "session/publish_panel.h"
 #include "shell/panel_handles.h"
 
 std::string appini_pathname;
@@ -38,6 +39,7 @@ void ApplyPlacement(IniText ini) {
 }  // namespace
 
 void ReadAppVarFromIniFile(ParameterRecord& record, const char* path) {
+  StationMqttSettings() = MqttSettings{};
   if (GetFileInfo(path, nullptr) < 0) SetCtrlVal(pConn, CONN_COMPORT, 1);
   IniText ini = Ini_New(0);
   if (Ini_ReadFromFile(ini, path) < 0) {
@@ -57,6 +59,7 @@ void ReadAppVarFromIniFile(ParameterRecord& record, const char* path) {
   ApplyPlacement(ini);
   ReadComDevices(ini);
   TheStationSettings().Read(ini);
+  ReadMqttSection(ini, &StationMqttSettings());
   Ini_Dispose(ini);
   // The baud-rate ring is also the panel field of RS-232-Baudrate.  Until a
   // sensor's parameter set is read, that field names the rate the line runs
@@ -86,6 +89,7 @@ void WriteAppVarToIniFile(const ParameterRecord& /*record*/, const char* path) {
   Ini_PutInt(ini, "HARDWAREINFO", "Hardware-Type", (HWTYPE >= 1 && HWTYPE <= 3) ? HWTYPE : 0);
   WriteComDevices(ini);
   TheStationSettings().Write(ini);
+  WriteMqttSection(ini, StationMqttSettings());
   Ini_WriteToFile(ini, path);
   Ini_Dispose(ini);
   SetFileAttrs(path, -1, -1, 1, -1);

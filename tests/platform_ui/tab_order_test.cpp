@@ -25,8 +25,8 @@ Names operator+(Names a, const Names& b) {
 
 const Names kTopRow{"CONNECT button", "RUN button",    "STOP button",   "VIDEO button", "SEND button",
                     "GET button",     "RAM switch",    "EEPROM switch", "FILE switch"};
-// The CAPTURE toggle sits just above the row of the child-panel toggles.
-const Names kChildToggles{"CAPTURE toggle", "parameter set I toggle", "parameter set II toggle", "recorder toggle",
+// PUBLISH and CAPTURE sit just above the row of the child-panel toggles.
+const Names kChildToggles{"PUBLISH toggle", "CAPTURE toggle", "parameter set I toggle", "parameter set II toggle", "recorder toggle",
                           "calibration toggle"};
 // ZOOM, RAW, RESET and RESET STATISTICS start hidden.  LARGE and EXPORT, a
 // row at the top right of the graphs, form a column of their own right of

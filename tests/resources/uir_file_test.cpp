@@ -251,6 +251,8 @@ const std::vector<ControlCase>& controlCases() {
 
       {PANEL_MAIN, MAIN_COMPARE, "command", "COMPARE button", "CC_BTNCompare", false},
       {PANEL_MAIN, MAIN_CAPTURE, "toggle", "CAPTURE toggle", "CC_TOGGBTNCapture", false},
+      {PANEL_MAIN, MAIN_PUBLISH, "toggle", "PUBLISH toggle", "CC_TOGGBTNPublish", false},
+      {PANEL_MAIN, MAIN_PUBLISH_STATE, "string", "publish state display", "", true},
       {PANEL_COMPARE, CMP_TITLE, "textmsg", "compare title", "", false},
       {PANEL_COMPARE, CMP_FILE, "textmsg", "compare file", "", false},
       {PANEL_COMPARE, CMP_TABLE0, "table", "PARA0 comparison", "", false},

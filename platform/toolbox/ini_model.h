@@ -10,6 +10,7 @@
 struct IniItem {
   std::string key;    // as put, or trimmed as read
   std::string value;  // the whole value (a "key LineNNNN" run is joined on reading)
+  std::size_t line = 0;  // the file's line it was read from (a run's first); 0 when put
 };
 
 struct IniSection {

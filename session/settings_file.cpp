@@ -1,0 +1,93 @@
+// Settings file bytes to values.
+#include "session/settings_file.h"
+
+#include <iterator>
+
+#include "platform/toolbox/ini_text.h"
+
+namespace {
+
+constexpr int kMaxPort = 255;
+constexpr int kMaxBaudCode = 4;
+
+std::string Where(const char* section, const IniItem& item) {
+  return std::string("[") + section + "] " + item.key;
+}
+
+// The item's integer: empty when the key is missing or empty; a problem when
+// it holds something else.
+std::optional<int> Int(IniFile& ini, const char* section, const char* key, SettingsValues& out) {
+  const IniItem* item = qx::ini::lookup(ini, section, key);
+  if (!item) return std::nullopt;
+  const auto parsed = qx::ini::parseInt(item->value);
+  if (parsed.status == qx::ini::IntStatus::kInvalid)
+    out.problems.push_back({item->line, Where(section, *item), "\"" + item->value + "\" is not a whole number"});
+  if (parsed.status != qx::ini::IntStatus::kValid) return std::nullopt;
+  return parsed.value;
+}
+
+std::optional<int> Ranged(IniFile& ini, const char* section, const char* key, int least, int most,
+                          SettingsValues& out) {
+  const std::optional<int> value = Int(ini, section, key, out);
+  if (!value || (*value >= least && *value <= most)) return value;
+  const IniItem* item = qx::ini::lookup(ini, section, key);
+  out.problems.push_back({item->line, Where(section, *item),
+                          "is " + std::to_string(*value) + ", not " + std::to_string(least) + ".." +
+                              std::to_string(most)});
+  return std::nullopt;
+}
+
+// "COM<n>" (any letter case) with n in 1..255 written without leading zeros.
+int ComKey(std::string_view key) {
+  key = qx::ini::trim(key);
+  if (key.size() < 4 || key.size() > 6 || !qx::ini::sameName(key.substr(0, 3), "COM") || key[3] == '0')
+    return 0;
+  int port = 0;
+  for (char c : key.substr(3)) {
+    if (c < '0' || c > '9') return 0;
+    port = port * 10 + (c - '0');
+  }
+  return port <= kMaxPort ? port : 0;
+}
+
+void ComDevices(IniFile& ini, SettingsValues& out) {
+  IniSection* section = qx::ini::findSection(ini, "COM DEVICES");
+  if (!section) return;
+  for (const IniItem& item : section->items) {
+    const int port = ComKey(item.key);
+    // The first item of a port counts, as a lookup finds it; an empty or
+    // refused one leaves the port without a choice.
+    if (port == 0 || out.comDevices.count(port)) continue;
+    const bool absolute = !item.value.empty() && item.value.front() == '/';
+    if (!item.value.empty() && !absolute)
+      out.problems.push_back({item.line, "[COM DEVICES] " + item.key, "is no absolute device path"});
+    out.comDevices.emplace(port, absolute ? item.value : std::string());
+  }
+  // A port whose first item was refused keeps no choice.
+  for (auto it = out.comDevices.begin(); it != out.comDevices.end();)
+    it = it->second.empty() ? out.comDevices.erase(it) : std::next(it);
+}
+
+}  // namespace
+
+SettingsValues ParseSettingsFile(std::string_view bytes) {
+  qx::ini::IniParse read = qx::ini::parse(bytes);
+  SettingsValues out;
+  for (const auto& note : read.ignored) out.problems.push_back({note.line, {}, note.what});
+  IniFile& ini = read.ini;
+  out.port = Ranged(ini, "CONNECTION", "COM Port", 1, kMaxPort, out);
+  out.baud = Ranged(ini, "CONNECTION", "Baudrate", 0, kMaxBaudCode, out);
+  out.maximised = Int(ini, "APPLICATION", "Panel max", out);
+  out.left = Int(ini, "APPLICATION", "Panel pos. x", out);
+  out.top = Int(ini, "APPLICATION", "Panel pos. y", out);
+  out.width = Int(ini, "APPLICATION", "Panel width", out);
+  out.height = Int(ini, "APPLICATION", "Panel height", out);
+  ComDevices(ini, out);
+  return out;
+}
+
+std::string SettingsProblemText(const SettingsProblem& problem) {
+  std::string text = "line " + std::to_string(problem.line);
+  if (!problem.key.empty()) text += ", " + problem.key;
+  return text + ": " + problem.what;
+}

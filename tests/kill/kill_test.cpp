@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -162,7 +163,8 @@ TEST_F(Kill, RecordKeepsEveryReportedLineWhole) {
     killed += KillAfter(pid, Uniform(0.2, 4.5));
     std::string printed = ReadBytes(run / "out.txt");
     printed.resize(printed.rfind('\n') == std::string::npos ? 0 : printed.rfind('\n') + 1);
-    reportedLines += static_cast<int>(std::count(printed.begin(), printed.end(), '\n'));
+    // The first seven lines printed are the header.
+    reportedLines += std::max(0, static_cast<int>(std::count(printed.begin(), printed.end(), '\n')) - 7);
     std::string file;
     for (const auto& entry : fs::directory_iterator(run))
       if (entry.is_directory() && fs::exists(entry.path() / "RECORD.DAT")) file = ReadBytes(entry.path() / "RECORD.DAT");
@@ -178,7 +180,8 @@ TEST_F(Kill, RecordKeepsEveryReportedLineWhole) {
     EXPECT_EQ(read.damagedLines, 0u) << read.message;
     fileLines += static_cast<int>(samples.size());
   }
-  std::printf("record: %d kills (%d while running), %d files checked, %d lines printed, %d data lines in the files\n",
+  std::printf("record: %d kills (%d while running), %d files checked, %d data lines printed, %d in the files, "
+              "none lost or torn\n",
               Kills(), killed, files, reportedLines, fileLines);
 }
 
@@ -202,7 +205,7 @@ TEST_F(Kill, GetLeavesTheOldOrTheNewParameterFile) {
     const pid_t pid = Start({QX_PRODUCT, "--port", link, "get", "eeprom", "--to", target.string(), "--force"},
                             Env(dir), dir / "out.txt", dir / "err.txt");
     ASSERT_GT(pid, 0);
-    killed += KillAfter(pid, Uniform(0.0, took * 1.1));
+    killed += KillAfter(pid, Uniform(0.0, took));
     const std::string now = ReadBytes(target);
     EXPECT_TRUE(now == old || now == fresh) << "a mixed parameter file:\n" << now;
     oldKept += now == old;

@@ -11,6 +11,12 @@
 // QX_KILLS sets the kills per kind (default 3, the nightly run 200:
 // scripts/kill_test.sh) and QX_KILL_SEED the seed (default 1).  Each kind
 // prints its counts.
+//
+// Another file kind joins as one more test of the same shape: start what
+// writes it (Start), KillAfter a seeded moment, then check the file against
+// what the program had reported (standard output) with the file's parser
+// over bytes.  The capture file and the publish spool are meant to come in
+// this way: everything acknowledged as written opens and is there.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,5 +1,5 @@
 // Fuzz target 2: the INI text as the settings file and the parameter files
-// use it.  The input is the file's bytes, handed to the pure parsers (no
+// use it.  The input is the file's bytes, parsed once and read as both (no
 // file is written or read).  Checked: no value holds a line end and every
 // line number is within the file; the settings keep their accepted ranges;
 // a parameter file formatted from what was read parses back to the same
@@ -17,10 +17,9 @@
 namespace qx::fuzz {
 namespace {
 
-void CheckIni(std::string_view bytes) {
+void CheckIni(std::string_view bytes, const qx::ini::IniParse& read) {
   const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n') +
                                                      std::count(bytes.begin(), bytes.end(), '\r')) + 1;
-  const qx::ini::IniParse read = qx::ini::parse(bytes);
   for (const auto& section : read.ini.sections)
     for (const auto& item : section.items) {
       if (item.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
@@ -42,8 +41,8 @@ const ParameterRecord& Defaults() {
   return defaults;
 }
 
-void ReadAsParameterFile(std::string_view bytes) {
-  const ParaFileParse read = ParseParaFile(bytes, Defaults());
+void ReadAsParameterFile(const qx::ini::IniParse& ini) {
+  const ParaFileParse read = ParaFromIni(ini.ini, Defaults());
   for (const auto& problem : read.problems)
     if (problem.line < 1 || ParaFileProblemText(problem).empty()) Broken("a parameter problem without a line");
   const ParaFileParse again = ParseParaFile(FormatParaFile(read.record), Defaults());
@@ -53,8 +52,8 @@ void ReadAsParameterFile(std::string_view bytes) {
     Broken("a formatted parameter file lacks a field");
 }
 
-void ReadAsSettingsFile(std::string_view bytes) {
-  const SettingsValues s = ParseSettingsFile(bytes);
+void ReadAsSettingsFile(const qx::ini::IniParse& ini) {
+  const SettingsValues s = SettingsFromIni(ini);
   if (s.port && (*s.port < 1 || *s.port > 255)) Broken("settings file set a COM port outside 1..255");
   if (s.baud && (*s.baud < 0 || *s.baud > 4)) Broken("settings file set a baud-rate code outside 0..4");
   for (const auto& [port, device] : s.comDevices)
@@ -66,9 +65,12 @@ void ReadAsSettingsFile(std::string_view bytes) {
 
 int IniFiles(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  CheckIni(bytes);
-  ReadAsParameterFile(bytes);
-  ReadAsSettingsFile(bytes);
+  // Parsed once for all three readings (ParseParaFile and ParseSettingsFile
+  // are these same calls behind one parse).
+  const qx::ini::IniParse read = qx::ini::parse(bytes);
+  CheckIni(bytes, read);
+  ReadAsParameterFile(read);
+  ReadAsSettingsFile(read);
   return 0;
 }
 

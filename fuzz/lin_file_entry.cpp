@@ -15,16 +15,16 @@ namespace {
 
 LinFileParse ParseFor(std::string_view bytes, std::size_t words) {
   LinFileParse read = ParseLinFile(bytes, words);
-  if (std::any_of(read.numbers.begin() + static_cast<std::ptrdiff_t>(words), read.numbers.end(),
-                  [](std::uint16_t v) { return v != 0; }))
+  // Counted by the standard library, whose compares are not traced.
+  const auto zeros = [](auto from, auto to) { return std::count(from, to, std::uint16_t{0}) == to - from; };
+  if (!zeros(read.numbers.begin() + static_cast<std::ptrdiff_t>(words), read.numbers.end()))
     Broken("the parser wrote past the table");
   if (read.result == 0) {
     if (read.error.kind != ArrayReadError::Kind::None) Broken("a read table carries an error");
     return read;
   }
   if (read.result > 0) Broken("the parser gave a positive failure");
-  if (std::any_of(read.numbers.begin(), read.numbers.end(), [](std::uint16_t v) { return v != 0; }))
-    Broken("a refused file filled the table");
+  if (!zeros(read.numbers.begin(), read.numbers.end())) Broken("a refused file filled the table");
   if (read.error.kind == ArrayReadError::Kind::CannotRead) Broken("bytes in memory cannot be unreadable");
   if (LinFileProblem(read.error, words).empty()) Broken("a refused file has no explanation");
   if (read.error.kind == ArrayReadError::Kind::BadNumber && read.error.line < 1) Broken("a bad number without a line");

@@ -17,12 +17,16 @@ constexpr int kNotAnInteger = -4;      // as Ini_GetInt answers such a value
 }  // namespace
 
 ParaFileParse ParseParaFile(std::string_view bytes, const ParameterRecord& base) {
-  qx::ini::IniParse read = qx::ini::parse(bytes);
+  return ParaFromIni(qx::ini::parse(bytes).ini, base);
+}
+
+ParaFileParse ParaFromIni(const IniFile& ini, const ParameterRecord& base) {
   ParaFileParse out{base, {}, {}};
   out.results.fill(0);
+  const qx::ini::ItemIndex sets[2] = {{ini, "PARA0"}, {ini, "PARA1"}};
   const auto& fields = ParaFields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const IniItem* item = qx::ini::lookup(read.ini, fields[i].section, fields[i].key);
+    const IniItem* item = sets[std::string_view(fields[i].section) == "PARA0" ? 0 : 1].find(fields[i].key);
     if (!item) continue;
     const auto parsed = qx::ini::parseInt(item->value);
     switch (parsed.status) {

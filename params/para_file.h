@@ -14,6 +14,8 @@
 #include "com232/parameter.h"
 #include "params/para_fields.h"
 
+struct IniFile;
+
 // Writes both sets; 0 when the file was written, negative when not.
 int SendParaToFileI(const ParameterRecord& record, const char* path);
 // Reads both sets into the record.  Only while an identified sensor's family
@@ -45,6 +47,8 @@ struct ParaFileParse {
 };
 // The file's bytes over `base`: pure, whatever sensor is connected.
 ParaFileParse ParseParaFile(std::string_view bytes, const ParameterRecord& base);
+// The same over a file already parsed as INI text.
+ParaFileParse ParaFromIni(const IniFile& ini, const ParameterRecord& base);
 // "line 4, [PARA0] Power: \"high\" is not a whole number"
 std::string ParaFileProblemText(const ParaFileProblem& problem);
 

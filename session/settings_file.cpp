@@ -14,24 +14,29 @@ std::string Where(const char* section, const IniItem& item) {
   return std::string("[") + section + "] " + item.key;
 }
 
+// The items of one section, by name.
+struct Section {
+  const char* name;
+  qx::ini::ItemIndex items;
+};
+
 // The item's integer: empty when the key is missing or empty; a problem when
 // it holds something else.
-std::optional<int> Int(IniFile& ini, const char* section, const char* key, SettingsValues& out) {
-  const IniItem* item = qx::ini::lookup(ini, section, key);
+std::optional<int> Int(const Section& section, const char* key, SettingsValues& out) {
+  const IniItem* item = section.items.find(key);
   if (!item) return std::nullopt;
   const auto parsed = qx::ini::parseInt(item->value);
   if (parsed.status == qx::ini::IntStatus::kInvalid)
-    out.problems.push_back({item->line, Where(section, *item), "\"" + item->value + "\" is not a whole number"});
+    out.problems.push_back({item->line, Where(section.name, *item), "\"" + item->value + "\" is not a whole number"});
   if (parsed.status != qx::ini::IntStatus::kValid) return std::nullopt;
   return parsed.value;
 }
 
-std::optional<int> Ranged(IniFile& ini, const char* section, const char* key, int least, int most,
-                          SettingsValues& out) {
-  const std::optional<int> value = Int(ini, section, key, out);
+std::optional<int> Ranged(const Section& section, const char* key, int least, int most, SettingsValues& out) {
+  const std::optional<int> value = Int(section, key, out);
   if (!value || (*value >= least && *value <= most)) return value;
-  const IniItem* item = qx::ini::lookup(ini, section, key);
-  out.problems.push_back({item->line, Where(section, *item),
+  const IniItem* item = section.items.find(key);
+  out.problems.push_back({item->line, Where(section.name, *item),
                           "is " + std::to_string(*value) + ", not " + std::to_string(least) + ".." +
                               std::to_string(most)});
   return std::nullopt;
@@ -50,8 +55,10 @@ int ComKey(std::string_view key) {
   return port <= kMaxPort ? port : 0;
 }
 
-void ComDevices(IniFile& ini, SettingsValues& out) {
-  IniSection* section = qx::ini::findSection(ini, "COM DEVICES");
+void ComDevices(const IniFile& ini, SettingsValues& out) {
+  const IniSection* section = nullptr;
+  for (const auto& s : ini.sections)
+    if (!section && qx::ini::sameName(s.name, "COM DEVICES")) section = &s;
   if (!section) return;
   for (const IniItem& item : section->items) {
     const int port = ComKey(item.key);
@@ -70,19 +77,21 @@ void ComDevices(IniFile& ini, SettingsValues& out) {
 
 }  // namespace
 
-SettingsValues ParseSettingsFile(std::string_view bytes) {
-  qx::ini::IniParse read = qx::ini::parse(bytes);
+SettingsValues ParseSettingsFile(std::string_view bytes) { return SettingsFromIni(qx::ini::parse(bytes)); }
+
+SettingsValues SettingsFromIni(const qx::ini::IniParse& read) {
   SettingsValues out;
   for (const auto& note : read.ignored) out.problems.push_back({note.line, {}, note.what});
-  IniFile& ini = read.ini;
-  out.port = Ranged(ini, "CONNECTION", "COM Port", 1, kMaxPort, out);
-  out.baud = Ranged(ini, "CONNECTION", "Baudrate", 0, kMaxBaudCode, out);
-  out.maximised = Int(ini, "APPLICATION", "Panel max", out);
-  out.left = Int(ini, "APPLICATION", "Panel pos. x", out);
-  out.top = Int(ini, "APPLICATION", "Panel pos. y", out);
-  out.width = Int(ini, "APPLICATION", "Panel width", out);
-  out.height = Int(ini, "APPLICATION", "Panel height", out);
-  ComDevices(ini, out);
+  const Section connection{"CONNECTION", {read.ini, "CONNECTION"}};
+  const Section application{"APPLICATION", {read.ini, "APPLICATION"}};
+  out.port = Ranged(connection, "COM Port", 1, kMaxPort, out);
+  out.baud = Ranged(connection, "Baudrate", 0, kMaxBaudCode, out);
+  out.maximised = Int(application, "Panel max", out);
+  out.left = Int(application, "Panel pos. x", out);
+  out.top = Int(application, "Panel pos. y", out);
+  out.width = Int(application, "Panel width", out);
+  out.height = Int(application, "Panel height", out);
+  ComDevices(read.ini, out);
   return out;
 }
 

@@ -33,6 +33,11 @@ struct SettingsValues {
 };
 
 SettingsValues ParseSettingsFile(std::string_view bytes);
+// The same over a file already parsed as INI text.
+namespace qx::ini {
+struct IniParse;
+}
+SettingsValues SettingsFromIni(const qx::ini::IniParse& read);
 
 // "line 3, [CONNECTION] COM Port: is 300, not 1..255"
 std::string SettingsProblemText(const SettingsProblem& problem);

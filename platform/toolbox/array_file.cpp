@@ -89,9 +89,14 @@ bool parseAs(std::string_view token, T& out) {
   }
 }
 
-bool isSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == ',';
-}
+// White space and commas, as a table: one look-up a byte.
+constexpr std::array<bool, 256> kSeparators = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f', ','}) table[c] = true;
+  return table;
+}();
+
+bool isSeparator(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
 
 // Takes the first `count` numbers of text fed in any number of pieces into
 // `values`; on failure `error` says why and where.  No file access here.
@@ -107,18 +112,24 @@ class NumberScanner {
   std::size_t line() const { return line_; }
 
   void feed(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size() && !done(); ++i) {
-      const char c = bytes[i];
-      if (isSeparator(c)) {
+    std::size_t i = 0;
+    while (i < bytes.size() && !done()) {
+      if (isSeparator(bytes[i])) {
         takeToken();
-        if (c == '\n') ++line_;
-      } else {
-        if (token_.empty()) tokenLine_ = line_;
-        token_.push_back(c);
-        // No number is this long: stop here rather than read on through a
-        // file without separators (binary data, a device that never ends).
-        if (token_.size() > kMaxToken) takeToken();
+        if (bytes[i] == '\n') ++line_;
+        ++i;
+        continue;
       }
+      // The run of non-separators, taken at once.  No number is longer than
+      // kMaxToken: a token past it is taken at once rather than read on
+      // through a file without separators (binary data, a device that never
+      // ends).
+      std::size_t end = i;
+      while (end < bytes.size() && !isSeparator(bytes[end]) && token_.size() + (end - i) <= kMaxToken) ++end;
+      if (token_.empty()) tokenLine_ = line_;
+      token_.append(bytes.substr(i, end - i));
+      i = end;
+      if (token_.size() > kMaxToken) takeToken();
     }
   }
 

@@ -45,6 +45,13 @@ void ReadAsParameterFile(const qx::ini::IniParse& ini) {
   const ParaFileParse read = ParaFromIni(ini.ini, Defaults());
   for (const auto& problem : read.problems)
     if (problem.line < 1 || ParaFileProblemText(problem).empty()) Broken("a parameter problem without a line");
+  // The round trip depends on the record alone: a record just checked (most
+  // inputs leave the defaults) is not checked again.
+  static ParameterRecord lastChecked = Defaults();
+  static bool checkedOnce = false;
+  if (checkedOnce && std::memcmp(&read.record, &lastChecked, sizeof lastChecked) == 0) return;
+  checkedOnce = true;
+  lastChecked = read.record;
   const ParaFileParse again = ParseParaFile(FormatParaFile(read.record), Defaults());
   if (std::memcmp(&read.record, &again.record, sizeof read.record) != 0)
     Broken("a formatted parameter file reads back differently");

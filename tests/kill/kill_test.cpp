@@ -211,7 +211,9 @@ TEST_F(Kill, GetLeavesTheOldOrTheNewParameterFile) {
     const pid_t pid = Start({QX_PRODUCT, "--port", link, "get", "eeprom", "--to", target.string(), "--force"},
                             Env(dir), dir / "out.txt", dir / "err.txt");
     ASSERT_GT(pid, 0);
-    killed += KillAfter(pid, Uniform(0.0, took));
+    // The file is written at the end of a run, whose length varies with the
+    // machine's load: moments around it.
+    killed += KillAfter(pid, Uniform(0.5 * took, 1.6 * took));
     const std::string now = ReadBytes(target);
     EXPECT_TRUE(now == old || now == fresh) << "a mixed parameter file:\n" << now;
     oldKept += now == old;

@@ -37,6 +37,8 @@ TEST(ParaParse, FieldsAndProblems) {
        {"line 3, [PARA1] um-Slope: \"4294967296\" is not a whole number"}},
       {"16-bit field takes the low bits", "[PARA0]\nPower = 65537\n", 1, 22, 33, {}},
       {"wrong section", "[PARA1]\nPower = 500\n", 11, 22, 33, {}},
+      {"names in any case, the first of each wins", "[para0]\n  power  = 1\nPOWER = 2\n[PARA0]\nTeach-Value = 3\n",
+       1, 22, 33, {}},
       {"not an INI file", std::string("\x89PNG\r\n\x1a\n", 8), 11, 22, 33, {}},
   };
   for (const Case& c : cases) {

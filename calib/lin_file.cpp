@@ -57,6 +57,13 @@ bool ChooseLinFile() {
 
 }  // namespace
 
+LinFileParse ParseLinFile(std::string_view bytes, std::size_t words) {
+  LinFileParse out;
+  if (words > out.numbers.size()) words = out.numbers.size();
+  out.result = TextToArray(bytes, out.numbers.data(), VAL_UNSIGNED_SHORT_INTEGER, words, &out.error);
+  return out;
+}
+
 std::size_t LinTableWords() { return hwtype == kShortTableType ? kShortTable : kLongTable; }
 
 std::string LinFileProblem(const ArrayReadError& error, std::size_t needed) {

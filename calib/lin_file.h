@@ -17,6 +17,16 @@ extern std::array<std::uint16_t, 2048> linArray;
 // Path of the chosen linearisation file.
 extern std::string file_name;
 
+// The file's first `words` numbers (at most 2048), as the file holds them.
+// result 0: accepted, `numbers` filled up to `words` (the rest 0).
+// Negative: refused, `numbers` all 0, `error` says what and where.
+struct LinFileParse {
+  int result = 0;
+  std::array<std::uint16_t, 2048> numbers{};
+  ArrayReadError error;
+};
+LinFileParse ParseLinFile(std::string_view bytes, std::size_t words);
+
 // Words of the table for the connected sensor: 1024 when hwtype is 400,
 // otherwise 2048.
 std::size_t LinTableWords();

@@ -1,80 +1,83 @@
-// Fuzz target 2: the INI reader as the settings file and the parameter
-// files use it.  The input is the file.  It is read as a parameter file
-// (with an identified sensor, so every key is taken) and as the settings
-// file; every key of both is looked up as an integer and as text.  Checked:
-// the settings keep their accepted ranges, and a parameter file written from
-// what was read reads back to the same record.
+// Fuzz target 2: the INI text as the settings file and the parameter files
+// use it.  The input is the file's bytes, parsed once and read as both (no
+// file is written or read).  Checked: no value holds a line end and every
+// line number is within the file; the settings keep their accepted ranges;
+// a parameter file formatted from what was read parses back to the same
+// record, every field an integer.
+#include <algorithm>
 #include <cstring>
-#include <string>
+#include <string_view>
 
-#include "com232/hardware.h"
-#include "com232/link.h"
 #include "com232/parameter.h"
 #include "fuzz/fuzz_entries.h"
-#include "fuzz/scratch_file.h"
 #include "params/para_file.h"
-#include "platform/ini.h"
-#include "session/settings.h"
+#include "platform/toolbox/ini_text.h"
+#include "session/settings_file.h"
 
 namespace qx::fuzz {
 namespace {
 
-struct Key {
-  const char* section;
-  const char* key;
-};
-
-constexpr Key kKeys[] = {
-    {"CONNECTION", "COM Port"},       {"CONNECTION", "Baudrate"},       {"APPLICATION", "Panel max"},
-    {"APPLICATION", "Panel pos. x"},  {"APPLICATION", "Panel pos. y"},  {"APPLICATION", "Panel width"},
-    {"APPLICATION", "Panel height"},  {"HARDWAREINFO", "Hardware-Type"}, {"PARA0", "Power"},
-    {"PARA0", "Teach-Value"},         {"PARA0", "Video-Thd-Mode"},      {"PARA1", "Video-Thd-Fix"},
-    {"PARA1", "um-Slope"},            {"PARA1", "um-Offset"},           {"PARA1", "Para11"},
-};
-
-void LookUpEveryKey(const std::string& path) {
-  IniText ini = Ini_New(0);
-  Ini_ReadFromFile(ini, path.c_str());
-  for (const Key& k : kKeys) {
-    int value = 0;
-    Ini_GetInt(ini, k.section, k.key, &value);
-    std::string text;
-    if (Ini_GetString(ini, k.section, k.key, &text) > 0 && text.find_first_of("\r\n") != std::string::npos)
-      Broken("a value holds a line end");
+void CheckIni(std::string_view bytes, const qx::ini::IniParse& read) {
+  const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n') +
+                                                     std::count(bytes.begin(), bytes.end(), '\r')) + 1;
+  for (const auto& section : read.ini.sections)
+    for (const auto& item : section.items) {
+      if (item.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        Broken("a value holds a line end");
+      if (item.line < 1 || item.line > lines) Broken("an item's line is outside the file");
+    }
+  std::size_t last = 0;
+  for (const auto& note : read.ignored) {
+    if (note.line < last || note.line > lines) Broken("an ignored line is out of order or outside the file");
+    last = note.line;
   }
-  Ini_Dispose(ini);
 }
 
-void ReadAsParameterFile(const std::string& path) {
-  const std::uint16_t family = HWTYPE;
-  HWTYPE = 1;
-  SetParameterDefaults();
-  ParameterRecord read = parameter;
-  ReadParaFromFileI(read, path.c_str());
-
-  const std::string copy = ScratchDir() + "/written.ini";
-  if (SendParaToFileI(read, copy.c_str()) != 0) Broken("a parameter file could not be written");
-  ParameterRecord again = parameter;
-  ReadParaFromFileI(again, copy.c_str());
-  if (std::memcmp(&read, &again, sizeof read) != 0) Broken("a written parameter file reads back differently");
-  HWTYPE = family;
+const ParameterRecord& Defaults() {
+  static const ParameterRecord defaults = [] {
+    SetParameterDefaults();
+    return parameter;
+  }();
+  return defaults;
 }
 
-void ReadAsSettingsFile(const std::string& path) {
-  rs232port = 1;
-  rs232baudrate = 1;
-  ReadAppVarFromIniFile(parameter, path.c_str());
-  if (rs232port < 1 || rs232port > 255) Broken("settings file set a COM port outside 1..255");
-  if (rs232baudrate > 4) Broken("settings file set a baud-rate code outside 0..4");
+void ReadAsParameterFile(const qx::ini::IniParse& ini) {
+  const ParaFileParse read = ParaFromIni(ini.ini, Defaults());
+  for (const auto& problem : read.problems)
+    if (problem.line < 1 || ParaFileProblemText(problem).empty()) Broken("a parameter problem without a line");
+  // The round trip depends on the record alone: a record just checked (most
+  // inputs leave the defaults) is not checked again.
+  static ParameterRecord lastChecked = Defaults();
+  static bool checkedOnce = false;
+  if (checkedOnce && std::memcmp(&read.record, &lastChecked, sizeof lastChecked) == 0) return;
+  checkedOnce = true;
+  lastChecked = read.record;
+  const ParaFileParse again = ParseParaFile(FormatParaFile(read.record), Defaults());
+  if (std::memcmp(&read.record, &again.record, sizeof read.record) != 0)
+    Broken("a formatted parameter file reads back differently");
+  if (!again.problems.empty() || std::any_of(again.results.begin(), again.results.end(), [](int r) { return r <= 0; }))
+    Broken("a formatted parameter file lacks a field");
+}
+
+void ReadAsSettingsFile(const qx::ini::IniParse& ini) {
+  const SettingsValues s = SettingsFromIni(ini);
+  if (s.port && (*s.port < 1 || *s.port > 255)) Broken("settings file set a COM port outside 1..255");
+  if (s.baud && (*s.baud < 0 || *s.baud > 4)) Broken("settings file set a baud-rate code outside 0..4");
+  for (const auto& [port, device] : s.comDevices)
+    if (port < 1 || port > 255 || device.empty() || device.front() != '/')
+      Broken("settings file chose a device that is no absolute path");
 }
 
 }  // namespace
 
 int IniFiles(const std::uint8_t* data, std::size_t size) {
-  const std::string path = WriteScratchFile("input.ini", data, size);
-  LookUpEveryKey(path);
-  ReadAsParameterFile(path);
-  ReadAsSettingsFile(path);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // Parsed once for all three readings (ParseParaFile and ParseSettingsFile
+  // are these same calls behind one parse).
+  const qx::ini::IniParse read = qx::ini::parse(bytes);
+  CheckIni(bytes, read);
+  ReadAsParameterFile(read);
+  ReadAsSettingsFile(read);
   return 0;
 }
 

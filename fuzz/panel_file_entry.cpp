@@ -1,16 +1,14 @@
-// Fuzz target 4: the panel resource file.  The input is the file.  Of the
-// panel numbers it may hold (0 to 8), each one it holds is read, and one it
-// does not; a file that is no panel file at all is read once (every number
-// fails alike on it, and each read parses the whole file again).  A panel of
-// a few controls is also built, widgets and all, as loading it at start-up
-// would (offscreen), and discarded; building the product's large panels
-// costs milliseconds, so the seed corpus holds small panels of every kind of
-// control for that.  Checked: a read panel has controls of known kinds with
+// Fuzz target 4: the panel resource file.  The input is the file's bytes,
+// parsed once (no file is written or read).  Of the panel numbers it may
+// hold (0 to 8), each one it holds is read, and one it does not.  For one
+// input in eight (by its length) a panel of a few controls is also built,
+// widgets and all, as loading it at start-up would (offscreen), and
+// discarded: building costs about a hundred times the parse, so the rest
+// stay parse-only.  Checked: a read panel has controls of known kinds with
 // distinct positive numbers, and building it does not fail.
 #include <QApplication>
 #include <QByteArray>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
@@ -21,7 +19,6 @@
 #include <vector>
 
 #include "fuzz/fuzz_entries.h"
-#include "fuzz/scratch_file.h"
 #include "platform/clock.h"
 #include "platform/qt/panel.h"
 #include "platform/qt/uir_file.h"
@@ -31,6 +28,7 @@ namespace {
 
 constexpr int kLastPanelNumber = 8;  // the product's panels are 1..6
 constexpr std::size_t kMostControlsBuilt = 8;
+constexpr std::size_t kBuildOneIn = 8;  // inputs whose length is a multiple of this build widgets
 
 // One offscreen application for the process, made on first use.
 void EnsureApplication() {
@@ -51,15 +49,11 @@ void CheckPanel(const qx::ui::PanelDef& panel) {
   }
 }
 
-// The panel numbers worth reading: those the file holds (found as the
-// reader finds them) and the first it does not; just one when the file is
-// no panel file.
-std::vector<int> NumbersToRead(const std::uint8_t* data, std::size_t size) {
-  const QJsonDocument doc = QJsonDocument::fromJson(
-      QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-  if (doc.isNull() || !doc.isObject() || !doc.object().value("panels").isArray()) return {1};
+// The panel numbers worth reading: those the file holds and the first it
+// does not.
+std::vector<int> NumbersToRead(const qx::ui::PanelFile& file) {
   std::array<bool, kLastPanelNumber + 1> held{};
-  for (const auto& item : doc.object().value("panels").toArray()) {
+  for (const auto& item : file.panels) {
     const int number = qx::ui::intKey(item.toObject(), "resource", 0);
     if (number >= 0 && number <= kLastPanelNumber) held[static_cast<std::size_t>(number)] = true;
   }
@@ -79,15 +73,26 @@ std::vector<int> NumbersToRead(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 int PanelFile(const std::uint8_t* data, std::size_t size) {
-  EnsureApplication();
-  // The virtual clock: widgets refresh only when asked, no timers are left.
-  qx::clock::useVirtualTime(true);
-  const std::string path = WriteScratchFile("panels.uir", data, size);
-  for (const int number : NumbersToRead(data, size)) {
-    qx::ui::PanelRead read = qx::ui::readPanel(QString::fromStdString(path), number);
-    if (read.error != 0) continue;
+  const QByteArray bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QString name = QStringLiteral("panels.uir");
+  const qx::ui::PanelFile file = qx::ui::parsePanelFile(bytes, name);
+  if (file.error != 0) {
+    if (file.message.isEmpty()) Broken("a refused panel file has no message");
+    return 0;
+  }
+  const bool build = size % kBuildOneIn == 0;
+  for (const int number : NumbersToRead(file)) {
+    qx::ui::PanelRead read = qx::ui::panelOf(file, number, name);
+    if (read.error != 0) {
+      if (read.message.isEmpty()) Broken("a refused panel has no message");
+      continue;
+    }
     CheckPanel(read.panel);
-    if (read.panel.controls.size() > kMostControlsBuilt) continue;
+    if (!build || read.panel.controls.size() > kMostControlsBuilt) continue;
+    EnsureApplication();
+    // The virtual clock: widgets refresh only when asked, no timers are left.
+    qx::clock::useVirtualTime(true);
     // Built and destroyed at once: nothing is shown.
     auto panel = std::make_unique<qx::ui::Panel>(1000 + number, read.panel, nullptr);
     if (panel->controlNumbers().size() != read.panel.controls.size()) Broken("a control was not built");

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace qx::files {
 // Makes GetProjectDir answer `directory` instead of the executable's
@@ -44,6 +45,8 @@ constexpr int VAL_TRUNCATE = 0;
 // negative.
 int AppendToFile(const char* path, const char* bytes, std::size_t count);
 
+// The text ArrayToFile writes (a valid data type, columns at least 1).
+std::string ArrayToText(const void* array, int dataType, std::size_t count, int columns, int separator);
 // Writes `count` numbers as ASCII text, `columns` per line separated by the
 // separator, each line ended by CR LF; appends or truncates.  Reals are
 // written in the shortest form that reads back as the same value.  An append
@@ -67,6 +70,10 @@ struct ArrayReadError {
 // not a number or out of range (the array is then unchanged); `error`, when
 // given, then says why and where.
 int FileToArray(const char* path, void* array, int dataType, std::size_t count,
+                ArrayReadError* error = nullptr);
+// The same rules over text in memory: a pure function of the bytes (the
+// reader of FileToArray).  0, or negative with `error` set; CannotRead never.
+int TextToArray(std::string_view text, void* array, int dataType, std::size_t count,
                 ArrayReadError* error = nullptr);
 
 // "MM-DD-YYYY" and "HH:MM:SS" of the clock's current local date and time.

@@ -23,10 +23,10 @@ bool AppendText(const std::string& path, const std::string& text) {
   return AppendToFile(path.c_str(), text.data(), text.size()) == 0;
 }
 
-// One number on a line of its own, written as the array writer writes it.
+// One number on a line of its own, as the array writer writes it.
 template <class T>
-bool AppendNumber(const std::string& path, T value, int dataType) {
-  return ArrayToFile(path.c_str(), &value, dataType, 1, 1, VAL_SEP_BY_TAB, VAL_APPEND) == 0;
+std::string NumberLine(T value, int dataType) {
+  return ArrayToText(&value, dataType, 1, 1, VAL_SEP_BY_TAB);
 }
 
 }  // namespace
@@ -48,18 +48,14 @@ bool writeFileHeader(const std::string& path, std::uint16_t mode, double interva
   // The offset is kept as µm + 32767 and the slope as µm per pixel x 1024.
   const std::int32_t offset = static_cast<std::int32_t>(parameter.um_Offset) - YOFFSET;
   const float slope = static_cast<float>(parameter.um_Slope) / 1024.0f;
-  // µ is the single byte 0xB5 in the file.
-  return AppendText(path, std::string("Date:\t") + DateStr() + "\r\n") &&
-         AppendText(path, std::string("Time:\t") + TimeStr() + "\r\n") &&
-         AppendText(path, "Time-Increment[s]:\t") &&
-         AppendNumber(path, interval, VAL_DOUBLE) &&
-         AppendText(path, "Number of Samples:\t") &&
-         AppendNumber(path, samples, VAL_UNSIGNED_SHORT_INTEGER) &&
-         AppendText(path, "Offset-Value [\xB5m]:\t") &&
-         AppendNumber(path, offset, VAL_INTEGER) &&
-         AppendText(path, "Slope-Value [\xB5m/pixel]:\t") &&
-         AppendNumber(path, slope, VAL_FLOAT) &&
-         AppendText(path, "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]\r\n");
+  // µ is the single byte 0xB5 in the file.  The header is one append, so
+  // a program killed while writing it leaves none of it, never half a line.
+  return AppendText(path, std::string("Date:\t") + DateStr() + "\r\n" + "Time:\t" + TimeStr() + "\r\n" +
+                              "Time-Increment[s]:\t" + NumberLine(interval, VAL_DOUBLE) +
+                              "Number of Samples:\t" + NumberLine(samples, VAL_UNSIGNED_SHORT_INTEGER) +
+                              "Offset-Value [\xB5m]:\t" + NumberLine(offset, VAL_INTEGER) +
+                              "Slope-Value [\xB5m/pixel]:\t" + NumberLine(slope, VAL_FLOAT) +
+                              "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]\r\n");
 }
 
 bool AppendRecordLine(const std::string& path) {

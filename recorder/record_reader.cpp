@@ -5,57 +5,46 @@
 #include <array>
 #include <charconv>
 #include <fstream>
+#include <string_view>
 
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-// Lines of a file, read a chunk at a time.  A line longer than the limit is
-// handed out as `overlong` (its text cut), so one endless line cannot fill
-// the memory; reading stops at the byte cap.
+// Lines of the bytes.  A line longer than the limit is handed out as
+// `overlong` (its text cut), so one endless line cannot fill the memory.
+// Bytes past the byte cap are not looked at; the line the cap cuts off is
+// dropped, as its last number may be cut too.
 class LineReader {
  public:
-  LineReader(std::ifstream& in, const RecordLimits& limits) : in_(in), limits_(limits) {}
+  LineReader(std::string_view bytes, const RecordLimits& limits)
+      : capped_(bytes.size() > limits.maxBytes),
+        bytes_(capped_ ? bytes.substr(0, static_cast<std::size_t>(limits.maxBytes)) : bytes),
+        maxLine_(limits.maxLineLength) {}
 
-  // False at the end of the file or at the byte cap.
+  // False at the end of the bytes or at the byte cap.
   bool Next(std::string* line, bool* overlong) {
     line->clear();
     *overlong = false;
-    for (;;) {
-      // A line cut off by the byte cap is dropped: its last number may be cut too.
-      if (pos_ == buffer_.size() && !Fill()) return !capped_ && (!line->empty() || *overlong);
-      const char c = buffer_[pos_++];
-      if (c == '\n') return true;
-      if (line->size() < limits_.maxLineLength)
-        *line += c;
-      else
-        *overlong = true;
+    if (pos_ >= bytes_.size()) return false;
+    std::size_t end = bytes_.find('\n', pos_);
+    if (end == std::string_view::npos) {
+      if (capped_) return false;
+      end = bytes_.size();
     }
+    const std::string_view text = bytes_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    *overlong = text.size() > maxLine_;
+    line->assign(text.substr(0, maxLine_));
+    return true;
   }
   bool capped() const { return capped_; }
-  std::uint64_t bytes() const { return bytes_; }
 
  private:
-  bool Fill() {
-    if (bytes_ >= limits_.maxBytes) {
-      capped_ = in_.peek() != std::char_traits<char>::eof();
-      return false;
-    }
-    const std::uint64_t room = limits_.maxBytes - bytes_;
-    buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, room)));
-    in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.resize(static_cast<std::size_t>(in_.gcount()));
-    bytes_ += buffer_.size();
-    pos_ = 0;
-    return !buffer_.empty();
-  }
-
-  std::ifstream& in_;
-  const RecordLimits& limits_;
-  std::string buffer_;
+  bool capped_;
+  std::string_view bytes_;
+  std::size_t maxLine_;
   std::size_t pos_ = 0;
-  std::uint64_t bytes_ = 0;
-  bool capped_ = false;
 };
 
 std::string WithoutCr(std::string s) {
@@ -167,13 +156,11 @@ std::string Summary(const RecordReadResult& r, std::size_t samples, const Record
 
 }  // namespace
 
-RecordReadResult ReadRecordFile(const std::string& path, RecordHeader* header,
-                                std::vector<RecordSample>* samples, const RecordLimits& limits) {
+RecordReadResult ParseRecord(std::string_view bytes, RecordHeader* header, std::vector<RecordSample>* samples,
+                             const RecordLimits& limits) {
   *header = RecordHeader{};
   samples->clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Refused("The file cannot be opened.");
-  LineReader lines(in, limits);
+  LineReader lines(bytes, limits);
   if (std::string why = ReadHeader(lines, header); !why.empty()) return Refused(why);
   RecordReadResult result{true, false, 0, 0, {}};
   std::string line;
@@ -197,4 +184,23 @@ RecordReadResult ReadRecordFile(const std::string& path, RecordHeader* header,
   result.partial = result.partial || lines.capped();
   result.message = Summary(result, samples->size(), limits);
   return result;
+}
+
+// Read, then parse: at most one byte past the cap is read, which tells
+// ParseRecord that the file goes on.
+RecordReadResult ReadRecordFile(const std::string& path, RecordHeader* header,
+                                std::vector<RecordSample>* samples, const RecordLimits& limits) {
+  *header = RecordHeader{};
+  samples->clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Refused("The file cannot be opened.");
+  std::string bytes;
+  std::vector<char> chunk(kChunk);
+  while (bytes.size() <= limits.maxBytes) {
+    const std::uint64_t room = limits.maxBytes + 1 - bytes.size();
+    in.read(chunk.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(chunk.size(), room)));
+    if (in.gcount() <= 0) break;
+    bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  return ParseRecord(bytes, header, samples, limits);
 }

@@ -8,11 +8,15 @@
 // line is skipped and counted, and past a cap the rest is left unread.  µ
 // may be the single byte 0xB5 (as the recorder writes it) or UTF-8 (a file
 // saved again by an editor); lines may end with CR LF or LF.
+//
+// ParseRecord is the rule over the file's bytes alone; ReadRecordFile reads
+// at most the byte cap (and one byte more) and hands them to it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct RecordSample {
@@ -48,6 +52,13 @@ struct RecordReadResult {
   std::size_t firstDamagedLine;  // 1-based line number, 0 when none
   std::string message;         // what the operator should know; empty when all went well
 };
+
+// The bytes of a record file into header and samples (both cleared first).
+// Bytes past limits.maxBytes are not looked at; that they exist makes the
+// result partial.  Refusals name the header line at fault; damaged data
+// lines are counted with the first one's line number.
+RecordReadResult ParseRecord(std::string_view bytes, RecordHeader* header, std::vector<RecordSample>* samples,
+                             const RecordLimits& limits = RecordLimits{});
 
 // Reads the file at `path` into header and samples (both cleared first).
 RecordReadResult ReadRecordFile(const std::string& path, RecordHeader* header,

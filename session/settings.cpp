@@ -6,60 +6,58 @@
 #include "params/parameter_panels.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/rs232.h"
+#include "platform/toolbox/ini_file_io.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "session/com_devices.h"
 #include "session/station_settings.h"
 #include "session/publish_panel.h"
+#include "session/settings_file.h"
 #include "shell/panel_handles.h"
 
 std::string appini_pathname;
 
 namespace {
 
-bool GetInt(IniText ini, const char* section, const char* key, int* value) {
-  return Ini_GetInt(ini, section, key, value) > 0;
-}
-
-void ApplyPlacement(IniText ini) {
-  int maximised = 0;
-  if (!GetInt(ini, "APPLICATION", "Panel max", &maximised)) return;
-  if (maximised == 1) {
+void ApplyPlacement(const SettingsValues& s) {
+  if (!s.maximised) return;
+  if (*s.maximised == 1) {
     SetPanelAttribute(pPA, ATTR_WINDOW_ZOOM, VAL_MAXIMIZE);
     return;
   }
-  int x = 0, y = 0, width = 0, height = 0;
-  if (GetInt(ini, "APPLICATION", "Panel pos. x", &x) && GetInt(ini, "APPLICATION", "Panel pos. y", &y))
-    SetPanelPos(pPA, y, x);
-  if (GetInt(ini, "APPLICATION", "Panel width", &width) &&
-      GetInt(ini, "APPLICATION", "Panel height", &height))
-    SetPanelSize(pPA, height, width);
+  if (s.left && s.top) SetPanelPos(pPA, *s.top, *s.left);
+  if (s.width && s.height) SetPanelSize(pPA, *s.height, *s.width);
 }
 
 }  // namespace
 
+// Read, then parse (settings_file.h), then apply.
 void ReadAppVarFromIniFile(ParameterRecord& record, const char* path) {
   StationMqttSettings() = MqttSettings{};
   if (GetFileInfo(path, nullptr) < 0) SetCtrlVal(pConn, CONN_COMPORT, 1);
-  IniText ini = Ini_New(0);
-  if (Ini_ReadFromFile(ini, path) < 0) {
+  std::string bytes;
+  if (qx::ini::readBytes(path, bytes) < 0) {
     SetCtrlVal(pConn, CONN_COMPORT, 1);
-    Ini_Dispose(ini);
     return;
   }
-  int port = 0, baud = 0;
-  if (GetInt(ini, "CONNECTION", "COM Port", &port) && port >= 1 && port <= 255) {
-    SetCtrlVal(pConn, CONN_COMPORT, port);
-    rs232port = static_cast<std::uint16_t>(port);
+  const SettingsValues s = ParseSettingsFile(bytes);
+  if (s.port) {
+    SetCtrlVal(pConn, CONN_COMPORT, *s.port);
+    rs232port = static_cast<std::uint16_t>(*s.port);
   }
-  if (GetInt(ini, "CONNECTION", "Baudrate", &baud) && baud >= 0 && baud <= 4) {
-    SetCtrlVal(pConn, CONN_BAUD, baud);
-    rs232baudrate = static_cast<std::uint16_t>(baud);
+  if (s.baud) {
+    SetCtrlVal(pConn, CONN_BAUD, *s.baud);
+    rs232baudrate = static_cast<std::uint16_t>(*s.baud);
   }
-  ApplyPlacement(ini);
-  ReadComDevices(ini);
-  TheStationSettings().Read(ini);
-  ReadMqttSection(ini, &StationMqttSettings());
+  ApplyPlacement(s);
+  for (const auto& [port, device] : s.comDevices) SetComDevice(port, device.c_str());
+  // The station's and the publisher's own sections.
+  IniText ini = Ini_New(0);
+  if (Ini_ReadFromFile(ini, path) >= 0) {
+    TheStationSettings().Read(ini);
+    ReadMqttSection(ini, &StationMqttSettings());
+  }
   Ini_Dispose(ini);
   // The baud-rate ring is also the panel field of RS-232-Baudrate.  Until a
   // sensor's parameter set is read, that field names the rate the line runs

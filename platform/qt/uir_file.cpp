@@ -104,26 +104,44 @@ QString textKey(const QJsonObject& o, const char* key, const QString& fallback) 
   return v.isString() ? v.toString() : fallback;
 }
 
-PanelRead readPanel(const QString& file, int resourceId) {
-  QFile f(file);
-  if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
-    return fail(kErrFileUnreadable, QStringLiteral("cannot read %1").arg(file));
+PanelFile parsePanelFile(const QByteArray& bytes, const QString& name) {
   QJsonParseError parseError{};
-  QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parseError);
-  if (doc.isNull() || !doc.isObject() || !doc.object().value("panels").isArray())
-    return fail(kErrFileInvalid, QStringLiteral("%1: not a panel file (%2)")
-                                     .arg(file, parseError.errorString()));
-  for (const auto& item : doc.object().value("panels").toArray()) {
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+  if (doc.isNull() || !doc.isObject() || !doc.object().value("panels").isArray()) {
+    QString why = parseError.error == QJsonParseError::NoError
+                      ? QStringLiteral("no \"panels\" list")
+                      : QStringLiteral("%1 at line %2")
+                            .arg(parseError.errorString())
+                            .arg(bytes.left(parseError.offset).count('\n') + 1);
+    return PanelFile{kErrFileInvalid, QStringLiteral("%1: not a panel file (%2)").arg(name, why), {}};
+  }
+  return PanelFile{0, {}, doc.object().value("panels").toArray()};
+}
+
+PanelRead panelOf(const PanelFile& file, int resourceId, const QString& name) {
+  if (file.error != 0) return fail(file.error, file.message);
+  for (const auto& item : file.panels) {
     QJsonObject o = item.toObject();
     if (intKey(o, "resource", 0) != resourceId) continue;
     PanelRead r;
     r.panel = panelHeader(o);
     QString why;
     if (!readControls(o.value("controls").toArray(), &r.panel, &why))
-      return fail(kErrFileInvalid, QStringLiteral("%1, panel %2: %3").arg(file).arg(resourceId).arg(why));
+      return fail(kErrFileInvalid, QStringLiteral("%1, panel %2: %3").arg(name).arg(resourceId).arg(why));
     return r;
   }
-  return fail(kErrNoSuchPanel, QStringLiteral("%1 has no panel %2").arg(file).arg(resourceId));
+  return fail(kErrNoSuchPanel, QStringLiteral("%1 has no panel %2").arg(name).arg(resourceId));
+}
+
+PanelRead parsePanel(const QByteArray& bytes, int resourceId, const QString& name) {
+  return panelOf(parsePanelFile(bytes, name), resourceId, name);
+}
+
+PanelRead readPanel(const QString& file, int resourceId) {
+  QFile f(file);
+  if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
+    return fail(kErrFileUnreadable, QStringLiteral("cannot read %1").arg(file));
+  return parsePanel(f.readAll(), resourceId, file);
 }
 
 }  // namespace qx::ui

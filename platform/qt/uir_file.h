@@ -1,8 +1,11 @@
 // Reads one panel and its controls from a panel resource file (JSON; the
 // format is described in resources/README.md).  Pure data: nothing here
-// creates a widget.
+// creates a widget.  parsePanelFile, panelOf and parsePanel work on the
+// file's bytes alone; readPanel reads the file and hands its bytes on.
 #pragma once
 
+#include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRect>
 #include <QString>
@@ -35,6 +38,19 @@ struct PanelRead {
   PanelDef panel;
 };
 PanelRead readPanel(const QString& file, int resourceId);
+
+// A panel file's bytes parsed once, for reading several panels of it.
+// `name` (the file's) only goes into the messages; a file that is no panel
+// file says what and at which line.
+struct PanelFile {
+  int error = 0;
+  QString message;
+  QJsonArray panels;
+};
+PanelFile parsePanelFile(const QByteArray& bytes, const QString& name);
+// The panel of that resource number; a panel's damage names the control.
+PanelRead panelOf(const PanelFile& file, int resourceId, const QString& name);
+PanelRead parsePanel(const QByteArray& bytes, int resourceId, const QString& name);
 
 bool isKnownKind(const QString& kind);
 

@@ -89,58 +89,108 @@ bool parseAs(std::string_view token, T& out) {
   }
 }
 
-bool isSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == ',';
-}
+// White space and commas, as a table: one look-up a byte.
+constexpr std::array<bool, 256> kSeparators = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f', ','}) table[c] = true;
+  return table;
+}();
 
-// Reads the first `count` numbers of the file into `values`; on failure
-// `error` says why and where.
+bool isSeparator(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
+
+// Takes the first `count` numbers of text fed in any number of pieces into
+// `values`; on failure `error` says why and where.  No file access here.
+template <typename T>
+class NumberScanner {
+ public:
+  NumberScanner(std::size_t count, std::vector<T>& values, ArrayReadError& error)
+      : count_(count), values_(values), error_(error) {}
+
+  // True once the count is reached or a bad number was found: the rest
+  // need not be read.
+  bool done() const { return bad_ || values_.size() >= count_; }
+  std::size_t line() const { return line_; }
+
+  void feed(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size() && !done()) {
+      if (isSeparator(bytes[i])) {
+        takeToken();
+        if (bytes[i] == '\n') ++line_;
+        ++i;
+        continue;
+      }
+      // The run of non-separators, taken at once.  No number is longer than
+      // kMaxToken: a token past it is taken at once rather than read on
+      // through a file without separators (binary data, a device that never
+      // ends).
+      std::size_t end = i;
+      while (end < bytes.size() && !isSeparator(bytes[end]) && token_.size() + (end - i) <= kMaxToken) ++end;
+      if (token_.empty()) tokenLine_ = line_;
+      token_.append(bytes.substr(i, end - i));
+      i = end;
+      if (token_.size() > kMaxToken) takeToken();
+    }
+  }
+
+  // 0, or kTooFewNumbers with `error` set.
+  int finish() {
+    takeToken();
+    if (bad_) return kTooFewNumbers;
+    if (values_.size() < count_) {
+      error_ = {ArrayReadError::Kind::TooFew, values_.size(), line_, {}};
+      return kTooFewNumbers;
+    }
+    return 0;
+  }
+
+ private:
+  void takeToken() {
+    if (token_.empty() || done()) return;
+    T v{};
+    if (token_.size() > kMaxToken || !parseAs(token_, v)) {
+      bad_ = true;
+      error_ = {ArrayReadError::Kind::BadNumber, values_.size(), tokenLine_, token_.substr(0, kMaxErrorText)};
+    }
+    values_.push_back(v);
+    token_.clear();
+  }
+
+  std::size_t count_;
+  std::vector<T>& values_;
+  ArrayReadError& error_;
+  std::string token_;
+  std::size_t line_ = 1;       // the line being read
+  std::size_t tokenLine_ = 1;  // the line the token began on
+  bool bad_ = false;
+};
+
+// Reads the first `count` numbers of the file into `values`.
 template <typename T>
 int readNumbers(int fd, std::size_t count, std::vector<T>& values, ArrayReadError& error) {
-  std::string token;
-  std::size_t line = 1;       // the line being read
-  std::size_t tokenLine = 1;  // the line the token began on
-  bool bad = false;
-  auto takeToken = [&] {
-    if (token.empty() || values.size() >= count) return;
-    T v{};
-    if (token.size() > kMaxToken || !parseAs(token, v)) {
-      bad = true;
-      error = {ArrayReadError::Kind::BadNumber, values.size(), tokenLine,
-               token.substr(0, kMaxErrorText)};
-    }
-    values.push_back(v);
-    token.clear();
-  };
+  NumberScanner<T> scanner(count, values, error);
   std::array<char, 65536> chunk;
-  while (!bad && values.size() < count) {
+  while (!scanner.done()) {
     ssize_t n = ::read(fd, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = {ArrayReadError::Kind::CannotRead, values.size(), line, {}};
+      error = {ArrayReadError::Kind::CannotRead, values.size(), scanner.line(), {}};
       return kCannotOpen;
     }
     if (n == 0) break;
-    for (ssize_t i = 0; i < n && !bad && values.size() < count; ++i) {
-      if (isSeparator(chunk[i])) {
-        takeToken();
-        if (chunk[i] == '\n') ++line;
-      } else {
-        if (token.empty()) tokenLine = line;
-        token.push_back(chunk[i]);
-        // No number is this long: stop here rather than read on through a
-        // file without separators (binary data, a device that never ends).
-        if (token.size() > kMaxToken) takeToken();
-      }
-    }
+    scanner.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
   }
-  takeToken();
-  if (bad) return kTooFewNumbers;
-  if (values.size() < count) {
-    error = {ArrayReadError::Kind::TooFew, values.size(), line, {}};
-    return kTooFewNumbers;
-  }
-  return 0;
+  return scanner.finish();
+}
+
+template <typename T>
+int parseInto(std::string_view text, void* array, std::size_t count, ArrayReadError& error) {
+  std::vector<T> values;
+  NumberScanner<T> scanner(count, values, error);
+  scanner.feed(text);
+  const int rc = scanner.finish();
+  if (rc == 0) std::copy(values.begin(), values.end(), static_cast<T*>(array));
+  return rc;
 }
 
 template <typename T>
@@ -159,11 +209,7 @@ int readInto(const char* path, void* array, std::size_t count, ArrayReadError& e
 
 }  // namespace
 
-int ArrayToFile(const char* path, const void* array, int dataType, std::size_t count, int columns,
-                int separator, int append) {
-  if (!path || (count > 0 && !array) || sizeOf(dataType) == 0 || columns < 1 ||
-      (separator != VAL_SEP_BY_TAB && separator != VAL_SEP_BY_COMMA))
-    return kBadArgument;
+std::string ArrayToText(const void* array, int dataType, std::size_t count, int columns, int separator) {
   const char sep = separator == VAL_SEP_BY_TAB ? '\t' : ',';
   std::string text;
   for (std::size_t i = 0; i < count; ++i) {
@@ -171,6 +217,15 @@ int ArrayToFile(const char* path, const void* array, int dataType, std::size_t c
     bool lineEnd = (i + 1) % static_cast<std::size_t>(columns) == 0 || i + 1 == count;
     text.append(lineEnd ? "\r\n" : std::string(1, sep));
   }
+  return text;
+}
+
+int ArrayToFile(const char* path, const void* array, int dataType, std::size_t count, int columns,
+                int separator, int append) {
+  if (!path || (count > 0 && !array) || sizeOf(dataType) == 0 || columns < 1 ||
+      (separator != VAL_SEP_BY_TAB && separator != VAL_SEP_BY_COMMA))
+    return kBadArgument;
+  const std::string text = ArrayToText(array, dataType, count, columns, separator);
   const int mode = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   int fd = ::open(path, mode, 0666);
   if (fd < 0) return kCannotOpen;
@@ -191,6 +246,22 @@ int FileToArray(const char* path, void* array, int dataType, std::size_t count,
     case VAL_UNSIGNED_SHORT_INTEGER: return readInto<std::uint16_t>(path, array, count, err);
     case VAL_FLOAT: return readInto<float>(path, array, count, err);
     case VAL_DOUBLE: return readInto<double>(path, array, count, err);
+    default: return kBadArgument;
+  }
+}
+
+int TextToArray(std::string_view text, void* array, int dataType, std::size_t count,
+                ArrayReadError* error) {
+  ArrayReadError ignored;
+  ArrayReadError& err = error ? *error : ignored;
+  err = {};
+  if (count > 0 && !array) return kBadArgument;
+  switch (dataType) {
+    case VAL_INTEGER: return parseInto<std::int32_t>(text, array, count, err);
+    case VAL_SHORT_INTEGER: return parseInto<std::int16_t>(text, array, count, err);
+    case VAL_UNSIGNED_SHORT_INTEGER: return parseInto<std::uint16_t>(text, array, count, err);
+    case VAL_FLOAT: return parseInto<float>(text, array, count, err);
+    case VAL_DOUBLE: return parseInto<double>(text, array, count, err);
     default: return kBadArgument;
   }
 }

@@ -47,9 +47,9 @@ int Ini_PutString(IniText ini, const char* section, const char* key, const char*
   IniSection* s = findSection(*ini, section);
   if (!s) s = &ini->sections.emplace_back(IniSection{section, {}});
   if (IniItem* item = findItem(*s, key))
-    *item = IniItem{key, value};
+    *item = IniItem{key, value, 0};
   else
-    s->items.push_back(IniItem{key, value});
+    s->items.push_back(IniItem{key, value, 0});
   return 0;
 }
 

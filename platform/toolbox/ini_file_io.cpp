@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include "platform/toolbox/ini_text.h"
 #include "platform/toolbox/read_open.h"
@@ -61,16 +62,23 @@ bool fillTemp(int fd, const std::string& text, const struct stat* old) {
   return qx::toolbox::writeAll(fd, text) && ::fsync(fd) == 0;
 }
 
+// The rename is recorded in the directory: flushing it makes the new name
+// survive a power cut (a file system that cannot flush a directory is let
+// be: the file itself is already on disk under one name or the other).
+void syncDirectory(const std::string& directory) {
+  Fd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+}
+
 }  // namespace
 
-int readFile(const char* path, IniFile& out) {
+int readBytes(const char* path, std::string& out) {
+  if (!path) return kIniFileError;
   off_t size = 0;
   Fd fd(qx::toolbox::openRegularForReading(path, &size));
   if (fd.get() < 0) return kIniFileError;
   if (size > kMaxIniFileBytes) return kIniFileTooLarge;
-  long total = 0;
-  IniFile ini;
-  Reader reader(ini);
+  std::string bytes;
   std::array<char, 65536> chunk;
   for (;;) {
     ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
@@ -78,11 +86,18 @@ int readFile(const char* path, IniFile& out) {
     if (n < 0) return kIniFileError;
     if (n == 0) break;
     // A file that grows while it is read is held to the same limit.
-    if ((total += n) > kMaxIniFileBytes) return kIniFileTooLarge;
-    reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+    if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxIniFileBytes))
+      return kIniFileTooLarge;
+    bytes.append(chunk.data(), static_cast<std::size_t>(n));
   }
-  reader.finish();
-  out = std::move(ini);
+  out = std::move(bytes);
+  return 0;
+}
+
+int readFile(const char* path, IniFile& out) {
+  std::string bytes;
+  if (const int rc = readBytes(path, bytes); rc != 0) return rc;
+  out = parse(bytes).ini;
   return 0;
 }
 
@@ -102,6 +117,7 @@ int replaceFile(const char* path, const std::string& text) {
     ::unlink(tempPath.c_str());
     return kIniFileError;
   }
+  syncDirectory(directoryOf(target));
   return 0;
 }
 

@@ -1,8 +1,11 @@
-// INI files on disk.  Reading streams the file through the text reader.
+// INI files on disk.  Reading takes the file's bytes (a regular file, at
+// most kMaxIniFileBytes) and parses them (ini_text.h).
 // Writing replaces the whole file safely: the text goes to a temporary file
 // "ini$$<n>.TMP" (first free n from 0) in the target's directory, is flushed
-// to disk, and is then renamed over the target.  On any failure the
-// temporary file is removed and the old file is left as it was.
+// to disk, and is then renamed over the target, and the directory is
+// flushed.  On any failure the temporary file is removed and the old file
+// is left as it was.  A program killed part-way leaves the old file or the
+// new one, never a mix (and at worst a stray temporary file).
 #pragma once
 
 #include <string>
@@ -20,6 +23,8 @@ constexpr int kIniFileTooLarge = -5;  // larger than kMaxIniFileBytes: not read
 // disk) and is refused before it can fill the memory or stall the program.
 constexpr long kMaxIniFileBytes = 2L << 20;
 
+// The bytes of the regular file at path, into `out`; the codes of readFile.
+int readBytes(const char* path, std::string& out);
 // Fills `out` from the regular file at path; kIniFileError when it cannot be
 // opened or read or is no regular file, kIniFileTooLarge (object unchanged).
 int readFile(const char* path, IniFile& out);

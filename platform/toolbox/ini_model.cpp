@@ -37,6 +37,31 @@ IniItem* findItem(IniSection& section, std::string_view key) {
   return nullptr;
 }
 
+namespace {
+
+// A name as sameName compares it: blanks trimmed, ASCII letters in lower case.
+std::string folded(std::string_view name) {
+  std::string out(trim(name));
+  for (char& c : out) c = lowerAscii(c);
+  return out;
+}
+
+}  // namespace
+
+ItemIndex::ItemIndex(const IniFile& ini, std::string_view section) {
+  for (const auto& s : ini.sections) {
+    if (!sameName(s.name, section)) continue;
+    // emplace keeps the first item of a name, as findItem finds it.
+    for (const auto& item : s.items) items_.emplace(folded(item.key), &item);
+    return;
+  }
+}
+
+const IniItem* ItemIndex::find(std::string_view key) const {
+  const auto it = items_.find(folded(key));
+  return it == items_.end() ? nullptr : it->second;
+}
+
 const IniItem* lookup(IniFile& ini, std::string_view section, std::string_view key) {
   IniSection* s = findSection(ini, section);
   return s ? findItem(*s, key) : nullptr;

@@ -32,14 +32,32 @@ std::optional<RunPart> runPart(std::string_view key) {
 
 }  // namespace
 
+IniParse parse(std::string_view bytes) {
+  IniParse out;
+  Reader reader(out.ini, &out.ignored);
+  reader.feed(bytes);
+  reader.finish();
+  return out;
+}
+
 // CR, LF and the zero byte each end a line.  A CR LF or LF CR pair thus
 // ends a line and adds an empty one, which is skipped like any empty line.
 void Reader::feed(std::string_view bytes) {
   for (char c : bytes) {
-    if (c == '\r' || c == '\n' || c == '\0')
+    if (c == '\n') {
       endLine();
-    else if (line_.size() < kMaxLineLength)
+      if (!afterCr_) ++lineNumber_;  // after a CR, the CR counted the line
+    } else if (c == '\r') {
+      endLine();
+      ++lineNumber_;
+    } else if (c == '\0') {
+      endLine();
+    } else if (line_.size() < kMaxLineLength) {
       line_.push_back(c);
+    } else {
+      cut_ = true;
+    }
+    afterCr_ = c == '\r';
   }
 }
 
@@ -48,8 +66,14 @@ void Reader::finish() {
 }
 
 void Reader::endLine() {
+  if (cut_) note("longer than 255 characters: the rest of the line is ignored");
+  cut_ = false;
   takeLine(line_);
   line_.clear();
+}
+
+void Reader::note(const char* what) {
+  if (notes_) notes_->push_back(IniNote{lineNumber_, what});
 }
 
 void Reader::takeLine(std::string_view line) {
@@ -57,16 +81,29 @@ void Reader::takeLine(std::string_view line) {
   if (text.empty() || text.front() == ';') return;
   if (text.front() == '[') {
     // A header only if its last ']' ends the line (trailing blanks are trimmed).
-    if (text.size() < 2 || text.back() != ']') return;
+    if (text.size() < 2 || text.back() != ']') {
+      note("a '[' line that does not end with ']' is no section header");
+      return;
+    }
     ini_.sections.push_back(IniSection{std::string(trim(text.substr(1, text.size() - 2))), {}});
     inSection_ = true;
     joining_ = false;
     return;
   }
   std::size_t eq = text.find('=');
-  if (eq == std::string_view::npos) return;
+  if (eq == std::string_view::npos) {
+    note("no '=': neither an item, a section header nor a comment");
+    return;
+  }
   std::string_view key = trim(text.substr(0, eq));
-  if (key.empty() || !inSection_) return;
+  if (key.empty()) {
+    note("an item without a key");
+    return;
+  }
+  if (!inSection_) {
+    note("an item before the first section");
+    return;
+  }
   addItem(key, trim(text.substr(eq + 1)));
 }
 
@@ -74,7 +111,7 @@ void Reader::addItem(std::string_view key, std::string_view value) {
   auto& items = ini_.sections.back().items;
   auto part = runPart(key);
   if (part && part->number == 1) {
-    items.push_back(IniItem{std::string(part->base), std::string(value)});
+    items.push_back(IniItem{std::string(part->base), std::string(value), lineNumber_});
     joining_ = true;
     runNumber_ = 1;
     return;
@@ -85,7 +122,7 @@ void Reader::addItem(std::string_view key, std::string_view value) {
     runNumber_ = part->number;
     return;
   }
-  items.push_back(IniItem{std::string(key), std::string(value)});
+  items.push_back(IniItem{std::string(key), std::string(value), lineNumber_});
   joining_ = false;
 }
 

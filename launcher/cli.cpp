@@ -10,6 +10,8 @@
 
 #include "launcher/cli_link.h"
 #include "launcher/cli_options.h"
+#include "launcher/cli_station_axes.h"
+#include "launcher/cli_stream.h"
 #include "launcher/cli_verbs.h"
 #include "platform/clock.h"
 #include "platform/qt/toolkit.h"
@@ -33,6 +35,7 @@ int RunVerb(const Options& o) {
     case Verb::Compare: return Compare(o);
     case Verb::Record: return Record(o);
     case Verb::Video: return Video(o);
+    case Verb::Stream: return Stream(o);
   }
   return kUsage;
 }
@@ -40,6 +43,7 @@ int RunVerb(const Options& o) {
 }  // namespace
 
 int Run(int argc, char** argv) {
+  if (StationWanted(argc, argv)) return RunStation(argc, argv);
   Options options;
   std::string error;
   if (!Parse(argc, argv, &options, &error)) {

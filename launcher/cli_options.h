@@ -8,6 +8,8 @@
 //     compare FILE [eeprom|ram]
 //     record --samples N --interval S [--out FILE [--force]]
 //     video [--out FILE [--force]]
+//     stream [--samples N] [--interval S]          (cli_stream.h)
+//   M-OPT-QX-Vizoz --port DEV1 --port DEV2 [--port DEV3] VERB ...  (cli_station_axes.h)
 #pragma once
 
 #include <string>
@@ -27,7 +29,7 @@ enum Exit : int {
   kCannotStart = 8,    // the program's panel file is missing
 };
 
-enum class Verb { Identify, Get, Send, Compare, Record, Video };
+enum class Verb { Identify, Get, Send, Compare, Record, Video, Stream };
 
 struct Options {
   std::string port;         // as given
@@ -36,8 +38,8 @@ struct Options {
   bool eeprom = false;      // get, send, compare: the memory
   std::string file;         // get --to, send --from, compare FILE, record/video --out
   bool force = false;       // replace an existing output file
-  int samples = 0;          // record
-  double interval = 0.0;    // record, seconds
+  int samples = 0;          // record, stream (0: until stopped)
+  double interval = 0.0;    // record, stream, seconds
 };
 
 // True when the arguments ask for the command line (--port is given).

@@ -6,6 +6,13 @@
 #include <vector>
 
 namespace qx::station {
+namespace {
+
+// Times a pair compares come from decimal text: one cycle apart must not
+// fail on the last bit of a double.
+constexpr double kTimeSlack = 1e-9;
+
+}  // namespace
 
 bool Pair::complete() const {
   for (std::size_t i = 0; i < axes; ++i)
@@ -17,7 +24,7 @@ std::optional<AxisFrame> NearestWithin(const std::deque<AxisFrame>& frames, doub
   std::optional<AxisFrame> best;
   for (const AxisFrame& f : frames) {
     const double d = std::abs(f.time - t);
-    if (d > cycle) continue;
+    if (d > cycle + kTimeSlack) continue;
     if (!best || d < std::abs(best->time - t)) best = f;
   }
   return best;
@@ -46,7 +53,7 @@ Pair PairAround(const std::array<std::deque<AxisFrame>, kMaxAxes>& recent, std::
       }
     }
     pair.gap = any ? hi - lo : 0;
-    if (pair.gap <= cycle) break;
+    if (pair.gap <= cycle + kTimeSlack) break;
     pair.frames[farthest].reset();
   }
   return pair;

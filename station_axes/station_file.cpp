@@ -23,10 +23,11 @@ std::string AxisSection(std::size_t i) { return "Axis " + std::to_string(i + 1);
 bool Number(IniText ini, const std::string& section, const char* key, std::optional<double>* out) {
   std::string text;
   if (Ini_GetString(ini, section.c_str(), key, &text) <= 0) return true;
+  if (text.find_first_not_of(" \t") == std::string::npos) return true;
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
   while (end && (*end == ' ' || *end == '\t')) ++end;
-  if (text.empty() || end == text.c_str() || *end != '\0' || !std::isfinite(value)) return false;
+  if (end == text.c_str() || *end != '\0' || !std::isfinite(value)) return false;
   *out = value;
   return true;
 }

@@ -53,6 +53,7 @@ int StartAxes(const StationOptions& o, StationStreams* streams) {
   const double until = MonotonicNow() + kConnectLimit;
   while (!streams->AllNamedOrEnded() && MonotonicNow() < until && !interrupted)
     streams->Poll(kPollStep, [](std::size_t, const AxisFrame&) {}, [](std::size_t) {});
+  streams->StopUnnamed();
   for (const AxisInfo& a : streams->axes())
     if (a.named && !a.ended) return kOk;
   streams->Stop();
@@ -82,6 +83,8 @@ void WriteHeader(std::FILE* f, const StationOptions& o, const StationStreams& s,
       std::fprintf(f, "Axis %zu:\t%s\t%s\tFirmware %s\tOffset[um] %s\tBand[um] %s\n", i + 1, a.device.c_str(),
                    a.identification.c_str(), a.firmware.c_str(), Um(settings.offset[i]).c_str(),
                    Band(settings.width[i]).c_str());
+    else if (a.exitCode < 0)
+      std::fprintf(f, "Axis %zu:\t%s\tMISSING\tthe sensor did not connect in time\n", i + 1, a.device.c_str());
     else
       std::fprintf(f, "Axis %zu:\t%s\tMISSING\tthe sensor did not connect (exit status %d)\n", i + 1,
                    a.device.c_str(), a.exitCode);

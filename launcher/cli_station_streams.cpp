@@ -86,8 +86,10 @@ void StationStreams::Poll(double seconds, const FrameCall& onFrame, const EndCal
     const bool open = processes_[i].Read(&lines);
     for (const std::string& line : lines) Take(i, line, onFrame);
     if (!open) {
-      info_[i].ended = true;
-      info_[i].exitCode = processes_[i].Reap(3.0);
+      if (!info_[i].ended) {
+        info_[i].ended = true;
+        info_[i].exitCode = processes_[i].Reap(3.0);
+      }
       onEnd(i);
     }
   }
@@ -102,6 +104,15 @@ void StationStreams::Stop() {
       info_[i].ended = true;
       info_[i].exitCode = code;
     }
+  }
+}
+
+void StationStreams::StopUnnamed() {
+  for (std::size_t i = 0; i < info_.size(); ++i) {
+    if (info_[i].named || info_[i].ended) continue;
+    processes_[i].Terminate();
+    info_[i].exitCode = processes_[i].Reap(3.0);
+    info_[i].ended = true;
   }
 }
 

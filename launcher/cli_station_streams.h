@@ -40,6 +40,9 @@ class StationStreams {
   void Poll(double seconds, const FrameCall& onFrame, const EndCall& onEnd);
   // Stops every axis still running and collects the exit codes.
   void Stop();
+  // Stops the axes that have not named their sensor yet (still connecting
+  // when the station starts without them), so none joins later.
+  void StopUnnamed();
 
   const std::vector<AxisInfo>& axes() const { return info_; }
   bool AllNamedOrEnded() const;

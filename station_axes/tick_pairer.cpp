@@ -69,8 +69,13 @@ std::vector<Pair> TickPairer::Due(double now) {
   for (;;) {
     const double tick = start_ + static_cast<double>(next_) * interval_;
     std::optional<double> anchor = Anchor(tick);
+    // A frame after the next tick belongs to that one: after a stall of
+    // every axis, the ticks in between do not all take the first frame
+    // that came afterwards.
+    if (anchor && *anchor >= tick + interval_) anchor.reset();
     // No frame since the tick from any axis: once every axis had the time
-    // to send one, the tick's pair is all missing.
+    // to send one, the tick's pair is built around the tick itself (and
+    // holds only frames within a cycle of it, if any).
     if (!anchor) {
       if (now < tick + cycle() + latency_) break;
       anchor = tick;

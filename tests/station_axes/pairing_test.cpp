@@ -111,4 +111,27 @@ TEST(Pairing, RecordingTicksWhileAnAxisFallsSilent) {
   }
 }
 
+// Both axes stall from 0.3 s to 1.0 s: the ticks in between get pairs with
+// both axes missing, none of them built from the frames after the stall.
+TEST(Pairing, TicksDuringAStallOfEveryAxisAreAllMissing) {
+  qx::station::TickPairer pairer(2, 0.0, 0.1);
+  std::vector<Pair> pairs;
+  auto feed = [&](double t) {
+    pairer.Add(0, At(t));
+    pairer.Add(1, At(t + 0.005));
+    for (const Pair& p : pairer.Due(t + 0.005)) pairs.push_back(p);
+  };
+  for (double t = 0.0; t < 0.3; t += 0.03) feed(t);
+  for (double t = 1.0; t < 1.3; t += 0.03) feed(t);
+  ASSERT_GE(pairs.size(), 11u);
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    SCOPED_TRACE("tick " + std::to_string(k));
+    const double tick = 0.1 * static_cast<double>(k);
+    EXPECT_LT(pairs[k].anchor, tick + 0.1);
+    const bool stalled = tick > 0.35 && tick < 0.95;
+    EXPECT_EQ(pairs[k].complete(), !stalled);
+    if (stalled) EXPECT_FALSE(pairs[k].frames[0] || pairs[k].frames[1]);
+  }
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include "launcher/cli_options.h"
 #include "launcher/cli_station.h"
 #include "launcher/cli_replay.h"
+#include "launcher/cli_station_axes.h"
+#include "launcher/cli_stream.h"
 #include "launcher/cli_verbs.h"
 #include "platform/clock.h"
 #include "platform/qt/toolkit.h"
@@ -42,6 +44,7 @@ int RunVerb(const Options& o, LineFiles& files) {
     case Verb::Station: return Station(o);
     case Verb::Publish: return Publish(o);
     case Verb::Serve: return Serve(o);
+    case Verb::Stream: return Stream(o);
   }
   return kUsage;
 }
@@ -49,6 +52,7 @@ int RunVerb(const Options& o, LineFiles& files) {
 }  // namespace
 
 int Run(int argc, char** argv) {
+  if (StationWanted(argc, argv)) return RunStation(argc, argv);
   Options options;
   std::string error;
   if (!Parse(argc, argv, &options, &error)) {

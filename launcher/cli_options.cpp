@@ -45,6 +45,16 @@ const char* const kUsageText =
     "  M-OPT-QX-Vizoz serve --config FILE\n"
     "                                 the station service: RUN published for ever,\n"
     "                                 the device and the broker reconnected\n"
+    "  stream [--samples N] [--interval S]\n"
+    "                                 RUN: one line per measured frame until stopped\n"
+    "  With --port given two or three times, a station of sensors measuring one\n"
+    "  product (each axis runs as a process of its own):\n"
+    "  identify                       every axis' identification\n"
+    "  record --samples N --interval S --out FILE [--station FILE]\n"
+    "                                 a station record: each axis' width, diameter,\n"
+    "                                 ovality and pairing gap, a missing axis marked\n"
+    "  reference --diameter UM [--samples N] [--station FILE]\n"
+    "                                 station calibration on a reference rod\n"
     "  DEVICE is a serial device (/dev/ttyUSB0, ttyUSB0) or COMn as the window\n"
     "  maps it; RATE is 9600, 19200 (default), 38400, 57600 or 115200.  An\n"
     "  output file that exists is replaced only with --force.\n"
@@ -220,6 +230,14 @@ bool ReadVerb(const Parsed& p, Options* o, std::string* error) {
     if (p.force && o->station != StationAction::Save) return Fail(error, "--force goes with station save");
     o->force = p.force;
     return true;
+  } else if (verb == "stream" && args.isEmpty() && only(false, false, false, true)) {
+    o->verb = Verb::Stream;
+    bool okN = true, okS = true;
+    if (!p.samples.isEmpty()) o->samples = p.samples.toInt(&okN);
+    if (!p.interval.isEmpty()) o->interval = p.interval.toDouble(&okS);
+    if (!okN || o->samples < 0) return Fail(error, "stream takes --samples 0 or more (0: until stopped)");
+    if (!okS || !std::isfinite(o->interval) || o->interval < 0 || o->interval > kMaxInterval)
+      return Fail(error, "stream takes --interval 0 to 3600 (seconds)");
   } else if (verb == "video" && args.isEmpty() && only(false, false, true, false)) {
     o->verb = Verb::Video;
     o->file = p.out.toStdString();

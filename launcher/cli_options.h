@@ -19,6 +19,8 @@
 //             [--samples N] [--spool DIR] [--username NAME] [--cafile FILE]
 //             [--certfile FILE --keyfile FILE] [--drain-timeout S]
 //   M-OPT-QX-Vizoz serve --config FILE     (the station service; no --port)
+//     stream [--samples N] [--interval S]          (cli_stream.h)
+//   M-OPT-QX-Vizoz --port DEV1 --port DEV2 [--port DEV3] VERB ...  (cli_station_axes.h)
 #pragma once
 
 #include <cstdint>
@@ -45,7 +47,7 @@ enum Exit : int {
   kBrokerRefused = 11, // publish: the broker refused the login or its certificate (as kNotConfirmed)
 };
 
-enum class Verb { Identify, Get, Send, Compare, Record, Video, Study, Station, Info, Retune, Publish, Serve };
+enum class Verb { Identify, Get, Send, Compare, Record, Video, Study, Station, Info, Retune, Publish, Serve, Stream };
 enum class StationAction { Save, Check, Restore };
 // publish: where to, and how long to wait for the spool at the end.
 struct PublishOptions {
@@ -67,8 +69,8 @@ struct Options {
   bool eeprom = false;      // get, send, compare: the memory
   std::string file;         // get --to, send --from, compare FILE, record/video --out, serve --config
   bool force = false;       // replace an existing output file
-  int samples = 0;          // record
-  double interval = 0.0;    // record, seconds
+  int samples = 0;          // record, stream (0: until stopped)
+  double interval = 0.0;    // record, stream, seconds
   // study: the reference part's size and the tolerance (µm), how many
   // measurements, the report (PDF) and the values (CSV); file is unused.
   double reference = 0.0;

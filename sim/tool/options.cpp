@@ -12,6 +12,7 @@ struct Request {
   std::optional<int> row;
   std::optional<std::uint16_t> firmware;
   std::string motion = "still";
+  std::optional<double> width;  // pixels of the object standing still
 };
 
 template <typename T>
@@ -67,6 +68,7 @@ Parsed parseOptions(std::span<const std::string_view> args) {
     else if (name == "--firmware") { if (!(request.firmware = number<std::uint16_t>(value))) return bad(); }
     else if (name == "--baud") { if (!(baud = number<int>(value))) return bad(); }
     else if (name == "--motion") { if (value != "still" && value != "sweep" && value != "swap") return bad(); request.motion = value; }
+    else if (name == "--width") { if (!(request.width = real(value)) || *request.width <= 0) return bad(); }
     else if (name == "--series") { if (!(series = seriesByName(value))) return bad(); }
     else if (name == "--id-text") idText = value;
     else if (name == "--in0-period") { if (!(in0Period = real(value))) return bad(); }
@@ -89,7 +91,10 @@ Parsed parseOptions(std::span<const std::string_view> args) {
   if (noise) options.config.noiseScale = *noise;
   options.config.idText = idText;
   const Model& model = options.config.model;
-  options.config.motion = request.motion == "sweep"  ? sweepMotion(model)
+  if (request.width && request.motion != "still") return fail("--width goes with --motion still");
+  if (request.width && *request.width >= model.virtPixels) return fail("--width: wider than the scale");
+  options.config.motion = request.width ? Motion::still(model.virtPixels * 0.5, *request.width)
+                        : request.motion == "sweep"  ? sweepMotion(model)
                           : request.motion == "swap" ? swapMotion(model)
                                                      : stillMotion(model);
   return {options, {}};
@@ -107,6 +112,7 @@ std::string helpText() {
       "  --baud CODE         baud-rate code at power-up: 0 9600 .. 4 115200 (default 1)\n"
       "  --motion still|sweep|swap  the object in the measuring section: standing,\n"
       "                      sweeping, or sweeping with two sizes in turn (calibration)\n"
+      "  --width PIXELS      the standing object's width (default a fifth of the scale)\n"
       "  --series S          identification: qx, pv, wn, lower, unknown\n"
       "  --id-text TEXT      identification text instead of the generated one\n"
       "  --in0-period S      simulated IN0 trigger every S seconds\n"

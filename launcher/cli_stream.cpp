@@ -1,0 +1,92 @@
+// The stream verb: RUN with a sink that writes every frame.
+#include "launcher/cli_stream.h"
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "acquisition/acquisition.h"
+#include "com232/link.h"
+#include "display/csv.h"
+#include "display/run.h"
+#include "launcher/cli_link.h"
+#include "shell/loop_flags.h"
+
+namespace qx::cli {
+namespace {
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void RequestStop(int) { stop_requested = 1; }
+
+double MonotonicSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// No tab or line break inside a field.
+std::string Field(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+std::string Firmware() {
+  return std::to_string(softversion / 100) + "." + std::to_string(softversion % 100 / 10) +
+         std::to_string(softversion % 10);
+}
+
+class StreamSink : public MeasurementSink {
+ public:
+  explicit StreamSink(double interval) : interval_(interval) {}
+
+  void OnMeasurement(const Measurement& m) override {
+    if (stop_requested) stop_flag = 1;
+    if (m.source != MeasurementSource::Run || stop_flag != 0) return;
+    const double now = MonotonicSeconds();
+    if (interval_ > 0) {
+      if (next_ == 0) next_ = now;
+      if (now < next_) return;
+      while (next_ <= now) next_ += interval_;
+    }
+    const auto& v = m.values;
+    const char* ok = !m.ok ? "-" : *m.ok ? "OK" : "NOK";
+    // A reader that has gone away ends the stream.
+    if (std::printf("%.6f\t%d\t%d\t%d\t%d\t%d\t%s\n", now, static_cast<int>(v.Mvalue), static_cast<int>(v.Ledge),
+                    static_cast<int>(v.Redge), static_cast<int>(v.edcnt), static_cast<int>(v.umValue), ok) < 0 ||
+        std::fflush(stdout) != 0)
+      stop_flag = 1;
+    ++written_;
+  }
+  std::uint64_t written() const { return written_; }
+
+ private:
+  double interval_;
+  double next_ = 0;
+  std::uint64_t written_ = 0;
+};
+
+}  // namespace
+
+int Stream(const Options& o) {
+  std::signal(SIGTERM, RequestStop);
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::printf("sensor\t%s\t%s\t%s\n", Field(DeviceName()).c_str(), Field(CsvText(szVersion)).c_str(),
+              Firmware().c_str());
+  std::printf("time[s]\tM-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]\tOK\n");
+  std::fflush(stdout);
+  StreamSink sink(o.interval);
+  StationAcquisition().AddSink(sink);
+  const std::uint64_t frames = RunForSamples(static_cast<std::uint64_t>(o.samples));
+  StationAcquisition().RemoveSink(sink);
+  if (stop_flag == -1 && !stop_requested) {
+    Say("the sensor on " + DeviceName() + " stopped answering after " + std::to_string(frames) + " frames");
+    return kSilentSensor;
+  }
+  return kOk;
+}
+
+}  // namespace qx::cli

@@ -1,0 +1,291 @@
+// The station's command line against two qx-sensor-sim on pseudo-terminals,
+// each with an object of known width standing in its beam and measuring
+// widths (Eval-Mode 2, sent with the program's own `send`): every row of
+// the station record holds both widths near the known ones, their mean as
+// the diameter and their difference as the ovality; a silent sensor leaves
+// its axis marked missing while the other goes on; a reference rod sets the
+// offsets.  The program runs as a child with no display in its environment.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/sensor_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A QX-25: 6.25 µm a pixel, factory slope 6400/1024, no offset.
+constexpr double kPitch = 6.25;
+// Edges are found on a noisy profile to the nearest pixel: a width may be
+// a pixel or two off.
+constexpr double kEdgeSlack = 2 * kPitch;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Split(const std::string& text, char by) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, by);) out.push_back(part);
+  return out;
+}
+
+double Number(const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  EXPECT_TRUE(end != text.c_str() && *end == '\0') << "'" << text << "' is no number";
+  return v;
+}
+
+struct Record {
+  std::vector<std::string> header;            // up to and with the column line
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> notes;
+};
+
+Record ReadRecord(const fs::path& path) {
+  Record r;
+  bool inRows = false;
+  for (const std::string& line : Split(ReadFile(path), '\n')) {
+    if (line.rfind("Note:", 0) == 0) r.notes.push_back(line);
+    else if (inRows) r.rows.push_back(Split(line, '\t'));
+    else r.header.push_back(line);
+    if (line.rfind("TIME[s]", 0) == 0) inRows = true;
+  }
+  return r;
+}
+
+class Station : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qx-station-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+  }
+  void TearDown() override {
+    for (SensorProcess& s : sensors) s.Stop();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  std::string Link(std::size_t axis) const { return (dir / ("tty" + std::to_string(axis + 1))).string(); }
+  std::string In(const char* name) const { return (dir / name).string(); }
+
+  // Sensor `axis` with an object of `width` pixels, measuring widths.
+  void StartSensor(std::size_t axis, double width, std::vector<std::string> more = {}) {
+    SensorOptions options;
+    options.seconds = 120;
+    options.more = {"--width", std::to_string(width)};
+    options.more.insert(options.more.end(), more.begin(), more.end());
+    ASSERT_TRUE(sensors[axis].Start(Link(axis), options));
+    ASSERT_TRUE(sensors[axis].WaitForLink(true));
+    const std::string file = In("para.ini");
+    std::error_code ec;
+    fs::remove(file, ec);
+    ChildResult r = Run({"--port", Link(axis), "get", "ram", "--to", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string text = ReadFile(file);
+    const std::size_t at = text.find("Eval-Mode = ");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\r', at) - at, "Eval-Mode = 2");
+    std::ofstream(file, std::ios::binary) << text;
+    r = Run({"--port", Link(axis), "send", "--from", file, "ram"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+
+  ChildResult Run(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{QX_PRODUCT};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::string home = (dir / "home").string();
+    fs::create_directories(home);
+    return RunChild(argv, {"HOME=" + home, "PATH=/usr/bin:/bin", "TMPDIR=" + dir.string()});
+  }
+  ChildResult Station2(std::vector<std::string> args) {
+    std::vector<std::string> all{"--port", Link(0), "--port", Link(1)};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {"--station", In("QX-Station.ini")});
+    return Run(all);
+  }
+
+  fs::path dir;
+  std::array<SensorProcess, 2> sensors;
+};
+
+// Edges lie where the profile crosses the threshold, a little outside the
+// object's own edges, by the same few pixels on every sensor of a model: a
+// station calibration takes that out (below).  Without it the widths read
+// that much more, the ovality is the difference all the same, and every
+// row's diameter and ovality are its widths' mean and difference.
+TEST_F(Station, RecordGivesDiameterAndOvalityOfTwoAxes) {
+  StartSensor(0, 800);
+  StartSensor(1, 880);
+  const ChildResult r = Station2({"record", "--samples", "5", "--interval", "0.2", "--out", In("station.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Record rec = ReadRecord(In("station.txt"));
+  ASSERT_GE(rec.header.size(), 11u);
+  EXPECT_EQ(rec.header[0], "Station record");
+  EXPECT_EQ(rec.header[6].rfind("Axis 1:\t" + Link(0) + "\tM-OPT-QX-25", 0), 0u) << rec.header[6];
+  EXPECT_EQ(rec.header[7].rfind("Axis 2:\t" + Link(1) + "\tM-OPT-QX-25", 0), 0u) << rec.header[7];
+  EXPECT_EQ(rec.header.back(),
+            "TIME[s]\tAXIS 1[um]\tAXIS 2[um]\tDIAMETER[um]\tOVALITY[um]\tGAP[ms]\tAXIS 1\tAXIS 2\tDIAMETER\tOVALITY");
+  ASSERT_EQ(rec.rows.size(), 5u);
+  EXPECT_TRUE(rec.notes.empty());
+  // One RUN cycle at 19200 baud: a 36-byte request and a 36-byte reply.
+  const double cycleMs = 1000.0 * 2 * 36 * 10 / 19200.0;
+  for (const auto& row : rec.rows) {
+    ASSERT_EQ(row.size(), 10u);
+    const double w1 = Number(row[1]), w2 = Number(row[2]);
+    EXPECT_NEAR(Number(row[3]), (w1 + w2) / 2, 0.0005);
+    EXPECT_NEAR(Number(row[4]), std::abs(w1 - w2), 0.0005);
+    EXPECT_NEAR(w2 - w1, 80 * kPitch, 2 * kEdgeSlack);
+    EXPECT_LE(Number(row[5]), 2 * cycleMs) << "frames paired across more than a cycle";
+    EXPECT_EQ(row[6], "-") << "no band in the station file";
+  }
+}
+
+// A reference rod of 840 pixels (5250 µm) in both beams sets the offsets;
+// then objects of 800 and 880 pixels (5000 and 5500 µm): the station reads
+// them, their diameter 5250 and their ovality 500, and tests them against
+// the bands of the station file.
+TEST_F(Station, CalibratedStationMeasuresKnownWidths) {
+  StartSensor(0, 840);
+  StartSensor(1, 840);
+  ChildResult r = Station2({"reference", "--diameter", "5250", "--samples", "20"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Axis 1: " + Link(0) + "\tOffset[um] "), std::string::npos) << r.out;
+  const std::string station = ReadFile(In("QX-Station.ini"));
+  EXPECT_NE(station.find("[Axis 1]\r\nOffset = "), std::string::npos) << station;
+  EXPECT_NE(station.find("[Axis 2]\r\nOffset = "), std::string::npos) << station;
+  std::ofstream(In("QX-Station.ini"), std::ios::app | std::ios::binary)
+      << "[Diameter]\r\nLower = 5240\r\nUpper = 5260\r\n\r\n[Ovality]\r\nUpper = 480\r\n\r\n";
+  for (SensorProcess& s : sensors) s.Stop();
+  StartSensor(0, 800);
+  StartSensor(1, 880);
+  r = Station2({"record", "--samples", "3", "--interval", "0.2", "--out", In("station.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Record rec = ReadRecord(In("station.txt"));
+  ASSERT_EQ(rec.rows.size(), 3u);
+  EXPECT_NE(rec.header[6].find("Offset[um] -"), std::string::npos) << "the widths read more before: " << rec.header[6];
+  const double diameter = (800 + 880) / 2.0 * kPitch, ovality = (880 - 800) * kPitch;
+  for (const auto& row : rec.rows) {
+    EXPECT_NEAR(Number(row[1]), 800 * kPitch, 2 * kEdgeSlack);
+    EXPECT_NEAR(Number(row[2]), 880 * kPitch, 2 * kEdgeSlack);
+    EXPECT_NEAR(Number(row[3]), diameter, 2 * kEdgeSlack);
+    EXPECT_NEAR(Number(row[4]), ovality, 4 * kEdgeSlack);
+    EXPECT_EQ(row[8], std::abs(Number(row[3]) - diameter) <= 10 ? "OK" : "NOK");
+    EXPECT_EQ(row[9], "NOK") << "an ovality of about 500 is over 480";
+  }
+}
+
+// Axis 2's sensor never answers: it is named missing in the header and in
+// every row, no diameter is made up, axis 1 is recorded all the same, and
+// the exit status says an axis was missing.
+TEST_F(Station, ASilentSensorLeavesItsAxisMissing) {
+  StartSensor(0, 800);
+  SensorOptions silent;
+  silent.more = {"--fault", "no-answer"};
+  ASSERT_TRUE(sensors[1].Start(Link(1), silent));
+  ASSERT_TRUE(sensors[1].WaitForLink(true));
+  const ChildResult r = Station2({"record", "--samples", "4", "--interval", "0.2", "--out", In("station.txt")});
+  EXPECT_EQ(r.exitCode, 4) << r.err;
+  EXPECT_NE(r.err.find("axis 2"), std::string::npos) << r.err;
+  const Record rec = ReadRecord(In("station.txt"));
+  ASSERT_GE(rec.header.size(), 8u);
+  EXPECT_EQ(rec.header[7].rfind("Axis 2:\t" + Link(1) + "\tMISSING", 0), 0u) << rec.header[7];
+  ASSERT_EQ(rec.rows.size(), 4u);
+  for (const auto& row : rec.rows) {
+    EXPECT_GT(Number(row[1]), 800 * kPitch);
+    EXPECT_EQ(row[2], "MISSING");
+    EXPECT_EQ(row[3], "-");
+    EXPECT_EQ(row[4], "-");
+    EXPECT_EQ(row[7], "MISSING");
+  }
+  ASSERT_EQ(rec.notes.size(), 1u);
+  EXPECT_NE(rec.notes[0].find("Axis 2 (" + Link(1) + ") missing in 4 of 4 samples"), std::string::npos)
+      << rec.notes[0];
+}
+
+// A sensor that falls silent in the middle of a recording: its axis goes
+// missing from then on, the other axis goes on to the last sample.
+TEST_F(Station, ASensorFallingSilentGoesMissingTheOtherGoesOn) {
+  const std::string control = In("axis2.ctl");
+  StartSensor(0, 800);
+  StartSensor(1, 880, {"--control", control});
+  const std::string out = In("station.txt");
+  const pid_t station = SpawnChild({QX_PRODUCT, "--port", Link(0), "--port", Link(1), "record", "--samples", "10",
+                                    "--interval", "0.3", "--out", out, "--station", In("QX-Station.ini")},
+                                   In("station.err"));
+  ASSERT_GT(station, 0);
+  // Once a few rows are out, axis 2's sensor stops answering.
+  for (int i = 0; i < 200 && ReadRecord(out).rows.size() < 3; ++i) ::usleep(50000);
+  ASSERT_GE(ReadRecord(out).rows.size(), 3u);
+  std::ofstream(control) << "fault no-answer\n";
+  ASSERT_TRUE(ReapChild(station, 30));
+  const Record rec = ReadRecord(out);
+  ASSERT_EQ(rec.rows.size(), 10u);
+  EXPECT_NE(rec.rows.front()[2], "MISSING");
+  EXPECT_EQ(rec.rows.back()[2], "MISSING");
+  for (const auto& row : rec.rows) EXPECT_GT(Number(row[1]), 800 * kPitch);
+  ASSERT_EQ(rec.notes.size(), 1u);
+  EXPECT_NE(rec.notes[0].find("the sensor stopped answering"), std::string::npos) << rec.notes[0];
+}
+
+TEST_F(Station, IdentifyListsEveryAxis) {
+  StartSensor(0, 800);
+  StartSensor(1, 800);
+  const ChildResult r = Run({"--port", Link(0), "--port", Link(1), "identify"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::size_t one = r.out.find("Axis 1: " + Link(0) + "\nIdentification: M-OPT-QX-25");
+  const std::size_t two = r.out.find("Axis 2: " + Link(1) + "\nIdentification: M-OPT-QX-25");
+  EXPECT_NE(one, std::string::npos) << r.out;
+  EXPECT_NE(two, std::string::npos) << r.out;
+  EXPECT_LT(one, two);
+}
+
+// The stream of one axis: its header, then one line per frame.
+TEST_F(Station, StreamWritesOneLinePerFrame) {
+  StartSensor(0, 800);
+  const ChildResult r = Run({"--port", Link(0), "stream", "--samples", "4"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto lines = Split(r.out, '\n');
+  ASSERT_EQ(lines.size(), 6u) << r.out;
+  EXPECT_EQ(lines[0].rfind("sensor\t" + Link(0) + "\tM-OPT-QX-25", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "time[s]\tM-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]\tOK");
+  double last = 0;
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    const auto f = Split(lines[i], '\t');
+    ASSERT_EQ(f.size(), 7u) << lines[i];
+    EXPECT_GT(Number(f[0]), last);
+    last = Number(f[0]);
+    EXPECT_EQ(Number(f[1]), Number(f[3]) - Number(f[2])) << "width = right edge - left edge";
+    EXPECT_EQ(Number(f[5]), std::floor(Number(f[1]) * 6400 / 1024)) << "M-VAL[um] of the factory slope";
+  }
+}
+
+TEST_F(Station, WrongStationCommandLines) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--port", "a", "--port", "b", "record", "--samples", "3", "--interval", "0.2"},
+      {"--port", "a", "--port", "b", "reference"},
+      {"--port", "a", "--port", "b", "get", "ram", "--to", "x"},
+      {"--port", "a", "--port", "b", "--port", "c", "--port", "d", "identify"},
+      {"--port", "a", "--port", "b", "--baud", "9600", "--baud", "19200", "--baud", "9600", "identify"},
+  };
+  for (const auto& args : cases) {
+    const ChildResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.err;
+  }
+}
+
+}  // namespace

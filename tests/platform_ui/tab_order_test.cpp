@@ -23,10 +23,10 @@ Names operator+(Names a, const Names& b) {
   return a;
 }
 
-const Names kTopRow{"CONNECT button", "RUN button",    "STOP button",   "VIDEO button", "SEND button",
+// CAPTURE and PUBLISH sit in the header, above everything else.
+const Names kTopRow{"CAPTURE toggle", "PUBLISH toggle", "CONNECT button", "RUN button",    "STOP button",   "VIDEO button", "SEND button",
                     "GET button",     "RAM switch",    "EEPROM switch", "FILE switch"};
-// PUBLISH and CAPTURE sit just above the row of the child-panel toggles.
-const Names kChildToggles{"PUBLISH toggle", "CAPTURE toggle", "parameter set I toggle", "parameter set II toggle", "recorder toggle",
+const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "recorder toggle",
                           "calibration toggle"};
 // ZOOM, RAW, RESET and RESET STATISTICS start hidden.  LARGE and EXPORT, a
 // row at the top right of the graphs, form a column of their own right of

@@ -30,8 +30,8 @@ const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "
                           "calibration toggle"};
 // ZOOM, RAW, RESET and RESET STATISTICS start hidden.  LARGE and EXPORT, a
 // row at the top right of the graphs, form a column of their own right of
-// E-END; COMPARE and GAUGE STUDY, below them in that column, follow, and
-// come last when the connection panel covers them.
+// E-END; COMPARE and STUDY (GAUGE STUDY), a row below them in that column,
+// follow, and come last when the connection panel covers them.
 const Names kFields{"E-BEG field", "E-END field"};
 const Names kExport{"large value toggle", "EXPORT button"};
 const Names kCompare{"COMPARE button", "GAUGE STUDY button"};

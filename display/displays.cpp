@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "com232/hardware.h"
-#include "display/large_view.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "platform/ui.h"
@@ -140,7 +139,6 @@ void ColourByTolerance(const ToleranceBand& band) {
   int colour = OutOfTolerance(band, Mvalue) ? VAL_RED : VAL_DK_GREEN;
   SetCtrlAttribute(pPA, MAIN_MVALUE, ATTR_TEXT_BGCOLOR, colour);
   SetCtrlAttribute(pPA, MAIN_LENGTH, ATTR_TEXT_BGCOLOR, colour);
-  ShowLargeValue(band);
 }
 
 void ShowToleranceDisplays(const ToleranceBand& band) {

@@ -1,5 +1,6 @@
 #include "display/large_view.h"
 
+#include "acquisition/acquisition.h"
 #include "com232/measured_values.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
@@ -11,8 +12,16 @@ constexpr int kDarkGreen = 0x005A00;  // white on it: contrast 9:1
 constexpr int kYellow = 0xFFE000;     // black on it: contrast 16:1
 
 // The one large view of the program.
+void ShowMeasurement(const Measurement& m);
+
+// Every measured frame, whichever loop delivered it.
+struct LargeValueFeed : MeasurementSink {
+  void OnMeasurement(const Measurement& m) override { ShowMeasurement(m); }
+};
+
 struct LargeView {
   std::int32_t panel = 0;
+  LargeValueFeed feed;
 };
 LargeView& view() {
   static LargeView v;
@@ -28,21 +37,25 @@ void Show(bool on) {
   if (view().panel <= 0) return;
   if (on) {
     DisplayPanel(view().panel);
-    ShowLargeValue(CurrentToleranceBand());
+    ShowLargeValue(CurrentToleranceBand(), Mvalue);
   } else {
     HidePanel(view().panel);
   }
   SetCtrlVal(pPA, MAIN_TOGG_LARGE, on ? 1 : 0);
 }
 
+void ShowMeasurement(const Measurement& m) { ShowLargeValue(CurrentToleranceBand(), m.values.Mvalue); }
+
 }  // namespace
 
 bool LoadLargeView(const char* panelFile) {
   view().panel = LoadPanel(0, panelFile, PANEL_LARGE);
+  if (view().panel > 0) StationAcquisition().AddSink(view().feed);
   return view().panel > 0;
 }
 
 void DiscardLargeView() {
+  StationAcquisition().RemoveSink(view().feed);
   if (view().panel > 0) DiscardPanel(view().panel);
   view().panel = 0;
 }
@@ -55,11 +68,11 @@ LargeState LargeStateOf(const ToleranceBand& band, std::uint16_t value) {
   return {"OK", VAL_WHITE, kDarkGreen};
 }
 
-void ShowLargeValue(const ToleranceBand& band) {
+void ShowLargeValue(const ToleranceBand& band, std::uint16_t value) {
   if (!Shown()) return;
   const int panel = view().panel;
-  const LargeState s = LargeStateOf(band, Mvalue);
-  SetCtrlVal(panel, LARGE_VALUE, Mvalue);
+  const LargeState s = LargeStateOf(band, value);
+  SetCtrlVal(panel, LARGE_VALUE, value);
   SetCtrlVal(panel, LARGE_STATE, s.text);
   SetCtrlAttribute(panel, LARGE_STATE, ATTR_TEXT_COLOR, s.textColor);
   SetCtrlAttribute(panel, LARGE_STATE, ATTR_TEXT_BGCOLOR, s.background);

@@ -23,9 +23,10 @@ struct LargeState {
 };
 LargeState LargeStateOf(const ToleranceBand& band, std::uint16_t value);
 
-// Puts the measured value and its state into the view while it is shown
-// (called with every frame's displays: costs nothing while hidden).
-void ShowLargeValue(const ToleranceBand& band);
+// Puts a measured value and its state into the view while it is shown
+// (the view takes every measured frame from the acquisition: it costs
+// nothing while hidden).
+void ShowLargeValue(const ToleranceBand& band, std::uint16_t value);
 
 // The main panel's LARGE toggle, the window's CLOSE button (a way out for
 // the keyboard) and its own close button.

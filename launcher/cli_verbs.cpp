@@ -131,13 +131,13 @@ int Send(const Options& o) {
     if (set == 1) Delay(kSetPause);
     PushSEND(o.eeprom ? EEPROM : RAM, set);
     if (!LastTransferOk()) {
-      AuditParameterSend(o.eeprom ? EEPROM : RAM);
+      AuditParameterSend(o.eeprom ? EEPROM : RAM, LastTransferOk());
       Say("the sensor on " + DeviceName() + " did not answer the write of PARA" + std::to_string(set) +
           " into its " + MemoryName(o.eeprom));
       return kSilentSensor;
     }
   }
-  AuditParameterSend(o.eeprom ? EEPROM : RAM);
+  AuditParameterSend(o.eeprom ? EEPROM : RAM, LastTransferOk());
   return kOk;
 }
 

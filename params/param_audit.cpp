@@ -6,7 +6,6 @@
 #include "audit/audit_trail.h"
 #include "params/para_fields.h"
 #include "params/sync_marks.h"
-#include "params/transfer.h"
 #include "shell/status.h"
 #include "shell/transfer_target.h"
 
@@ -22,7 +21,7 @@ std::vector<qx::audit::Change> ParameterChanges(int set, const ParameterRecord* 
   return changes;
 }
 
-void AuditParameterSend(std::int32_t targetCode) {
+void AuditParameterSend(std::int32_t targetCode, bool sent) {
   std::vector<qx::audit::Change> changes;
   for (std::uint16_t set : {0, 1}) {
     ParameterRecord held{};
@@ -31,7 +30,7 @@ void AuditParameterSend(std::int32_t targetCode) {
     changes.insert(changes.end(), part.begin(), part.end());
   }
   AuditSensorWrite(targetCode == EEPROM ? "SEND EEPROM" : "SEND RAM", changes,
-                   qx::audit::Outcome(LastTransferOk(), szStatus));
+                   qx::audit::Outcome(sent, szStatus));
 }
 
 void AuditTeach(bool taught) {

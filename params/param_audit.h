@@ -14,7 +14,7 @@
 std::vector<qx::audit::Change> ParameterChanges(int set, const ParameterRecord* before, const ParameterRecord& after);
 
 // SEND of both sets to RAM or EEPROM (target code), as the record holds
-// them; the outcome is LastTransferOk and the status text.
-void AuditParameterSend(std::int32_t targetCode);
+// them; the outcome is whether the sensor took both, with the status text.
+void AuditParameterSend(std::int32_t targetCode, bool sent);
 // TEACH: the set point the sensor took.
 void AuditTeach(bool taught);

@@ -169,7 +169,7 @@ int CC_BTNSend(int panel, int control, int event, void*, int, int) {
   PushSEND(static_cast<std::uint16_t>(target), 0);
   Delay(kSetPause);
   PushSEND(static_cast<std::uint16_t>(target), 1);
-  AuditParameterSend(target);
+  AuditParameterSend(target, LastTransferOk());
   if (stop_flag == 0) rx_flag = 8;
   return 0;
 }

@@ -38,7 +38,7 @@ struct StationPublishing {
 
 class PublishingState {
  public:
-  MqttSettings settings;
+  MqttSettings& settings = StationMqttSettings();
   std::unique_ptr<StationPublishing> on;
   unsigned generation = 0;  // a refresh of an earlier start stops by itself
 };
@@ -93,7 +93,6 @@ bool Start() {
 
 }  // namespace
 
-MqttSettings& StationMqttSettings() { return State().settings; }
 
 bool Publishing() { return State().on != nullptr; }
 

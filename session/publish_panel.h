@@ -7,10 +7,7 @@
 // the window has no dialog for them.
 #pragma once
 
-#include "publish/mqtt_settings.h"
-
-// The [MQTT] settings as read from the settings file (and written back).
-MqttSettings& StationMqttSettings();
+#include "session/mqtt_station.h"
 
 // At start-up with a window: publishing resumes when it was on at the last
 // close.

@@ -12,7 +12,7 @@
 #include "resources/qx_uir.h"
 #include "session/com_devices.h"
 #include "session/station_settings.h"
-#include "session/publish_panel.h"
+#include "session/mqtt_station.h"
 #include "session/settings_file.h"
 #include "shell/panel_handles.h"
 

@@ -1,0 +1,7 @@
+// The station's MQTT settings.
+#include "session/mqtt_station.h"
+
+MqttSettings& StationMqttSettings() {
+  static MqttSettings settings;
+  return settings;
+}

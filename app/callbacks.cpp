@@ -3,7 +3,6 @@
 
 #include "app/capture_toggle.h"
 #include "app/help.h"
-#include "app/startup.h"
 #include "calib/calibration.h"
 #include "calib/xflash.h"
 #include "display/eval_window.h"
@@ -30,7 +29,6 @@
 #include "station/station_panel.h"
 
 void RegisterAllCallbacks() {
-  RegisterPanelCallback("CC_PANEL", CC_PANEL);
   RegisterCallback("CC_BINSWTarget", CC_BINSWTarget);
   RegisterCallback("CC_BINSWopmode", CC_BINSWopmode);
   RegisterCallback("CC_BTNExport", CC_BTNExport);
@@ -95,10 +93,6 @@ void RegisterAllCallbacks() {
   RegisterCallback("CC_SLIDEVideoThreshold", CC_SLIDEVideoThreshold);
   RegisterCallback("CC_SLIDEpower", CC_SLIDEpower);
   RegisterCallback("CC_TOGGBTNConnect", CC_TOGGBTNConnect);
-  RegisterCallback("CC_TOGGBTN_Calib", CC_TOGGBTN_Calib);
-  RegisterCallback("CC_TOGGBTN_Para1", CC_TOGGBTN_Para1);
-  RegisterCallback("CC_TOGGBTN_Para2", CC_TOGGBTN_Para2);
-  RegisterCallback("CC_TOGGBTN_Recorder", CC_TOGGBTN_Recorder);
   RegisterCallback("CC_TOGGButtonRaw", CC_TOGGButtonRaw);
   RegisterCallback("CC_TOGGButtonZoom", CC_TOGGButtonZoom);
   RegisterCallback("CC_WriteXFLASH", CC_WriteXFLASH);

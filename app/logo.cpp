@@ -4,10 +4,12 @@
 
 #include <array>
 
-#include "app/startup.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+
+std::string szSoftVersion;
+std::string szSoftName;
 
 namespace {
 

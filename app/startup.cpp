@@ -42,8 +42,6 @@
 #include "shell/status.h"
 #include "station/station_panel.h"
 
-std::string szSoftVersion;
-std::string szSoftName;
 
 namespace {
 
@@ -169,6 +167,16 @@ void EndConnecting() {
   connecting = false;
 }
 
+// The main panel's own callback and its four panel toggles, which live here.
+void RegisterStartupCallbacks() {
+  RegisterAllCallbacks();
+  RegisterPanelCallback("CC_PANEL", CC_PANEL);
+  RegisterCallback("CC_TOGGBTN_Calib", CC_TOGGBTN_Calib);
+  RegisterCallback("CC_TOGGBTN_Para1", CC_TOGGBTN_Para1);
+  RegisterCallback("CC_TOGGBTN_Para2", CC_TOGGBTN_Para2);
+  RegisterCallback("CC_TOGGBTN_Recorder", CC_TOGGBTN_Recorder);
+}
+
 }  // namespace
 
 void InitVars() {
@@ -192,7 +200,7 @@ void InitVars() {
 }
 
 int AppStart() {
-  RegisterAllCallbacks();
+  RegisterStartupCallbacks();
   InstallHelpTexts();
   InitProjectDir();
   if (!LoadPanels()) {
@@ -221,7 +229,7 @@ int AppStart() {
 }
 
 int AppStartHeadless() {
-  RegisterAllCallbacks();
+  RegisterStartupCallbacks();
   InstallHelpTexts();
   InitProjectDir();
   if (!LoadPanels()) return -1;

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-extern std::string szSoftVersion;  // "Version 3.16     24/Jan/12"
-extern std::string szSoftName;     // "M-OPT-QX-Vizoz"
 
 // The program: start-up, event loop, shut-down.  0 after a normal end, -1
 // when a panel cannot be loaded.

@@ -7,7 +7,6 @@
 #include "com232/line.h"
 #include "com232/link.h"
 #include "platform/rs232.h"
-#include "session/reconnect.h"
 
 namespace {
 
@@ -16,6 +15,7 @@ constexpr int kQueueSize = 4096;
 std::int32_t open_port = 0;  // 0: no line open
 std::int32_t open_code = 0;
 std::string open_device;     // the device the port opened
+LineWatcher line_watcher = nullptr;
 
 std::string DeviceOf(std::int32_t port) {
   std::string path;
@@ -24,6 +24,8 @@ std::string DeviceOf(std::int32_t port) {
 }
 
 }  // namespace
+
+void SetLineWatcher(LineWatcher watch) { line_watcher = watch; }
 
 std::int32_t OpenLine(std::int32_t port, std::int32_t baudCode) {
   int result = OpenComConfig(port, "", BaudRateFromCode(baudCode), 0, 8, 1, kQueueSize, kQueueSize);
@@ -36,7 +38,7 @@ std::int32_t OpenLine(std::int32_t port, std::int32_t baudCode) {
   open_port = port;
   open_code = baudCode;
   open_device = DeviceOf(port);
-  WatchLine(port);
+  if (line_watcher) line_watcher(port);
   return result;
 }
 

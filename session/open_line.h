@@ -10,6 +10,10 @@
 // and readies it for frames: I/O time-out, queues flushed, no hardware
 // handshake, receive callback installed.  The platform's result (0 or a
 // negative code); nothing is shown.
+// Who follows every line opened from now on (the reconnect banner, which
+// sets itself here at start-up); null: nobody.
+using LineWatcher = void (*)(std::int32_t port);
+void SetLineWatcher(LineWatcher watch);
 std::int32_t OpenLine(std::int32_t port, std::int32_t baudCode);
 // Closes the open line, if any.
 void CloseLine();

@@ -101,6 +101,7 @@ void LineEvent(int port, int event, void*) {
 }  // namespace
 
 void InitReconnect() {
+  SetLineWatcher(WatchLine);
   if (watched_port != 0) InstallComLineCallback(watched_port, nullptr, nullptr);
   watched_port = 0;
   lost = false;

@@ -16,11 +16,16 @@
 //   Prefix, CA file, Certificate file, Key file, User name, Spool,
 //   Spool cap MiB as in the settings file; Password only when the file is
 //   readable by its owner alone (or QX_MQTT_PASSWORD in the environment).
+//   [RECORD]                   (optional)
+//   File = /var/lib/station/RECORD.DAT
+//   Max MiB = 512              (recording stops there; none: no cap)
 #include <systemd/sd-daemon.h>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "acquisition/acquisition.h"
 #include "com232/link.h"
@@ -35,6 +40,7 @@
 #include "publish/publish_sink.h"
 #include "publish/publisher.h"
 #include "publish/spool.h"
+#include "recorder/record_sink.h"
 #include "session/publish_feeds.h"
 
 namespace qx::cli {
@@ -50,7 +56,8 @@ constexpr std::array<long, 5> kBaudRates = {9600, 19200, 38400, 57600, 115200};
 // no-op.
 class ServiceNotifier : public MeasurementSink {
  public:
-  ServiceNotifier(const Publisher& publisher, const Spool& spool) : publisher_(publisher), spool_(spool) {
+  ServiceNotifier(const Publisher& publisher, const Spool& spool, const RecordSink* record)
+      : publisher_(publisher), spool_(spool), record_(record) {
     std::uint64_t usec = 0;
     if (sd_watchdog_enabled(0, &usec) > 0) interval_ = static_cast<double>(usec) / 2e6;
   }
@@ -62,8 +69,9 @@ class ServiceNotifier : public MeasurementSink {
     const auto now = std::chrono::steady_clock::now();
     if (now - last_ < std::chrono::duration<double>(std::min(interval_, 1.0))) return;
     last_ = now;
+    const std::string problem = record_ ? record_->Problem() : std::string();
     Send(std::string(interval_ < 1e9 ? "WATCHDOG=1\n" : "") + "STATUS=" + sensor_ + "; MQTT " +
-         PublishStateText(publisher_, spool_) + "\n");
+         PublishStateText(publisher_, spool_) + (problem.empty() ? "" : "; RECORD: " + problem) + "\n");
   }
   void OnMeasurement(const Measurement&) override { Alive(); }
 
@@ -72,12 +80,19 @@ class ServiceNotifier : public MeasurementSink {
 
   const Publisher& publisher_;
   const Spool& spool_;
+  const RecordSink* record_;
   std::string sensor_ = "starting";
   double interval_ = 1e300;
   std::chrono::steady_clock::time_point last_{};
 };
 
-bool ReadConfig(const std::string& path, Options* o, MqttSettings* m, std::string* error) {
+// The optional [RECORD] section.
+struct RecordConfig {
+  std::string file;  // empty: no recording
+  std::uint64_t capBytes = 0;
+};
+
+bool ReadConfig(const std::string& path, Options* o, MqttSettings* m, RecordConfig* r, std::string* error) {
   IniText ini = Ini_New(0);
   if (Ini_ReadFromFile(ini, path.c_str()) < 0) {
     Ini_Dispose(ini);
@@ -89,12 +104,18 @@ bool ReadConfig(const std::string& path, Options* o, MqttSettings* m, std::strin
   Ini_GetString(ini, "STATION", "Port", &port);
   const int baudRead = Ini_GetInt(ini, "STATION", "Baud", &baud);
   ReadMqttSection(ini, m);
+  int capMiB = 0;
+  Ini_GetString(ini, "RECORD", "File", &r->file);
+  const int capRead = Ini_GetInt(ini, "RECORD", "Max MiB", &capMiB);
   Ini_Dispose(ini);
   if (port.empty()) *error = path + ": [STATION] Port names no device";
   else if (baudRead < 0 || std::find(kBaudRates.begin(), kBaudRates.end(), baud) == kBaudRates.end())
     *error = path + ": [STATION] Baud takes 9600, 19200, 38400, 57600 or 115200";
   else if (!ParseBrokerUrl(m->broker))
     *error = path + ": [MQTT] Broker takes mqtt://HOST:PORT or mqtts://HOST:PORT";
+  else if (capRead < 0 || capMiB < 0)
+    *error = path + ": [RECORD] Max MiB takes a whole number of MiB";
+  r->capBytes = static_cast<std::uint64_t>(capMiB) << 20;
   o->port = port;
   o->baud = baud;
   return error->empty();
@@ -105,8 +126,9 @@ bool ReadConfig(const std::string& path, Options* o, MqttSettings* m, std::strin
 int Serve(const Options& options) {
   Options o = options;
   MqttSettings m;
+  RecordConfig recordConfig;
   std::string error;
-  if (!ReadConfig(options.file, &o, &m, &error)) {
+  if (!ReadConfig(options.file, &o, &m, &recordConfig, &error)) {
     Say(error);
     return kBadFile;
   }
@@ -132,7 +154,13 @@ int Serve(const Options& options) {
   PublishSink sink(spool);
   StatisticsFeed statistics(publisher);
   EndWatch watch(publisher);
-  ServiceNotifier notifier(publisher, spool);
+  std::optional<RecordSink> record;
+  if (!recordConfig.file.empty()) record.emplace(recordConfig.file, recordConfig.capBytes);
+  ServiceNotifier notifier(publisher, spool, record ? &*record : nullptr);
+  // The record sink right after the publishing one: the file's lines in seq order.
+  std::vector<MeasurementSink*> sinks{&sink};
+  if (record) sinks.push_back(&*record);
+  sinks.insert(sinks.end(), {&statistics, &notifier, &watch});
   bool started = false;
   int code = kOk;
   while (!EndRequested()) {
@@ -149,6 +177,7 @@ int Serve(const Options& options) {
       WaitWhile([&] { return publisher.state() == BrokerState::Connecting; }, kFirstAnswerSeconds);
       if (publisher.state() == BrokerState::Refused) break;
       Say("publishing to " + m.broker + " under " + config.prefix + ", spool " + dir);
+      if (record) Say("recording to " + record->path());
       notifier.Ready();
     }
     if (connected == kOk) {
@@ -156,11 +185,9 @@ int Serve(const Options& options) {
       notifier.Alive();
       sink.SetSensor(szVersion);
       publisher.PublishRetained("parameters", ParametersJson());
-      for (MeasurementSink* s : std::array<MeasurementSink*, 4>{&sink, &statistics, &notifier, &watch})
-        StationAcquisition().AddSink(*s);
+      for (MeasurementSink* s : sinks) StationAcquisition().AddSink(*s);
       RunForSamples(0);
-      for (MeasurementSink* s : std::array<MeasurementSink*, 4>{&sink, &statistics, &notifier, &watch})
-        StationAcquisition().RemoveSink(*s);
+      for (MeasurementSink* s : sinks) StationAcquisition().RemoveSink(*s);
       if (EndRequested() || publisher.state() == BrokerState::Refused) break;
       Say("the sensor on " + DeviceName() + " stopped answering; connecting again");
     }
@@ -179,6 +206,8 @@ int Serve(const Options& options) {
     return kBrokerRefused;
   }
   if (left > 0) Say(std::to_string(left) + " measurements stay spooled in " + dir + " for the next start");
+  if (record && record->missed() > 0)
+    Say(std::to_string(record->missed()) + " measurements were published but not recorded in " + record->path());
   return code;
 }
 

@@ -59,9 +59,19 @@ bool writeFileHeader(const std::string& path, std::uint16_t mode, double interva
 }
 
 bool AppendRecordLine(const std::string& path) {
+  qx::wire::MeasuredValues v;
+  v.Mvalue = Mvalue;
+  v.Ledge = Ledge;
+  v.Redge = Redge;
+  v.edcnt = edcnt;
+  v.umValue = umValue;
+  return AppendRecordLine(path, v);
+}
+
+bool AppendRecordLine(const std::string& path, const qx::wire::MeasuredValues& v) {
   if (GetFileInfo(path.c_str(), nullptr) != 1) return false;
-  const std::array<std::int32_t, 5> line = {Mvalue, Ledge, Redge, edcnt,
-                                            static_cast<std::int32_t>(umValue)};
+  const std::array<std::int32_t, 5> line = {v.Mvalue, v.Ledge, v.Redge, v.edcnt,
+                                            static_cast<std::int32_t>(v.umValue)};
   return ArrayToFile(path.c_str(), line.data(), VAL_INTEGER, line.size(), line.size(),
                      VAL_SEP_BY_TAB, VAL_APPEND) == 0;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "com232/codec.h"
+
 // Path of the record file (at most 260 bytes): the program's directory with
 // "RECORD.DAT" at start-up, then the operator's choice.
 extern std::string rec_fname;
@@ -28,3 +30,5 @@ bool writeFileHeader(const std::string& path, std::uint16_t mode, double interva
 // recording never starts a new file half-way).  False when it is gone or
 // the line could not be written.
 bool AppendRecordLine(const std::string& path);
+// The same line from the values of one delivered measurement.
+bool AppendRecordLine(const std::string& path, const qx::wire::MeasuredValues& values);

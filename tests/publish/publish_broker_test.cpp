@@ -14,9 +14,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -53,6 +54,81 @@ bool Eventually(Done done, double seconds = 10.0) {
   }
   return done();
 }
+
+// The record file's lines without their CR LF.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; at < text.size(); at = end + 2) {
+    end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+  }
+  return lines;
+}
+
+// A message's values as a record line writes them: M-VALUE, E-LEFT,
+// E-RIGHT, EDGES, M-VAL[um] separated by tabs.
+std::string RecordLineOf(const std::string& json) {
+  static const std::regex values(
+      "\"mvalue\":([0-9]+),\"eleft\":([0-9]+),\"eright\":([0-9]+),\"edges\":([0-9]+),\"um\":([0-9]+),");
+  std::smatch m;
+  if (!std::regex_search(json, m, values)) return "no values in " + json;
+  return m[1].str() + "\t" + m[2].str() + "\t" + m[3].str() + "\t" + m[4].str() + "\t" + m[5].str();
+}
+
+// A datagram socket standing in for systemd's NOTIFY_SOCKET, read on a
+// thread of its own as systemd reads every notification at once (the
+// socket holds only a few).
+class NotifyListener {
+ public:
+  explicit NotifyListener(const fs::path& path) : path_(path.string()) {
+    fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path_.copy(address.sun_path, sizeof address.sun_path - 1);
+    bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    reader_ = std::thread([this] {
+      std::array<char, 4096> buffer;
+      while (listening_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
+        std::lock_guard lock(mutex_);
+        if (n > 0) told_.append(buffer.data(), static_cast<std::size_t>(n)).append("\n");
+      }
+    });
+  }
+  ~NotifyListener() { Stop(); }
+  // Reads what is still queued, then no more.
+  void Stop() {
+    if (!reader_.joinable()) return;
+    Settle();
+    listening_ = false;
+    reader_.join();
+    ::close(fd_);
+  }
+  bool bound() const { return bound_; }
+  const std::string& path() const { return path_; }
+  bool Heard(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    return told_.find(text) != std::string::npos;
+  }
+  void Forget() {
+    std::lock_guard lock(mutex_);
+    told_.clear();
+  }
+
+ private:
+  static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
+
+  std::string path_;
+  int fd_ = -1;
+  bool bound_ = false;
+  std::mutex mutex_;
+  std::string told_;  // every notification so far
+  std::atomic<bool> listening_{true};
+  std::thread reader_;
+};
 
 class PublishToBroker : public ::testing::Test {
  protected:
@@ -132,6 +208,19 @@ class PublishToBroker : public ::testing::Test {
     return last;
   }
   std::string Status() { return Subscribe(broker, {"-t", kStatus, "-C", "1"}, 2); }
+  // serve started with a configuration for this sensor and broker, `more`
+  // appended to it, and NOTIFY_SOCKET pointing at `notify`.
+  void SpawnServe(const std::string& more, const NotifyListener& notify) {
+    const fs::path config = dir / "station.conf";
+    std::ofstream(config) << "[STATION]\nPort = " << (dir / "tty").string() << "\nBaud = 115200\n[MQTT]\n"
+                          << "Broker = mqtt://127.0.0.1:" << broker.port() << "\nPrefix = " << kPrefix
+                          << "\nSpool = " << spool().string() << "\n"
+                          << more;
+    std::vector<std::string> env = Env();
+    env.push_back("NOTIFY_SOCKET=" + notify.path());
+    env.push_back("WATCHDOG_USEC=400000");
+    SpawnArgv({QX_PRODUCT, "serve", "--config", config.string()}, env);
+  }
 
   fs::path dir;
   SensorProcess sensor;
@@ -296,78 +385,80 @@ TEST_F(PublishToBroker, AWrongCommandLineIsRefused) {
 
 // serve: ready, alive and its status told to systemd over NOTIFY_SOCKET
 // (a datagram socket of the test); the sensor's cable pulled and plugged
-// back while it runs; SIGTERM ends it cleanly; nothing lost meanwhile.
+// back while it runs; SIGTERM ends it cleanly; nothing lost meanwhile; and
+// with [RECORD] every seq published has its line in the record file, in seq
+// order, with the message's values.
 TEST_F(PublishToBroker, ServeRunsAsAServiceThroughALostSensor) {
   ASSERT_TRUE(broker.Start(dir));
   OpenSession(broker, "historian", kMeasurements);
-  const fs::path config = dir / "station.conf";
-  std::ofstream(config) << "[STATION]\nPort = " << (dir / "tty").string() << "\nBaud = 115200\n[MQTT]\n"
-                        << "Broker = mqtt://127.0.0.1:" << broker.port() << "\nPrefix = " << kPrefix
-                        << "\nSpool = " << spool().string() << "\n";
-  const std::string socketPath = (dir / "notify").string();
-  const int notify = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(notify, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  // systemd reads every notification at once; so does this reader (the
-  // socket holds only a few).
-  std::mutex mutex;
-  std::string told;  // every notification so far
-  std::atomic<bool> listening{true};
-  std::thread reader([&] {
-    std::array<char, 4096> buffer;
-    while (listening) {
-      pollfd p{notify, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const ssize_t n = ::recv(notify, buffer.data(), buffer.size(), 0);
-      std::lock_guard lock(mutex);
-      if (n > 0) told.append(buffer.data(), static_cast<std::size_t>(n)).append("\n");
-    }
-  });
-  // Joined on every way out, a failed assertion's too.
-  struct Join {
-    std::atomic<bool>& flag;
-    std::thread& thread;
-    ~Join() {
-      flag = false;
-      if (thread.joinable()) thread.join();
-    }
-  } join{listening, reader};
-  const auto heard = [&](const std::string& text) {
-    std::lock_guard lock(mutex);
-    return told.find(text) != std::string::npos;
-  };
-  const auto forget = [&] {
-    std::lock_guard lock(mutex);
-    told.clear();
-  };
-  std::vector<std::string> env = Env();
-  env.push_back("NOTIFY_SOCKET=" + socketPath);
-  env.push_back("WATCHDOG_USEC=400000");
-  SpawnArgv({QX_PRODUCT, "serve", "--config", config.string()}, env);
+  NotifyListener notify(dir / "notify");
+  ASSERT_TRUE(notify.bound());
+  const fs::path record = dir / "line1.DAT";
+  SpawnServe("[RECORD]\nFile = " + record.string() + "\nMax MiB = 64\n", notify);
 
-  ASSERT_TRUE(Eventually([&] { return heard("READY=1"); })) << ReadFile(dir / "err.txt");
-  ASSERT_TRUE(Eventually([&] { return heard("WATCHDOG=1") && heard("running; MQTT connected"); }));
+  ASSERT_TRUE(Eventually([&] { return notify.Heard("READY=1"); })) << ReadFile(dir / "err.txt");
+  ASSERT_TRUE(Eventually([&] { return notify.Heard("WATCHDOG=1") && notify.Heard("running; MQTT connected"); }));
   ASSERT_TRUE(Eventually([&] { return SpooledUpTo() >= 100; }));
   sensor.PullCable();
-  ASSERT_TRUE(Eventually([&] { return heard("STATUS=waiting for the sensor"); }));
+  ASSERT_TRUE(Eventually([&] { return notify.Heard("STATUS=waiting for the sensor"); }));
   const std::uint64_t whilePulled = SpooledUpTo();
-  forget();
+  notify.Forget();
   Sleep(0.5);
-  EXPECT_TRUE(heard("WATCHDOG=1")) << "alive while it waits for the sensor";
+  EXPECT_TRUE(notify.Heard("WATCHDOG=1")) << "alive while it waits for the sensor";
   sensor.PlugCable();
   ASSERT_TRUE(Eventually([&] { return SpooledUpTo() >= whilePulled + 100; })) << ReadFile(dir / "err.txt");
   Kill(SIGTERM);
   EXPECT_EQ(Wait(10), 0) << ReadFile(dir / "err.txt");
-  EXPECT_TRUE(heard("STOPPING=1"));
-  listening = false;
-  reader.join();
-  ::close(notify);
+  notify.Stop();
+  EXPECT_TRUE(notify.Heard("STOPPING=1"));
+  EXPECT_FALSE(notify.Heard("RECORD:")) << "no recording problem was told";
   EXPECT_EQ(Status(), "offline\n");
   std::uint64_t acked = 0;
   std::ifstream(spool() / "acked") >> acked;
   EXPECT_GE(acked, whilePulled + 100);
+  std::vector<std::string> messages;
+  EXPECT_EQ(CollectSeqs(broker, "historian", kMeasurements, acked, &messages), OneTo(acked));
+
+  // One header (the sensor lost and found again starts no second one), then
+  // line k for seq k.
+  const std::vector<std::string> lines = LinesOf(ReadFile(record));
+  constexpr std::size_t kHeader = 7;
+  ASSERT_GE(lines.size(), kHeader + acked);
+  EXPECT_EQ(lines[0].rfind("Date:\t", 0), 0u);
+  EXPECT_EQ(lines[3], "Number of Samples:\t32000");
+  EXPECT_EQ(lines[6], "M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]");
+  for (const std::string& json : messages) {
+    const std::vector<std::uint64_t> seq = SeqsIn(json);
+    ASSERT_EQ(seq.size(), 1u) << json;
+    ASSERT_LE(seq[0], acked);
+    EXPECT_EQ(lines[kHeader + seq[0] - 1], RecordLineOf(json)) << json;
+  }
+}
+
+// A record file that cannot be written is said once on standard error and
+// in the status told to systemd; every measurement is still published.
+TEST_F(PublishToBroker, ServeWithAnUnwritableRecordFileGoesOnPublishing) {
+  ASSERT_TRUE(broker.Start(dir));
+  OpenSession(broker, "historian", kMeasurements);
+  NotifyListener notify(dir / "notify");
+  ASSERT_TRUE(notify.bound());
+  std::ofstream(dir / "plain") << "a file, not a folder\n";
+  const std::string record = (dir / "plain" / "line1.DAT").string();
+  SpawnServe("[RECORD]\nFile = " + record + "\n", notify);
+
+  ASSERT_TRUE(Eventually([&] { return SpooledUpTo() >= 200; })) << ReadFile(dir / "err.txt");
+  ASSERT_TRUE(Eventually([&] { return notify.Heard("; RECORD: cannot write the record file " + record); }))
+      << ReadFile(dir / "err.txt");
+  Kill(SIGTERM);
+  EXPECT_EQ(Wait(10), 0) << ReadFile(dir / "err.txt");
+  notify.Stop();
+  const std::string err = ReadFile(dir / "err.txt");
+  const std::string said = "cannot write the record file " + record + ": measurements are published but NOT recorded";
+  ASSERT_NE(err.find(said), std::string::npos) << err;
+  EXPECT_EQ(err.find(said, err.find(said) + 1), std::string::npos) << "said once: " << err;
+  std::uint64_t acked = 0;
+  std::ifstream(spool() / "acked") >> acked;
+  EXPECT_GE(acked, 200u);
   EXPECT_EQ(CollectSeqs(broker, "historian", kMeasurements, acked), OneTo(acked));
 }
 

@@ -44,14 +44,15 @@ ImrChart ComputeImr(const std::vector<double>& values) {
   return c;
 }
 
-std::vector<std::string> SignalTexts(const ImrChart& chart) {
+std::vector<std::string> SignalTexts(const ImrChart& chart, std::size_t firstNumber) {
   std::vector<std::string> out;
-  for (std::size_t i : chart.beyond) out.push_back("rule 1: point " + std::to_string(i + 1) + " beyond the limits");
+  for (std::size_t i : chart.beyond)
+    out.push_back("rule 1: point " + std::to_string(i + firstNumber) + " beyond the limits");
   for (std::size_t i : chart.rangesBeyond)
-    out.push_back("moving range " + std::to_string(i + 2) + " above its limit");
+    out.push_back("moving range " + std::to_string(i + 1 + firstNumber) + " above its limit");
   for (const Run& r : chart.runs)
     out.push_back("run of " + std::to_string(r.length) + (r.above ? " above" : " below") +
-                  " the centre line from point " + std::to_string(r.first + 1));
+                  " the centre line from point " + std::to_string(r.first + firstNumber));
   return out;
 }
 

@@ -38,7 +38,8 @@ struct ImrChart {
 ImrChart ComputeImr(const std::vector<double>& values);
 
 // The signals as short lines ("rule 1: point 12 beyond the limits",
-// "run of 9 above the centre line from point 3"); points count from 1.
-std::vector<std::string> SignalTexts(const ImrChart& chart);
+// "run of 9 above the centre line from point 3"); the first value is point
+// `firstNumber` (1 for a study; the RUN window's number in its RUN).
+std::vector<std::string> SignalTexts(const ImrChart& chart, std::size_t firstNumber = 1);
 
 }  // namespace gauge

@@ -10,6 +10,7 @@
 #include "com232/parameter.h"
 #include "display/csv.h"
 #include "display/run.h"
+#include "display/statistics_strip.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
@@ -47,25 +48,25 @@ void Line(int panel, int control, double from, double to, double y, int colour, 
   PlotXY(panel, control, x, v, 2, style, colour);
 }
 
-// Plots values (from x = first) with lines at the given heights; marks
-// the points `marked`.
+// Plots values (from x = first) over x from `left` to `right`, with lines
+// at the given heights; marks the points `marked`.
 struct Level {
   double value;
   int colour;
   int style;
 };
-void Chart(int panel, int control, const std::vector<double>& values, double first, std::size_t span,
+void Chart(int panel, int control, const std::vector<double>& values, double first, double left, double right,
            const std::vector<Level>& levels, const std::vector<std::size_t>& marked) {
   DeleteGraphPlot(panel, control, -1, VAL_DELAYED_DRAW);
-  const double right = std::max<double>(static_cast<double>(span), 2.0);
-  SetAxisScalingMode(panel, control, VAL_XAXIS, VAL_MANUAL, 1.0, right);
+  right = std::max(right, left + 1.0);
+  SetAxisScalingMode(panel, control, VAL_XAXIS, VAL_MANUAL, left, right);
   double lo = 1e300, hi = -1e300;
   for (double v : values) lo = std::min(lo, v), hi = std::max(hi, v);
   for (const Level& l : levels) lo = std::min(lo, l.value), hi = std::max(hi, l.value);
   if (lo > hi) lo = 0, hi = 1;
   const double pad = hi - lo > 0 ? (hi - lo) * 0.08 : 1.0;
   SetAxisScalingMode(panel, control, VAL_LEFT_YAXIS, VAL_MANUAL, lo - pad, hi + pad);
-  for (const Level& l : levels) Line(panel, control, 1.0, right, l.value, l.colour, l.style);
+  for (const Level& l : levels) Line(panel, control, left, right, l.value, l.colour, l.style);
   if (values.empty()) return;
   std::vector<double> x(values.size());
   for (std::size_t i = 0; i < x.size(); ++i) x[i] = first + static_cast<double>(i);
@@ -87,12 +88,23 @@ void StudyPanel::Attach(int panel) {
   ResetTextBox(panel_, GAUGE_HELP, kHelp);
   sink_.SetListener([this](double value, std::size_t index, bool done) { OnValue(value, index, done); });
   StationAcquisition().AddSink(sink_);
+  run_.Clear();
+  run_.SetListener([this] { ScheduleRunChart(); });
+  StationAcquisition().AddSink(run_);
+  chartSource_ = 0;
+  shown_ = false;
+  runDrawPosted_ = false;
+  ++runDrawGeneration_;
 }
 
 void StudyPanel::Detach() {
   if (panel_ <= 0) return;
   StationAcquisition().RemoveSink(sink_);
   sink_.SetListener(nullptr);
+  StationAcquisition().RemoveSink(run_);
+  run_.SetListener(nullptr);
+  ++runDrawGeneration_;
+  shown_ = false;
   sink_.Begin(0, StudyMode::Continuous);
   DiscardPanel(panel_);
   panel_ = 0;
@@ -101,6 +113,8 @@ void StudyPanel::Detach() {
 void StudyPanel::Open() {
   DisplayPanel(panel_);
   SetActiveCtrl(panel_, GAUGE_START);
+  shown_ = true;
+  if (ShowsRun()) PlotRunChart();
 }
 
 StudyRecord StudyPanel::Current() const {
@@ -199,7 +213,7 @@ void StudyPanel::Refresh() {
   for (std::size_t i = study.values.size(); i-- > 0;) list += ValueLine(i, study.values[i]);
   ResetTextBox(panel_, GAUGE_VALUES, list.c_str());
   ShowFigures(study);
-  PlotCharts(study);
+  if (!ShowsRun()) PlotCharts(study);
 }
 
 void StudyPanel::ShowFigures(const StudyRecord& s) {
@@ -233,10 +247,62 @@ void StudyPanel::PlotCharts(const StudyRecord& s) {
     levels.push_back({s.chart.upper, kRed, VAL_THIN_LINE});
     levels.push_back({s.chart.lower, kRed, VAL_THIN_LINE});
   }
-  Chart(panel_, GAUGE_CHART_I, s.values, 1.0, span, levels, s.chart.beyond);
+  Chart(panel_, GAUGE_CHART_I, s.values, 1.0, 1.0, static_cast<double>(span), levels, s.chart.beyond);
   std::vector<Level> mr;
   if (s.chart.valid) mr = {{s.chart.mrCentre, kGreen, VAL_THIN_LINE}, {s.chart.mrUpper, kRed, VAL_THIN_LINE}};
-  Chart(panel_, GAUGE_CHART_MR, s.chart.movingRanges, 2.0, span, mr, s.chart.rangesBeyond);
+  Chart(panel_, GAUGE_CHART_MR, s.chart.movingRanges, 2.0, 1.0, static_cast<double>(span), mr, s.chart.rangesBeyond);
+}
+
+void StudyPanel::ChartSource() {
+  GetCtrlVal(panel_, GAUGE_CHART_SOURCE, &chartSource_);
+  SetCtrlAttribute(panel_, GAUGE_VALUES, ATTR_VISIBLE, ShowsRun() ? 0 : 1);
+  SetCtrlAttribute(panel_, GAUGE_HELP, ATTR_VISIBLE, ShowsRun() ? 0 : 1);
+  SetCtrlAttribute(panel_, GAUGE_SIGNALS, ATTR_VISIBLE, ShowsRun() ? 1 : 0);
+  if (ShowsRun())
+    PlotRunChart();
+  else
+    PlotCharts(Current());
+}
+
+void StudyPanel::ScheduleRunChart() {
+  if (!shown_ || !ShowsRun() || runDrawPosted_) return;
+  // At most one draw per strip pace, run by event processing: RUN draws
+  // it while it waits for the reply to a request already on the line.
+  runDrawPosted_ = true;
+  const unsigned generation = runDrawGeneration_;
+  qx::clock::post(std::max(Timer(), lastRunDraw_ + kStripPace), [this, generation] {
+    if (generation != runDrawGeneration_) return;
+    runDrawPosted_ = false;
+    if (shown_ && ShowsRun()) PlotRunChart();
+  });
+}
+
+void StudyPanel::PlotRunChart() {
+  lastRunDraw_ = Timer();
+  const std::vector<double> values = run_.values();
+  const ImrChart chart = ComputeImr(values);
+  const auto first = static_cast<double>(run_.firstNumber());
+  const double right = first + static_cast<double>(kRunWindow) - 1;
+  std::vector<Level> levels, mr;
+  if (chart.valid) {
+    levels = {{chart.centre, kGreen, VAL_THIN_LINE}, {chart.upper, kRed, VAL_THIN_LINE}, {chart.lower, kRed, VAL_THIN_LINE}};
+    mr = {{chart.mrCentre, kGreen, VAL_THIN_LINE}, {chart.mrUpper, kRed, VAL_THIN_LINE}};
+  }
+  Chart(panel_, GAUGE_CHART_I, values, first, first, right, levels, chart.beyond);
+  Chart(panel_, GAUGE_CHART_MR, chart.movingRanges, first + 1, first, right, mr, chart.rangesBeyond);
+  std::string text;
+  if (!chart.valid) {
+    text = "I-MR of RUN: press RUN on the main panel (2 values or more).";
+  } else {
+    text = "RUN values " + std::to_string(run_.firstNumber()) + " to " + std::to_string(run_.taken()) + "\n" +
+           "centre " + FigureText(chart.centre, 2) + " \u00b5m\n" + "limits " + FigureText(chart.lower, 2) + " to " +
+           FigureText(chart.upper, 2) + "\n" + "MR-bar " + FigureText(chart.mrCentre, 2) + ", limit " +
+           FigureText(chart.mrUpper, 2) + "\n" + "(centre +- 3 MR-bar / 1.128,\n MR limit 3.267 MR-bar)\n";
+    const std::vector<std::string> signals = SignalTexts(chart, static_cast<std::size_t>(run_.firstNumber()));
+    if (signals.empty()) text += "no signals\n";
+    for (const std::string& line : signals) text += line + "\n";
+  }
+  ResetTextBox(panel_, GAUGE_SIGNALS, text.c_str());
 }
 
 void StudyPanel::Report() {
@@ -266,6 +332,7 @@ void StudyPanel::Close() {
   // Values still wanted are not taken while the panel is closed.
   if (sink_.collecting()) sink_.Cancel();
   if (ownsLoop_) stop_flag = 1;
+  shown_ = false;
   HidePanel(panel_);
 }
 
@@ -287,6 +354,7 @@ void RegisterStudyCallbacks() {
   RegisterCallback("CC_BTNStudyTake", OnCommit<&StudyPanel::Take>);
   RegisterCallback("CC_BTNStudyReport", OnCommit<&StudyPanel::Report>);
   RegisterCallback("CC_BTNStudyClose", OnCommit<&StudyPanel::Close>);
+  RegisterCallback("CC_RINGStudyChart", OnCommit<&StudyPanel::ChartSource>);
 }
 
 }  // namespace gauge

@@ -4,11 +4,15 @@
 // VALUE takes the next frame (one per click; RUN runs for one frame when
 // no loop is running); each value is listed as it comes, the figures and
 // the I-MR chart follow at a steady pace, REPORT saves the PDF and the CSV.
+// CHART switches the chart area to the I-MR chart of the last 100 values of
+// RUN (with its limits and signals listed in place of the study's values),
+// drawn at the statistics strip's pace while RUN delivers.
 #pragma once
 
 #include <string>
 
 #include "gauge/study_report.h"
+#include "gauge/run_window.h"
 #include "gauge/study_sink.h"
 
 namespace gauge {
@@ -26,6 +30,8 @@ class StudyPanel {
   void Take();
   void Report();
   void Close();
+  // CHART: the study's values or the last RUN values.
+  void ChartSource();
 
   // The study as it stands (inputs from the panel, values, figures, chart).
   StudyRecord Current() const;
@@ -35,12 +41,22 @@ class StudyPanel {
   void Refresh();
   void ShowFigures(const StudyRecord& study);
   void PlotCharts(const StudyRecord& study);
+  bool ShowsRun() const { return chartSource_ == 1; }
+  // After a RUN value: one draw of the RUN chart, at the strip's pace.
+  void ScheduleRunChart();
+  void PlotRunChart();
   void Status(const std::string& text);
   void AfterLoop(std::size_t wanted);
   // RUN for `frames`, ended early by CLOSE, STOP, a time-out or a lost line.
   void RunFor(std::size_t frames);
 
   StudySink sink_;
+  RunWindowSink run_;
+  int chartSource_ = 0;         // GAUGE_CHART_SOURCE: 0 study, 1 RUN
+  bool shown_ = false;          // opened and not closed
+  bool runDrawPosted_ = false;  // a draw of the RUN chart is scheduled
+  unsigned runDrawGeneration_ = 0;  // a draw scheduled before Attach/Detach is dropped
+  double lastRunDraw_ = -1e9;   // clock seconds
   int panel_ = 0;
   StudyInputs inputs_;
   std::string when_;

@@ -201,6 +201,8 @@ constexpr int GAUGE_HELP = 21;        // the formulas and constants
 constexpr int GAUGE_REPORT = 22;
 constexpr int GAUGE_STATUS = 23;
 constexpr int GAUGE_CLOSE = 24;
+constexpr int GAUGE_CHART_SOURCE = 25;  // the I-MR chart of: 0 the study, 1 the last 100 RUN values
+constexpr int GAUGE_SIGNALS = 26;     // RUN chart: its limits and signals (in place of values and help)
 
 // ---- Large measured value (a window of its own) ----
 constexpr int LARGE_VALUE = 2;

@@ -10,6 +10,7 @@
 
 #include "acquisition/acquisition.h"
 #include "gauge/imr_chart.h"
+#include "gauge/run_window.h"
 #include "gauge/study_sink.h"
 #include "gauge/type1_study.h"
 
@@ -131,6 +132,11 @@ TEST(ImrChart, LimitsOutliersAndRuns) {
   const auto texts = gauge::SignalTexts(c);
   EXPECT_EQ(texts.front(), "rule 1: point 10 beyond the limits");
   EXPECT_EQ(texts.back(), "run of 9 above the centre line from point 1");
+  // Counted from another first number (a window of RUN): every number moves with it.
+  const auto shifted = gauge::SignalTexts(c, 501);
+  EXPECT_EQ(shifted.front(), "rule 1: point 510 beyond the limits");
+  EXPECT_EQ(shifted[1], "moving range 510 above its limit");
+  EXPECT_EQ(shifted.back(), "run of 9 above the centre line from point 501");
 }
 
 TEST(ImrChart, ShortRunsAndPointsOnTheCentreLineAreNoSignal) {
@@ -179,6 +185,42 @@ TEST(StudySink, ContinuousTakesEveryFrameOnePerClickOnlyAfterAClick) {
   acquisition.Deliver(Frame(204));  // the study is complete
   EXPECT_EQ(sink.values(), (std::vector<double>{201, 203}));
   acquisition.RemoveSink(sink);
+}
+
+// The RUN window: the last 100 RUN values oldest first, across the ring's
+// wrap; other sources pass by; a new RUN starts it afresh.
+TEST(RunWindowSink, KeepsTheLastHundredRunValues) {
+  Acquisition acquisition;
+  gauge::RunWindowSink window;
+  acquisition.AddSink(window);
+  int heard = 0;
+  window.SetListener([&] { ++heard; });
+  auto deliver = [&](std::uint32_t um, MeasurementSource source) {
+    Measurement m = Frame(um);
+    m.source = source;
+    acquisition.Deliver(m);
+  };
+  struct Case {
+    std::uint32_t delivered;
+    std::uint64_t first;
+  };
+  for (const Case& c : {Case{1, 1}, Case{99, 1}, Case{100, 1}, Case{101, 2}, Case{250, 151}}) {
+    acquisition.Started(MeasurementSource::Run);
+    heard = 0;
+    for (std::uint32_t i = 1; i <= c.delivered; ++i) {
+      deliver(1000 + i, MeasurementSource::Run);
+      deliver(7, MeasurementSource::Video);
+    }
+    std::vector<double> expected;
+    for (std::uint64_t n = c.first; n <= c.delivered; ++n) expected.push_back(1000.0 + n);
+    EXPECT_EQ(window.values(), expected) << c.delivered;
+    EXPECT_EQ(window.firstNumber(), c.first) << c.delivered;
+    EXPECT_EQ(window.taken(), c.delivered);
+    EXPECT_EQ(heard, static_cast<int>(c.delivered)) << "one call per RUN value";
+  }
+  acquisition.Started(MeasurementSource::Video);
+  EXPECT_EQ(window.size(), gauge::kRunWindow) << "only RUN starts the window afresh";
+  acquisition.RemoveSink(window);
 }
 
 }  // namespace

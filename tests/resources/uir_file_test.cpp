@@ -296,6 +296,8 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_GAUGE, GAUGE_REPORT, "command", "REPORT button", "CC_BTNStudyReport", false},
       {PANEL_GAUGE, GAUGE_STATUS, "textmsg", "study status", "", false},
       {PANEL_GAUGE, GAUGE_CLOSE, "command", "CLOSE STUDY button", "CC_BTNStudyClose", false},
+      {PANEL_GAUGE, GAUGE_CHART_SOURCE, "ring", "chart source ring", "CC_RINGStudyChart", false},
+      {PANEL_GAUGE, GAUGE_SIGNALS, "textbox", "chart signals", "", true},
   };
   return cases;
 }
@@ -425,6 +427,7 @@ const std::vector<RingCase>& ringCases() {
       // filled by the program with the devices present; 0 is the standard device
       {PANEL_CONN, CONN_DEVICE, {0}},
       {PANEL_GAUGE, GAUGE_MODE, {0, 1}},
+      {PANEL_GAUGE, GAUGE_CHART_SOURCE, {0, 1}},
   };
   return cases;
 }

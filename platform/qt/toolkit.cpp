@@ -1,5 +1,7 @@
 #include "platform/qt/toolkit.h"
 
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/qt/callbacks.h"
 #include "platform/qt/focus_ring.h"
@@ -123,8 +125,12 @@ void setUpApplication(int& argc, char** argv) {
 void initToolkit(int& argc, char** argv) { setUpApplication(argc, argv); }
 
 void shutDownToolkit() {
+  // Handles first: discarding a panel destroys its children at once, so
+  // pointers taken before would dangle.
+  std::vector<int> topLevel;
   for (Panel* p : loadedPanels())
-    if (p->parentHandle() == 0) discardPanel(p->handle());
+    if (p->parentHandle() == 0) topLevel.push_back(p->handle());
+  for (int handle : topLevel) discardPanel(handle);
   destroyDiscarded();
   stopFocusRing();
   stopInputOrder();

@@ -5,6 +5,7 @@
 #include "com232/line.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "display/run.h"
 #include "params/sync_marks.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
@@ -73,6 +74,6 @@ std::int32_t PushCALIB(std::uint16_t argument) {
   ShowSensorCalibration(parameter.um_Slope, parameter.um_Offset);
   NoteSensorCalibration();
   // Run in the middle of RUN: let the loop ask for its next frame at once.
-  if (stop_flag == 0) rx_flag = 8;
+  ResumeRunAfterOperation();
   return 1;
 }

@@ -198,6 +198,10 @@ void AwaitRunReply() {
   AwaitReply(Timer(), {.flag = 0, .lookFirst = true});
 }
 
+void ResumeRunAfterOperation() {
+  if (stop_flag == 0) rx_flag = 8;
+}
+
 void PushSTOP() {
   Dim(pPA, MAIN_VIDEO, false);
   Dim(pPA, MAIN_RUN, false);
@@ -253,7 +257,7 @@ int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
     stop_flag = 1;
   }
   ShowStatus();
-  if (stop_flag == 0) rx_flag = 8;
+  ResumeRunAfterOperation();
   return 0;
 }
 

@@ -15,6 +15,9 @@ void PushRUN();
 // would leave its tail in front of the operation's own reply and put the line
 // out of step, so that RUN ends by time-out.
 void AwaitRunReply();
+// The other half: an operation that took the line between two RUN
+// exchanges lets the loop (if it still runs) ask for its next frame at once.
+void ResumeRunAfterOperation();
 void PushSTOP();
 // RUN without an operator (command line, services): runs the RUN loop until
 // `samples` measured frames have been delivered (0: until something else

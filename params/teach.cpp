@@ -78,7 +78,7 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
   }
   PlaceTeachCursor();
   AuditTeach(taught);
-  if (stop_flag == 0) rx_flag = 8;
+  ResumeRunAfterOperation();
   return 0;
 }
 

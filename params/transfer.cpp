@@ -170,7 +170,7 @@ int CC_BTNSend(int panel, int control, int event, void*, int, int) {
   Delay(kSetPause);
   PushSEND(static_cast<std::uint16_t>(target), 1);
   AuditParameterSend(target, LastTransferOk());
-  if (stop_flag == 0) rx_flag = 8;
+  ResumeRunAfterOperation();
   return 0;
 }
 

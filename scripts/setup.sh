@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 libqcustomplot-dev libqcustomplot2.1-qt6
   libgtest-dev xvfb xauth xdotool fonts-dejavu-core
-  poppler-utils at-spi2-core dbus-x11 python3-pyatspi libsqlite3-dev
+  poppler-utils at-spi2-core dbus-daemon dbus-x11 python3-pyatspi libsqlite3-dev
   libmosquitto-dev mosquitto mosquitto-clients libsystemd-dev openssl)
 
 missing=()

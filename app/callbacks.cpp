@@ -3,6 +3,7 @@
 
 #include "app/capture_toggle.h"
 #include "app/help.h"
+#include "app/replay_window.h"
 #include "calib/calibration.h"
 #include "calib/xflash.h"
 #include "display/eval_window.h"
@@ -99,6 +100,8 @@ void RegisterAllCallbacks() {
   // The compare panel.
   RegisterCallback("CC_BTNCompare", CC_BTNCompare);
   RegisterCallback("CC_TOGGBTNCapture", CC_TOGGBTNCapture);
+  RegisterCallback("CC_BTNOpenCapture", CC_BTNOpenCapture);
+  RegisterCallback("CC_TOGGBTNReplayPause", CC_TOGGBTNReplayPause);
   RegisterCallback("CC_BTNCompareClose", CC_BTNCompareClose);
   RegisterCallback("CC_BTNCompareFile", CC_BTNCompareFile);
   RegisterCallback("CC_BTNCompareRead", CC_BTNCompareRead);

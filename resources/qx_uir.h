@@ -79,6 +79,8 @@ constexpr int MAIN_TOGG_LARGE = 91;   // shows the large measured-value window
 constexpr int MAIN_CAPTURE = 93;      // captures the line into a file (toggle)
 constexpr int MAIN_PUBLISH = 94;      // PUBLISH toggle: measurements to the MQTT broker
 constexpr int MAIN_PUBLISH_STATE = 95;  // the publisher's state, in the header
+constexpr int MAIN_OPEN_CAPTURE = 96;   // a capture file behind the COM port, replayed
+constexpr int MAIN_REPLAY_PAUSE = 97;   // holds the replay (toggle)
 
 // ---- Parameter set I panel ----
 constexpr int PARA1_EVALMODE = 2;

@@ -3,8 +3,10 @@
 // same order (roll graph and statistics), VIDEO the same profiles in the
 // same order.  Virtual clock throughout.
 #include <filesystem>
+#include <fstream>
 #include <set>
 
+#include "app/replay_window.h"
 #include "app/startup.h"
 #include "capture/capture_file.h"
 #include "capture/capture_writer.h"
@@ -186,3 +188,81 @@ TEST_F(CaptureScenario, TheCaptureToggleCapturesFromPressToRelease) {
 }
 
 }  // namespace
+
+// OPEN CAPTURE in the window: the program runs against the sensor, a capture
+// file is chosen, and from then on the capture answers.
+class OpenCaptureScenario : public CaptureScenario {
+ protected:
+  // A RUN captured from the sensor; then the program started again on the
+  // sensor, with the capture not yet behind the port.
+  Seen CaptureARunAndStartAgain() {
+    StartCapture();
+    Boot();
+    At(1.0, "press main 4");
+    At(3.0, "press main 3");
+    RunUntil(3.5);
+    const Seen live = Look();
+    EndCapture();
+    arrayNORM.fill(0);
+    adcbuf.fill(0);
+    Boot();
+    return live;
+  }
+  void Open(const std::string& file, double t) {
+    qx::ui::queueAnswer(qx::ui::Answer::File, file);
+    At(t, "press main " + std::to_string(MAIN_OPEN_CAPTURE));
+  }
+};
+
+TEST_F(OpenCaptureScenario, RunAfterOpenCaptureShowsTheRecordedValues) {
+  const Seen live = CaptureARunAndStartAgain();
+  ASSERT_EQ(live.status, "Data-Transfer Stopped!");
+  EXPECT_TRUE(Dimmed(pPA, MAIN_REPLAY_PAUSE)) << "no capture behind the port yet";
+  const double t0 = Now();
+  Open(path, t0 + 0.5);
+  RunUntil(t0 + 1.5);
+  EXPECT_EQ(Status(), "Replaying the capture session.qxcap");
+  EXPECT_FALSE(Dimmed(pPA, MAIN_REPLAY_PAUSE));
+  ASSERT_TRUE(TheWindowReplay().replay());
+  At(t0 + 2.0, "press main 4");
+  RunUntil(t0 + 7.0);
+  const Seen replayed = Look();
+  EXPECT_EQ(replayed.roll, live.roll);
+  EXPECT_EQ(replayed.strip, live.strip);
+  EXPECT_TRUE(TheWindowReplay().replay()->finished());
+}
+
+TEST_F(OpenCaptureScenario, ARefusedFileChangesNothing) {
+  const std::string junk = (dir() / "junk.qxcap").string();
+  std::ofstream(junk) << "not a capture";
+  Boot();
+  const auto before = TheWindowReplay().replay();
+  const double t0 = Now();
+  Open(junk, t0 + 0.5);
+  RunUntil(t0 + 1.0);
+  EXPECT_EQ(Status().rfind("The capture is refused: ", 0), 0u) << Status();
+  EXPECT_EQ(TheWindowReplay().replay(), before);
+  EXPECT_TRUE(Dimmed(pPA, MAIN_REPLAY_PAUSE));
+  // The sensor still answers: RUN measures.
+  At(t0 + 1.5, "press main 4");
+  At(t0 + 2.5, "press main 3");
+  RunUntil(t0 + 3.0);
+  EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+  EXPECT_GT(Number(pPA, MAIN_STAT_COUNT), 10);
+}
+
+TEST_F(OpenCaptureScenario, PauseStopsTheValuesArriving) {
+  CaptureARunAndStartAgain();
+  const double t0 = Now();
+  Open(path, t0 + 0.5);
+  At(t0 + 2.0, "press main 4");
+  At(t0 + 2.5, "press main " + std::to_string(MAIN_REPLAY_PAUSE));
+  double atPause = 0, later = 0;
+  AtTime(t0 + 2.55, [&] { atPause = Number(pPA, MAIN_STAT_COUNT); });
+  AtTime(t0 + 2.95, [&] { later = Number(pPA, MAIN_STAT_COUNT); });
+  At(t0 + 3.0, "press main 3");
+  RunUntil(t0 + 3.5);
+  EXPECT_GT(atPause, 5) << "values arrived before the pause";
+  EXPECT_EQ(later, atPause) << "none while paused";
+  EXPECT_TRUE(TheWindowReplay().replay()->paused());
+}

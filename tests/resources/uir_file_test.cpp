@@ -253,6 +253,8 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_MAIN, MAIN_CAPTURE, "toggle", "CAPTURE toggle", "CC_TOGGBTNCapture", false},
       {PANEL_MAIN, MAIN_PUBLISH, "toggle", "PUBLISH toggle", "CC_TOGGBTNPublish", false},
       {PANEL_MAIN, MAIN_PUBLISH_STATE, "string", "publish state display", "", true},
+      {PANEL_MAIN, MAIN_OPEN_CAPTURE, "command", "OPEN CAPTURE button", "CC_BTNOpenCapture", false},
+      {PANEL_MAIN, MAIN_REPLAY_PAUSE, "toggle", "PAUSE REPLAY toggle", "CC_TOGGBTNReplayPause", false},
       {PANEL_COMPARE, CMP_TITLE, "textmsg", "compare title", "", false},
       {PANEL_COMPARE, CMP_FILE, "textmsg", "compare file", "", false},
       {PANEL_COMPARE, CMP_TABLE0, "table", "PARA0 comparison", "", false},

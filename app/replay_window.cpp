@@ -5,12 +5,14 @@
 
 #include "capture/capture_file.h"
 #include "com232/link.h"
+#include "com232/parameter.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "session/link_setup.h"
 #include "session/open_line.h"
 #include "session/panel_setup.h"
+#include "session/settings.h"
 #include "shell/help.h"
 #include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
@@ -32,10 +34,20 @@ void Handshake(const std::string& name) {
   stop_flag = 1;
   ProcessSystemEvents();
   CloseLine();
+  // The echo check carries the parameter set the program holds, and the
+  // replay answers only the bytes recorded: the handshake starts from the
+  // set a program holds at start-up, as the one in the capture did.  The
+  // handshake reads the capture's sets over it; a failed one gets the
+  // operator's back.
+  const ParameterRecord before = parameter;
+  SetParameterDefaults();
+  ReadAppVarFromIniFile(parameter, appini_pathname.c_str());
   ShowStatusTextBoth("Init RS-232-COM-Port ...");
-  if (InitRS232(rs232port, rs232baudrate) < 0) return;
-  InitRS232DataExchange(rs232port);
-  if (LastLinkOutcome() != LinkOutcome::Connected) return;
+  if (InitRS232(rs232port, rs232baudrate) >= 0) InitRS232DataExchange(rs232port);
+  if (LastLinkOutcome() != LinkOutcome::Connected) {
+    parameter = before;
+    return;
+  }
   InitGUI();
   SetStatus("Replaying the capture " + name);
   ShowStatus();

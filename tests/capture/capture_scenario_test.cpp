@@ -19,6 +19,7 @@
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
 #include "sim/core/config.h"
+#include "sim/port/virtual_port.h"
 #include "tests/scenario/scenario.h"
 #include "capture/line_capture.h"
 
@@ -205,13 +206,16 @@ class OpenCaptureScenario : public CaptureScenario {
     EndCapture();
     arrayNORM.fill(0);
     adcbuf.fill(0);
-    Boot();
+    sensor = qxsim::attachVirtualSensor(1, config);
+    EXPECT_EQ(AppStart(), 0);
+    qx::clock::runUntil(Now() + 1.0);
     return live;
   }
   void Open(const std::string& file, double t) {
     qx::ui::queueAnswer(qx::ui::Answer::File, file);
     At(t, "press main " + std::to_string(MAIN_OPEN_CAPTURE));
   }
+  std::shared_ptr<qxsim::Sensor> sensor;
 };
 
 TEST_F(OpenCaptureScenario, RunAfterOpenCaptureShowsTheRecordedValues) {
@@ -220,12 +224,13 @@ TEST_F(OpenCaptureScenario, RunAfterOpenCaptureShowsTheRecordedValues) {
   EXPECT_TRUE(Dimmed(pPA, MAIN_REPLAY_PAUSE)) << "no capture behind the port yet";
   const double t0 = Now();
   Open(path, t0 + 0.5);
-  RunUntil(t0 + 1.5);
+  // The handshake answered from the capture takes as long as it did then.
+  RunUntil(t0 + 2.5);
   EXPECT_EQ(Status(), "Replaying the capture session.qxcap");
   EXPECT_FALSE(Dimmed(pPA, MAIN_REPLAY_PAUSE));
   ASSERT_TRUE(TheWindowReplay().replay());
-  At(t0 + 2.0, "press main 4");
-  RunUntil(t0 + 7.0);
+  At(t0 + 3.0, "press main 4");
+  RunUntil(t0 + 8.0);
   const Seen replayed = Look();
   EXPECT_EQ(replayed.roll, live.roll);
   EXPECT_EQ(replayed.strip, live.strip);
@@ -255,14 +260,19 @@ TEST_F(OpenCaptureScenario, PauseStopsTheValuesArriving) {
   CaptureARunAndStartAgain();
   const double t0 = Now();
   Open(path, t0 + 0.5);
-  At(t0 + 2.0, "press main 4");
-  At(t0 + 2.5, "press main " + std::to_string(MAIN_REPLAY_PAUSE));
-  double atPause = 0, later = 0;
-  AtTime(t0 + 2.55, [&] { atPause = Number(pPA, MAIN_STAT_COUNT); });
-  AtTime(t0 + 2.95, [&] { later = Number(pPA, MAIN_STAT_COUNT); });
-  At(t0 + 3.0, "press main 3");
-  RunUntil(t0 + 3.5);
+  const std::string pause = "press main " + std::to_string(MAIN_REPLAY_PAUSE);
+  At(t0 + 3.0, "press main 4");
+  At(t0 + 3.5, pause);
+  // The exchange under way at the press may still end; then nothing.
+  double atPause = 0, paused = 0, goneOn = 0;
+  AtTime(t0 + 3.53, [&] { atPause = Number(pPA, MAIN_STAT_COUNT); });
+  AtTime(t0 + 3.8, [&] { paused = Number(pPA, MAIN_STAT_COUNT); });
+  At(t0 + 3.81, pause);
+  AtTime(t0 + 4.2, [&] { goneOn = Number(pPA, MAIN_STAT_COUNT); });
+  At(t0 + 4.3, "press main 3");
+  RunUntil(t0 + 4.8);
   EXPECT_GT(atPause, 5) << "values arrived before the pause";
-  EXPECT_EQ(later, atPause) << "none while paused";
-  EXPECT_TRUE(TheWindowReplay().replay()->paused());
+  EXPECT_EQ(paused, atPause) << "none while paused";
+  EXPECT_GT(goneOn, paused) << "released, the replay goes on";
+  EXPECT_FALSE(TheWindowReplay().replay()->paused());
 }

@@ -23,8 +23,9 @@ Names operator+(Names a, const Names& b) {
   return a;
 }
 
-// CAPTURE and PUBLISH sit in the header, above everything else.
-const Names kTopRow{"CAPTURE toggle", "PUBLISH toggle", "CONNECT button", "RUN button",    "STOP button",   "VIDEO button", "SEND button",
+// OPEN CAPTURE above PAUSE REPLAY, then CAPTURE and PUBLISH sit in the
+// header, above everything else.
+const Names kTopRow{"OPEN CAPTURE button", "PAUSE REPLAY toggle", "CAPTURE toggle", "PUBLISH toggle", "CONNECT button", "RUN button",    "STOP button",   "VIDEO button", "SEND button",
                     "GET button",     "RAM switch",    "EEPROM switch", "FILE switch"};
 const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "recorder toggle",
                           "calibration toggle"};

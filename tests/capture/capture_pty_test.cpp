@@ -26,6 +26,7 @@
 #include "capture/capture_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sensor_process.h"
+#include "tests/support/snapshot.h"
 
 namespace fs = std::filesystem;
 
@@ -44,21 +45,6 @@ std::string ReadFile(const fs::path& path) {
 std::string Undated(const std::string& text) {
   static const std::regex kStamp("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
   return std::regex_replace(text, kStamp, "<time>");
-}
-
-QJsonObject Control(const QJsonObject& snapshot, const QString& panel, int number) {
-  for (const auto& p : snapshot.value("panels").toArray()) {
-    if (p.toObject().value("script").toString() != panel) continue;
-    for (const auto& c : p.toObject().value("controls").toArray())
-      if (c.toObject().value("number").toInt() == number) return c.toObject();
-  }
-  return {};
-}
-
-QJsonObject ReadSnapshot(const fs::path& file) {
-  QFile f(QString::fromStdString(file.string()));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QJsonDocument::fromJson(f.readAll()).object();
 }
 
 class CaptureOverPty : public ::testing::Test {

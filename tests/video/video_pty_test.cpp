@@ -16,27 +16,13 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/sensor_process.h"
+#include "tests/support/snapshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr double kLimit = 20.0;  // seconds for the whole run
-
-QJsonObject Control(const QJsonObject& snapshot, const QString& panel, int number) {
-  for (const auto& p : snapshot.value("panels").toArray()) {
-    if (p.toObject().value("script").toString() != panel) continue;
-    for (const auto& c : p.toObject().value("controls").toArray())
-      if (c.toObject().value("number").toInt() == number) return c.toObject();
-  }
-  return {};
-}
-
-QJsonObject ReadSnapshot(const fs::path& file) {
-  QFile f(QString::fromStdString(file.string()));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QJsonDocument::fromJson(f.readAll()).object();
-}
 
 class VideoOverPty : public ::testing::Test {
  protected:

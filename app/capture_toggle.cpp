@@ -8,6 +8,7 @@
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::string FileName(const std::string& path) {
 
 void StartCapture(int panel, int control) {
   char path[MAX_PATHNAME_LEN] = "";
-  if (FileSelectPopup(proj_dir.c_str(), "LINE.qxcap", "*.qxcap", "Capture the line into", VAL_SAVE_BUTTON, 0, 0, 1, 1,
+  if (FileSelectPopup(Session().proj_dir.c_str(), "LINE.qxcap", "*.qxcap", "Capture the line into", VAL_SAVE_BUTTON, 0, 0, 1, 1,
                       path) == VAL_NO_FILE_SELECTED) {
     SetCtrlVal(panel, control, 0);
     return;
@@ -55,6 +56,6 @@ int CC_TOGGBTNCapture(int panel, int control, int event, void*, int, int) {
 }
 
 void ShowCaptureState(const char* why) {
-  if (pPA > 0) SetCtrlVal(pPA, MAIN_CAPTURE, qx::capture::ProgramCapture().active() ? 1 : 0);
+  if (Session().pPA > 0) SetCtrlVal(Session().pPA, MAIN_CAPTURE, qx::capture::ProgramCapture().active() ? 1 : 0);
   if (why) ShowStatusText(why);
 }

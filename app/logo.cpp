@@ -7,9 +7,8 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
-std::string szSoftVersion;
-std::string szSoftName;
 
 namespace {
 
@@ -27,13 +26,13 @@ struct Placed {
   int pointSize;
 };
 
-void Header(int colour) { SetCtrlAttribute(pPA, MAIN_HEADER, ATTR_FRAME_COLOR, colour); }
+void Header(int colour) { SetCtrlAttribute(Session().pPA, MAIN_HEADER, ATTR_FRAME_COLOR, colour); }
 
 void Logo(int left, int top, const char* bitmap) {
-  SetCtrlAttribute(pPA, MAIN_LOGO, ATTR_LEFT, left);
-  SetCtrlAttribute(pPA, MAIN_LOGO, ATTR_TOP, top);
-  SetCtrlAttribute(pPA, MAIN_LOGO, ATTR_VISIBLE, 1);
-  DisplayImageFile(pPA, MAIN_LOGO, bitmap);
+  SetCtrlAttribute(Session().pPA, MAIN_LOGO, ATTR_LEFT, left);
+  SetCtrlAttribute(Session().pPA, MAIN_LOGO, ATTR_TOP, top);
+  SetCtrlAttribute(Session().pPA, MAIN_LOGO, ATTR_VISIBLE, 1);
+  DisplayImageFile(Session().pPA, MAIN_LOGO, bitmap);
 }
 
 void Texts(int bg, int fg, const std::array<const char*, 5>& texts, const std::array<Placed, 5>& at,
@@ -46,21 +45,21 @@ void Texts(int bg, int fg, const std::array<const char*, 5>& texts, const std::a
 
 void ShowInfoText(int background, int textColour, const char* text, int left, int top,
                   int pointSize) {
-  int control = NewCtrl(pPA, CTRL_TEXT_MSG, "", top, left);
-  SetCtrlAttribute(pPA, control, ATTR_TEXT_FONT, "NIDialog");
-  SetCtrlAttribute(pPA, control, ATTR_TEXT_BGCOLOR, background);
-  SetCtrlAttribute(pPA, control, ATTR_TEXT_COLOR, textColour);
-  SetCtrlAttribute(pPA, control, ATTR_TEXT_POINT_SIZE, pointSize);
-  SetCtrlVal(pPA, control, text);
+  int control = NewCtrl(Session().pPA, CTRL_TEXT_MSG, "", top, left);
+  SetCtrlAttribute(Session().pPA, control, ATTR_TEXT_FONT, "NIDialog");
+  SetCtrlAttribute(Session().pPA, control, ATTR_TEXT_BGCOLOR, background);
+  SetCtrlAttribute(Session().pPA, control, ATTR_TEXT_COLOR, textColour);
+  SetCtrlAttribute(Session().pPA, control, ATTR_TEXT_POINT_SIZE, pointSize);
+  SetCtrlVal(Session().pPA, control, text);
 }
 
 void ShowLogo(std::int32_t variant) {
-  const char* name = szSoftName.c_str();
-  const char* version = szSoftVersion.c_str();
+  const char* name = szSoftName;
+  const char* version = szSoftVersion;
   switch (variant) {
     case 0:
       Header(0xFFFFFF);
-      SetCtrlAttribute(pPA, MAIN_LOGO, ATTR_VISIBLE, 0);
+      SetCtrlAttribute(Session().pPA, MAIN_LOGO, ATTR_VISIBLE, 0);
       Texts(0xFFFFFF, 0x808080, {name, version}, {{{20, 20, 18}, {170, 26, 11}}}, 2);
       break;
     case 1:

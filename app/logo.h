@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-extern std::string szSoftVersion;  // "Version 3.16     24/Jan/12"
-extern std::string szSoftName;     // "M-OPT-QX-Vizoz"
+inline constexpr const char* szSoftVersion = "Version 3.16     24/Jan/12";
+inline constexpr const char* szSoftName = "M-OPT-QX-Vizoz";
 
 void ShowLogo(std::int32_t variant);
 void ShowInfoText(int background, int textColour, const char* text, int left, int top,

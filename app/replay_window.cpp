@@ -6,6 +6,7 @@
 #include "capture/capture_file.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
@@ -14,9 +15,9 @@
 #include "session/panel_setup.h"
 #include "session/settings.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string FileName(const std::string& path) {
 // The handshake again on the same port, now answered by the capture (as
 // TRY TO CONNECT and RECONNECT do it).
 void Handshake(const std::string& name) {
-  stop_flag = 1;
+  Session().stop_flag = 1;
   ProcessSystemEvents();
   CloseLine();
   // The echo check carries the parameter set the program holds, and the
@@ -39,13 +40,13 @@ void Handshake(const std::string& name) {
   // set a program holds at start-up, as the one in the capture did.  The
   // handshake reads the capture's sets over it; a failed one gets the
   // operator's back.
-  const ParameterRecord before = parameter;
+  const ParameterRecord before = Sensor().parameter;
   SetParameterDefaults();
-  ReadAppVarFromIniFile(parameter, appini_pathname.c_str());
+  ReadAppVarFromIniFile(Sensor().parameter, Session().appini_pathname.c_str());
   ShowStatusTextBoth("Init RS-232-COM-Port ...");
-  if (InitRS232(rs232port, rs232baudrate) >= 0) InitRS232DataExchange(rs232port);
+  if (InitRS232(Sensor().rs232port, Sensor().rs232baudrate) >= 0) InitRS232DataExchange(Sensor().rs232port);
   if (LastLinkOutcome() != LinkOutcome::Connected) {
-    parameter = before;
+    Sensor().parameter = before;
     return;
   }
   InitGUI();
@@ -73,11 +74,11 @@ WindowReplay& TheWindowReplay() {
 }
 
 int CC_BTNOpenCapture(int panel, int control, int event, void*, int, int) {
-  if (event == EVENT_LEFT_CLICK) stop_flag = 1;
+  if (event == EVENT_LEFT_CLICK) Session().stop_flag = 1;
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
   char path[MAX_PATHNAME_LEN] = "";
-  if (FileSelectPopup(proj_dir.c_str(), "*.qxcap", "*.qxcap", "Replay the capture", VAL_LOAD_BUTTON, 0, 0, 1, 0,
+  if (FileSelectPopup(Session().proj_dir.c_str(), "*.qxcap", "*.qxcap", "Replay the capture", VAL_LOAD_BUTTON, 0, 0, 1, 0,
                       path) == VAL_NO_FILE_SELECTED)
     return 0;
   std::string error;

@@ -7,6 +7,7 @@
 #include "app/help.h"
 #include "app/logo.h"
 #include "calib/calibration.h"
+#include "calib/calibration_state.h"
 #include "calib/lin_file.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
@@ -14,10 +15,12 @@
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/displays.h"
 #include "display/export.h"
-#include "display/run.h"
 #include "display/large_view.h"
+#include "display/run.h"
 #include "display/threshold.h"
 #include "gauge/study_panel.h"
 #include "params/compare_view.h"
@@ -35,10 +38,10 @@
 #include "session/publish_panel.h"
 #include "session/reconnect.h"
 #include "session/settings.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
 #include "shell/sensor_buttons.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "station/station_panel.h"
 
@@ -58,57 +61,57 @@ constexpr int kMainHeight = 548;
 bool LoadPanels() {
   // The resource file lies beside the program or in its share directory.
   std::string file = ResourcePathname(kResourceFile);
-  pPA = LoadPanel(0, file.c_str(), PANEL_MAIN);
-  if (pPA < 0) return false;
-  const std::array<std::pair<std::int32_t*, int>, 7> children = {{{&pPara1, PANEL_PARA1},
-                                                                  {&pPara2, PANEL_PARA2},
-                                                                  {&pRec, PANEL_REC},
-                                                                  {&pCalib, PANEL_CALIB},
-                                                                  {&pConn, PANEL_CONN},
-                                                                  {&pCmp, PANEL_COMPARE},
-                                                                  {&pLine, PANEL_LINE}}};
+  Session().pPA = LoadPanel(0, file.c_str(), PANEL_MAIN);
+  if (Session().pPA < 0) return false;
+  const std::array<std::pair<std::int32_t*, int>, 7> children = {{{&Session().pPara1, PANEL_PARA1},
+                                                                  {&Session().pPara2, PANEL_PARA2},
+                                                                  {&Session().pRec, PANEL_REC},
+                                                                  {&Session().pCalib, PANEL_CALIB},
+                                                                  {&Session().pConn, PANEL_CONN},
+                                                                  {&Session().pCmp, PANEL_COMPARE},
+                                                                  {&Session().pLine, PANEL_LINE}}};
   for (auto [handle, resource] : children) {
-    *handle = LoadPanel(pPA, file.c_str(), resource);
+    *handle = LoadPanel(Session().pPA, file.c_str(), resource);
     if (*handle < 0) return false;
   }
-  const int gaugePanel = LoadPanel(pPA, file.c_str(), PANEL_GAUGE);
+  const int gaugePanel = LoadPanel(Session().pPA, file.c_str(), PANEL_GAUGE);
   if (gaugePanel < 0) return false;
   gauge::StationStudyPanel().Attach(gaugePanel);
   return LoadLargeView(file.c_str());
 }
 
 void PlacePanels() {
-  for (std::int32_t panel : {pPara1, pPara2, pRec, pCalib}) SetPanelPos(panel, kChildTop, kChildLeft);
-  SetPanelPos(pConn, kConnTop, kConnLeft);
-  SetPanelPos(pCmp, kCompareTop, kChildLeft);
-  SetPanelPos(pLine, kLineTop, kLineLeft);
+  for (std::int32_t panel : {Session().pPara1, Session().pPara2, Session().pRec, Session().pCalib}) SetPanelPos(panel, kChildTop, kChildLeft);
+  SetPanelPos(Session().pConn, kConnTop, kConnLeft);
+  SetPanelPos(Session().pCmp, kCompareTop, kChildLeft);
+  SetPanelPos(Session().pLine, kLineTop, kLineLeft);
 }
 
 void PrepareBarGraph() {
-  const ParameterRecord& p = parameter;
-  DeleteGraphPlot(pPA, MAIN_GRAPH_BAR, -1, VAL_DELAYED_DRAW);
-  SetGraphCursor(pPA, MAIN_GRAPH_BAR, 1, p.Teach_Value, 1.0);
-  SetGraphCursor(pPA, MAIN_GRAPH_BAR, 2, p.Eval_Begin, 1.0);
-  SetGraphCursor(pPA, MAIN_GRAPH_BAR, 3, p.Eval_End, 1.0);
-  PlotRectangle(pPA, MAIN_GRAPH_BAR, p.Teach_Value - p.Lower_Tolerance, 0.0,
+  const ParameterRecord& p = Sensor().parameter;
+  DeleteGraphPlot(Session().pPA, MAIN_GRAPH_BAR, -1, VAL_DELAYED_DRAW);
+  SetGraphCursor(Session().pPA, MAIN_GRAPH_BAR, 1, p.Teach_Value, 1.0);
+  SetGraphCursor(Session().pPA, MAIN_GRAPH_BAR, 2, p.Eval_Begin, 1.0);
+  SetGraphCursor(Session().pPA, MAIN_GRAPH_BAR, 3, p.Eval_End, 1.0);
+  PlotRectangle(Session().pPA, MAIN_GRAPH_BAR, p.Teach_Value - p.Lower_Tolerance, 0.0,
                 p.Teach_Value + p.Upper_Tolerance, 0.25, VAL_GREEN, VAL_GREEN);
 }
 
 void SetLinkDefaults() {
-  rs232port = rs232portOld = 1;
-  rs232baudrate = rs232baudrateOld = 1;
-  target = RAM;
-  rx_flag = 0;
-  graph_flag = 0;
-  stop_flag = 1;
-  pp.fill(0);
-  szVersion.clear();
-  szStatus.clear();
+  Sensor().rs232port = Sensor().rs232portOld = 1;
+  Sensor().rs232baudrate = Sensor().rs232baudrateOld = 1;
+  Session().target = RAM;
+  Session().rx_flag = 0;
+  Session().graph_flag = 0;
+  Session().stop_flag = 1;
+  Sensor().pp.fill(0);
+  Sensor().szVersion.clear();
+  Session().szStatus.clear();
   SetHardwareDefaults();
   ClearMeasuredValues();
-  arrayNORM.fill(0);
-  adcbuf.fill(0);
-  thdArrayDYN.fill(0);
+  Displays().arrayNORM.fill(0);
+  Sensor().adcbuf.fill(0);
+  Displays().thdArrayDYN.fill(0);
 }
 
 // Told after every control event: the marks of unsent edits follow the
@@ -123,7 +126,7 @@ void AfterControlEvent(int panel, int control, int event) {
 void ToggleCallback(int toggle, int event) {
   if (event == EVENT_LEFT_CLICK) {
     for (int other : {MAIN_TOGG_PARA1, MAIN_TOGG_PARA2, MAIN_TOGG_REC, MAIN_TOGG_CALIB})
-      if (other != toggle) SetCtrlVal(pPA, other, 0);
+      if (other != toggle) SetCtrlVal(Session().pPA, other, 0);
   } else if (event == EVENT_COMMIT) {
     SelectChildPanel(toggle);
   }
@@ -150,19 +153,19 @@ void ShowPanelsWhileConnecting() {
   closedWhileConnecting = false;
   HoldSensorButtons();
   for (std::size_t i = 0; i < kDimmedWhileConnecting.size(); ++i) {
-    GetCtrlAttribute(pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, &dimmedBeforeConnecting[i]);
-    SetCtrlAttribute(pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, 1);
+    GetCtrlAttribute(Session().pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, &dimmedBeforeConnecting[i]);
+    SetCtrlAttribute(Session().pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, 1);
   }
   ShowStatusText("Connecting ...");
-  DisplayPanel(pPA);
-  DisplayPanel(pPara1);
-  SetActivePanel(pPA);
+  DisplayPanel(Session().pPA);
+  DisplayPanel(Session().pPara1);
+  SetActivePanel(Session().pPA);
   ProcessSystemEvents();  // lets the window appear before the line is opened
 }
 
 void EndConnecting() {
   for (std::size_t i = 0; i < kDimmedWhileConnecting.size(); ++i)
-    SetCtrlAttribute(pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, dimmedBeforeConnecting[i]);
+    SetCtrlAttribute(Session().pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, dimmedBeforeConnecting[i]);
   ReleaseSensorButtons();
   connecting = false;
 }
@@ -186,16 +189,14 @@ void InitVars() {
   SetCtrlEventObserver(AfterControlEvent);
   SetParameterDefaults();
   SetLinkDefaults();
-  szSoftVersion = "Version 3.16     24/Jan/12";
-  szSoftName = "M-OPT-QX-Vizoz";
   ShowLogo(2);
-  appini_pathname = InSettingsDir("QX-Vizoz.ini");
-  ReadAppVarFromIniFile(parameter, appini_pathname.c_str());
+  Session().appini_pathname = InSettingsDir("QX-Vizoz.ini");
+  ReadAppVarFromIniFile(Sensor().parameter, Session().appini_pathname.c_str());
   InitRecorder();
   PrepareBarGraph();
-  FillThresholdLine(thdArray, parameter.Video_Thd_Fix);
-  thdArrayEE = thdArray;
-  linArray.fill(0);
+  FillThresholdLine(Displays().thdArray, Sensor().parameter.Video_Thd_Fix);
+  Sensor().thdArrayEE = Displays().thdArray;
+  Calib().linArray.fill(0);
   InitCalibration();
 }
 
@@ -215,16 +216,16 @@ int AppStart() {
   PlacePanels();
   InitVars();
   ShowPanelsWhileConnecting();
-  if (InitRS232(rs232port, rs232baudrate) == 0) InitRS232DataExchange(rs232port);
+  if (InitRS232(Sensor().rs232port, Sensor().rs232baudrate) == 0) InitRS232DataExchange(Sensor().rs232port);
   EndConnecting();
   CheckStationOnConnect();
   RestorePublishing();
   InstallToolTips();
   InstallGraphExports();
   InitGUI();
-  SetActivePanel(pPA);
-  SetActiveCtrl(pPA, MAIN_STOP);
-  if (closedWhileConnecting) CC_PANEL(pPA, EVENT_CLOSE, nullptr, 0, 0);
+  SetActivePanel(Session().pPA);
+  SetActiveCtrl(Session().pPA, MAIN_STOP);
+  if (closedWhileConnecting) CC_PANEL(Session().pPA, EVENT_CLOSE, nullptr, 0, 0);
   return 0;
 }
 
@@ -240,10 +241,10 @@ int AppStartHeadless() {
 
 void AppFinish() {
   StopPublishing();
-  CloseCom(rs232port);
+  CloseCom(Sensor().rs232port);
   gauge::StationStudyPanel().Detach();
   DiscardLargeView();
-  for (std::int32_t* panel : {&pLine, &pCmp, &pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
+  for (std::int32_t* panel : {&Session().pLine, &Session().pCmp, &Session().pPara1, &Session().pPara2, &Session().pCalib, &Session().pRec, &Session().pConn, &Session().pPA}) {
     if (*panel > 0) DiscardPanel(*panel);
     *panel = 0;
   }
@@ -260,10 +261,10 @@ int CC_PANEL(int panel, int event, void*, int, int) {
   if (event == EVENT_CLOSE && connecting) {
     closedWhileConnecting = true;
   } else if (event == EVENT_CLOSE) {
-    WriteAppVarToIniFile(parameter, appini_pathname.c_str());
-    stop_flag = 1;
+    WriteAppVarToIniFile(Sensor().parameter, Session().appini_pathname.c_str());
+    Session().stop_flag = 1;
     Delay(0.2);
-    CloseCom(rs232port);
+    CloseCom(Sensor().rs232port);
     QuitUserInterface(0);
   } else if (event == EVENT_RIGHT_DOUBLE_CLICK) {
     SetPanelSize(panel, kMainHeight, kMainWidth);

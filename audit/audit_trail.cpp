@@ -8,6 +8,7 @@
 
 #include "com232/hardware.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/locked_append.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
@@ -70,15 +71,15 @@ std::string Outcome(bool ok, const std::string& status) { return ok ? "done" : "
 std::string WordText(std::uint32_t word) { return std::to_string(word); }
 
 std::string SensorIdentity() {
-  const std::string id = Trimmed(szVersion);
-  return (id.empty() ? std::string("unidentified") : id) + "; firmware " + std::to_string(softversion / 100) +
-         "." + std::to_string(softversion % 100 / 10) + std::to_string(softversion % 10) + "; ccd " +
-         std::to_string(ccdtype) + "; hw " + std::to_string(hwtype);
+  const std::string id = Trimmed(Sensor().szVersion);
+  return (id.empty() ? std::string("unidentified") : id) + "; firmware " + std::to_string(Sensor().softversion / 100) +
+         "." + std::to_string(Sensor().softversion % 100 / 10) + std::to_string(Sensor().softversion % 10) + "; ccd " +
+         std::to_string(Sensor().ccdtype) + "; hw " + std::to_string(Sensor().hwtype);
 }
 
 std::string PortName() {
-  const std::string device = GetComDeviceName(rs232port);
-  const std::string com = "COM" + std::to_string(rs232port);
+  const std::string device = GetComDeviceName(Sensor().rs232port);
+  const std::string com = "COM" + std::to_string(Sensor().rs232port);
   return device.empty() ? com : com + " (" + device + ")";
 }
 

@@ -4,7 +4,9 @@
 #include "audit/audit_trail.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "platform/digest.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
 namespace {
@@ -28,18 +30,18 @@ std::string WordsDigest(const std::vector<std::uint16_t>& words) {
 }  // namespace
 
 void AuditThresholdSave(std::uint16_t percent, std::uint16_t target) {
-  const bool ok = szStatus == "Auto video-threshold saved in EEPROM!";
+  const bool ok = Session().szStatus == "Auto video-threshold saved in EEPROM!";
   AuditSensorWrite("SAVE V-THD",
                    {{target == kIntoEeprom ? "threshold (EEPROM)" : "threshold (RAM)", "?",
                      "learned at " + std::to_string(percent) + " %"}},
-                   qx::audit::Outcome(ok, szStatus));
+                   qx::audit::Outcome(ok, Session().szStatus));
 }
 
 void AuditCalibrationSave(bool saved) {
   AuditSensorWrite("CALIBRATION SAVE",
-                   {{"PARA1 um-Slope", "?", qx::audit::WordText(parameter.um_Slope)},
-                    {"PARA1 um-Offset", "?", qx::audit::WordText(parameter.um_Offset)}},
-                   qx::audit::Outcome(saved, szStatus));
+                   {{"PARA1 um-Slope", "?", qx::audit::WordText(Sensor().parameter.um_Slope)},
+                    {"PARA1 um-Offset", "?", qx::audit::WordText(Sensor().parameter.um_Offset)}},
+                   qx::audit::Outcome(saved, Session().szStatus));
 }
 
 void AuditTableDownload(const std::vector<std::uint16_t>& words, const std::string& file, bool clean) {
@@ -47,15 +49,15 @@ void AuditTableDownload(const std::vector<std::uint16_t>& words, const std::stri
   AuditSensorWrite("X-FLASH DOWNLOAD",
                    {{"linearisation table", "?",
                      file + " (" + std::to_string(words.size()) + " words, SHA-256 " + WordsDigest(words) + ")"}},
-                   qx::audit::Outcome(clean, szStatus));
+                   qx::audit::Outcome(clean, Session().szStatus));
 }
 
 void AuditBaudChange(std::uint16_t codeBefore) {
-  const bool ok = szStatus == "Baudrate-change OK!";
+  const bool ok = Session().szStatus == "Baudrate-change OK!";
   AuditSensorWrite("BAUD-RATE CHANGE",
                    {{"RS-232-Baudrate", std::to_string(BaudRateFromCode(codeBefore)),
-                     ok ? std::to_string(BaudRateFromCode(rs232baudrate)) : "?"}},
-                   qx::audit::Outcome(ok, szStatus));
+                     ok ? std::to_string(BaudRateFromCode(Sensor().rs232baudrate)) : "?"}},
+                   qx::audit::Outcome(ok, Session().szStatus));
 }
 
 namespace qx::audit {

@@ -25,6 +25,8 @@
 #include "capture/capture_writer.h"
 #include "capture/replay.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/run.h"
 #include "display/statistics_strip.h"
 #include "platform/clock.h"
@@ -35,7 +37,7 @@
 #include "platform/rs232.h"
 #include "platform/ui_automation.h"
 #include "session/link_setup.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 #include "sim/core/config.h"
 #include "sim/port/virtual_port.h"
 
@@ -52,8 +54,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 bool Connect() {
-  rs232port = kPort;
-  rs232baudrate = kBaudCode;
+  Sensor().rs232port = kPort;
+  Sensor().rs232baudrate = kBaudCode;
   if (InitRS232(kPort, kBaudCode) != 0) return false;
   InitRS232DataExchange(kPort);
   return LastLinkOutcome() == LinkOutcome::Connected;
@@ -74,7 +76,7 @@ bool RecordSeed(const std::string& path) {
   }
   qx::com::setLineTap(kPort, writer);
   if (!Connect()) return false;
-  qx::clock::post(Timer() + kRecordedRun, [] { stop_flag = 1; });
+  qx::clock::post(Timer() + kRecordedRun, [] { Session().stop_flag = 1; });
   PushRUN();
   CloseCom(kPort);
   qx::com::setLineTap(kPort, nullptr);
@@ -194,7 +196,7 @@ int main(int argc, char** argv) {
       const bool connected = Connect();
       PushRUN();  // ends with the program's time-out when the capture is used up
       const double run = Seconds(t1);
-      const double seen = runStatistics.count;
+      const double seen = Displays().runStatistics.count;
       std::printf("capture: %.2f h of RUN at 115200 baud, %ld samples, %zu units, %.1f MB\n", hours, samples,
                   file->units().size(), static_cast<double>(fs::file_size(path)) / 1e6);
       std::printf("load: %.2f s; replay through the program's RUN loop (speed max): %.2f s"

@@ -3,11 +3,13 @@
 
 #include "audit/sensor_writes.h"
 #include "calib/calibration_command.h"
+#include "calib/calibration_state.h"
 #include "com232/frames.h"
 #include "com232/line.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "display/run.h"
 #include "params/parameter_panels.h"
 #include "platform/analysis.h"
@@ -15,20 +17,10 @@
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
-std::array<double, 2> pixel{};
-std::array<double, 2> umeter{};
-std::array<double, 2> zarray{};
-double slopeval = 0;
-double interval = 0;
-double mse = 0;
-std::uint16_t flagstep1 = 0;
-std::uint16_t flagstep2 = 0;
-std::int32_t calib_flag = 0;
-std::uint16_t oldemode = 0;
 
 namespace {
 
@@ -43,21 +35,21 @@ bool emodeSaved = false;
 // not hide its result.
 bool discardSeen = false;
 
-void Dim(int control, bool dimmed) { SetCtrlAttribute(pCalib, control, ATTR_DIMMED, dimmed ? 1 : 0); }
+void Dim(int control, bool dimmed) { SetCtrlAttribute(Session().pCalib, control, ATTR_DIMMED, dimmed ? 1 : 0); }
 
 void FlushBoth() { FlushLine(); }
 
 void RestoreEvalMode() {
   if (!emodeSaved) return;
   emodeSaved = false;
-  parameter.Eval_Mode = oldemode;
-  SetCtrlVal(pPara1, PARA1_EVALMODE, oldemode);
+  Sensor().parameter.Eval_Mode = Calib().oldemode;
+  SetCtrlVal(Session().pPara1, PARA1_EVALMODE, Calib().oldemode);
 }
 
 // The left click of a press comes before its commit: the RUN loop requests
 // no further frame from here on, so the point is the value it showed last.
 void StopLoopBeforeClick() {
-  stop_flag = 1;
+  Session().stop_flag = 1;
   ProcessSystemEvents();
   Delay(kClickPause);
 }
@@ -69,23 +61,23 @@ struct Step {
   std::uint16_t* flag;
   std::size_t point;
 };
-const Step kStep1{CALIB_STEP1, CALIB_ACCEPT1, CALIB_SIZE1, &flagstep1, 0};
-const Step kStep2{CALIB_STEP2, CALIB_ACCEPT2, CALIB_SIZE2, &flagstep2, 1};
+const Step kStep1{CALIB_STEP1, CALIB_ACCEPT1, CALIB_SIZE1, &Calib().flagstep1, 0};
+const Step kStep2{CALIB_STEP2, CALIB_ACCEPT2, CALIB_SIZE2, &Calib().flagstep2, 1};
 
 void StepChanged(const Step& self, const Step& other) {
   int checked = 0;
-  GetCtrlVal(pCalib, self.box, &checked);
+  GetCtrlVal(Session().pCalib, self.box, &checked);
   if (checked) {
-    SetCtrlVal(pCalib, other.box, 0);
+    SetCtrlVal(Session().pCalib, other.box, 0);
     Dim(self.accept, false);
     Dim(other.accept, true);
-    calib_flag = 0;
+    Calib().calib_flag = 0;
   } else {
     Dim(CALIB_ACCEPT1, true);
     Dim(CALIB_ACCEPT2, true);
   }
-  if (calib_flag != 0) return;
-  calib_flag = 1;
+  if (Calib().calib_flag != 0) return;
+  Calib().calib_flag = 1;
   AwaitRunReply();
   if (PushCALIB(kCalibStart)) {
     ActivateCalibration();
@@ -93,7 +85,7 @@ void StepChanged(const Step& self, const Step& other) {
   }
   // No calibration mode and no live value: nothing to accept.  One click
   // on the box tries again.
-  SetCtrlVal(pCalib, self.box, 0);
+  SetCtrlVal(Session().pCalib, self.box, 0);
   Dim(CALIB_ACCEPT1, true);
   Dim(CALIB_ACCEPT2, true);
 }
@@ -101,13 +93,13 @@ void StepChanged(const Step& self, const Step& other) {
 void AcceptObject(const Step& step) {
   *step.flag = 1;
   std::uint16_t size = 0;
-  GetCtrlVal(pCalib, step.sizeField, &size);
-  pixel[step.point] = Mvalue;
-  umeter[step.point] = size;
-  if (flagstep1 == 1 && flagstep2 == 1) Dim(CALIB_FIT, false);
+  GetCtrlVal(Session().pCalib, step.sizeField, &size);
+  Calib().pixel[step.point] = Sensor().Mvalue;
+  Calib().umeter[step.point] = size;
+  if (Calib().flagstep1 == 1 && Calib().flagstep2 == 1) Dim(CALIB_FIT, false);
   Dim(step.box, true);
   Dim(step.accept, true);
-  SetCtrlVal(pCalib, step.box, 0);
+  SetCtrlVal(Session().pCalib, step.box, 0);
 }
 
 // Two points with the same measured value give no line.  The operator
@@ -115,8 +107,8 @@ void AcceptObject(const Step& step) {
 void RejectSamePoints() {
   SetStatus("Same pixel value for both objects - repeat STEP 1 or STEP 2!");
   ShowStatus();
-  SetCtrlVal(pCalib, CALIB_FITSLOPE, 0.0);
-  SetCtrlVal(pCalib, CALIB_FITOFFSET, 0.0);
+  SetCtrlVal(Session().pCalib, CALIB_FITSLOPE, 0.0);
+  SetCtrlVal(Session().pCalib, CALIB_FITOFFSET, 0.0);
   Dim(CALIB_FIT, true);
   Dim(CALIB_SAVE, true);
   Dim(CALIB_STEP1, false);
@@ -126,53 +118,53 @@ void RejectSamePoints() {
 void DimAfterSave() {
   for (int control : {CALIB_ACCEPT1, CALIB_ACCEPT2, CALIB_STEP1, CALIB_STEP2, CALIB_FIT, CALIB_SAVE})
     Dim(control, true);
-  SetCtrlVal(pCalib, CALIB_STEP1, 0);
-  SetCtrlVal(pCalib, CALIB_STEP2, 0);
-  flagstep1 = 0;
-  flagstep2 = 0;
+  SetCtrlVal(Session().pCalib, CALIB_STEP1, 0);
+  SetCtrlVal(Session().pCalib, CALIB_STEP2, 0);
+  Calib().flagstep1 = 0;
+  Calib().flagstep2 = 0;
 }
 
 void ResetPanel() {
   for (int control : {CALIB_ACCEPT1, CALIB_ACCEPT2, CALIB_FIT, CALIB_SAVE}) Dim(control, true);
   Dim(CALIB_STEP1, false);
   Dim(CALIB_STEP2, false);
-  SetCtrlVal(pCalib, CALIB_STEP1, 0);
-  SetCtrlVal(pCalib, CALIB_STEP2, 0);
-  flagstep1 = 0;
-  flagstep2 = 0;
-  calib_flag = 0;
+  SetCtrlVal(Session().pCalib, CALIB_STEP1, 0);
+  SetCtrlVal(Session().pCalib, CALIB_STEP2, 0);
+  Calib().flagstep1 = 0;
+  Calib().flagstep2 = 0;
+  Calib().calib_flag = 0;
   SelectChildPanel(MAIN_TOGG_PARA1);
-  SetCtrlVal(pCalib, CALIB_FITSLOPE, 0.0);
-  SetCtrlVal(pCalib, CALIB_FITOFFSET, 0.0);
+  SetCtrlVal(Session().pCalib, CALIB_FITSLOPE, 0.0);
+  SetCtrlVal(Session().pCalib, CALIB_FITOFFSET, 0.0);
 }
 
 }  // namespace
 
 void InitCalibration() {
-  pixel = {241.0, 662.0};
-  umeter = {7960.0, 21960.0};
-  zarray = {0.0, 0.0};
-  slopeval = 0;
-  interval = 0;
-  mse = 0;
-  flagstep1 = 0;
-  flagstep2 = 0;
-  calib_flag = 0;
-  oldemode = 0;
+  Calib().pixel = {241.0, 662.0};
+  Calib().umeter = {7960.0, 21960.0};
+  Calib().zarray = {0.0, 0.0};
+  Calib().slopeval = 0;
+  Calib().interval = 0;
+  Calib().mse = 0;
+  Calib().flagstep1 = 0;
+  Calib().flagstep2 = 0;
+  Calib().calib_flag = 0;
+  Calib().oldemode = 0;
   emodeSaved = false;
   discardSeen = false;
 }
 
 void ActivateCalibration() {
-  oldemode = parameter.Eval_Mode;
+  Calib().oldemode = Sensor().parameter.Eval_Mode;
   emodeSaved = true;
-  SetCtrlVal(pPara1, PARA1_EVALMODE, kCalibEvalMode);
+  SetCtrlVal(Session().pPara1, PARA1_EVALMODE, kCalibEvalMode);
   ProcessSystemEvents();
   Dim(CALIB_STEP1, false);
   Dim(CALIB_STEP2, false);
   // Only from idle: a loop already running goes on (the exchange re-armed
   // it), and 2 or 3 left by the recorder start nothing.
-  if (stop_flag != 1) return;
+  if (Session().stop_flag != 1) return;
   discardSeen = false;
   PushRUN();
   if (discardSeen) ShowStatus();
@@ -203,12 +195,12 @@ int CC_ButtonAcceptObject2(int, int, int event, void*, int, int) {
 
 int CC_ButtonDoFit(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  if (LinFit(pixel.data(), umeter.data(), 2, zarray.data(), &slopeval, &interval, &mse) < 0) {
+  if (LinFit(Calib().pixel.data(), Calib().umeter.data(), 2, Calib().zarray.data(), &Calib().slopeval, &Calib().interval, &Calib().mse) < 0) {
     RejectSamePoints();
     return 0;
   }
-  SetCtrlVal(pCalib, CALIB_FITSLOPE, slopeval);
-  SetCtrlVal(pCalib, CALIB_FITOFFSET, interval);
+  SetCtrlVal(Session().pCalib, CALIB_FITSLOPE, Calib().slopeval);
+  SetCtrlVal(Session().pCalib, CALIB_FITOFFSET, Calib().interval);
   Dim(CALIB_SAVE, false);
   Dim(CALIB_FIT, true);
   return 0;
@@ -218,14 +210,14 @@ int CC_ButtonSaveCalValues(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   AwaitRunReply();
   FlushBoth();
-  rx_flag = 0;
-  parameter.um_Slope = SlopeWordFromField(slopeval);
-  parameter.um_Offset = OffsetWordFromField(interval);
-  pp.fill(0);
-  pp[0] = static_cast<std::uint16_t>(parameter.um_Slope & 0xFFFF);
-  pp[1] = static_cast<std::uint16_t>(parameter.um_Slope >> 16);
-  pp[2] = static_cast<std::uint16_t>(parameter.um_Offset & 0xFFFF);
-  pp[3] = static_cast<std::uint16_t>(parameter.um_Offset >> 16);
+  Session().rx_flag = 0;
+  Sensor().parameter.um_Slope = SlopeWordFromField(Calib().slopeval);
+  Sensor().parameter.um_Offset = OffsetWordFromField(Calib().interval);
+  Sensor().pp.fill(0);
+  Sensor().pp[0] = static_cast<std::uint16_t>(Sensor().parameter.um_Slope & 0xFFFF);
+  Sensor().pp[1] = static_cast<std::uint16_t>(Sensor().parameter.um_Slope >> 16);
+  Sensor().pp[2] = static_cast<std::uint16_t>(Sensor().parameter.um_Offset & 0xFFFF);
+  Sensor().pp[3] = static_cast<std::uint16_t>(Sensor().parameter.um_Offset >> 16);
   const bool saved = PushCALIB(kCalibSet) == 1;
   if (saved) {
     RestoreEvalMode();
@@ -240,7 +232,7 @@ int CC_ButtonSaveCalValues(int, int, int event, void*, int, int) {
 int CC_DiscardCalibration(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   AwaitRunReply();
-  stop_flag = 1;
+  Session().stop_flag = 1;
   discardSeen = true;
   if (PushCALIB(kCalibStop)) {
     RestoreEvalMode();

@@ -16,16 +16,6 @@
 #include <cstdint>
 
 // Working values of the procedure.
-extern std::array<double, 2> pixel;   // measured value taken for object 1, 2
-extern std::array<double, 2> umeter;  // size typed in for object 1, 2, in µm
-extern std::array<double, 2> zarray;  // the fitted line at the two measured values
-extern double slopeval;               // fitted slope, µm per pixel
-extern double interval;               // fitted offset, µm
-extern double mse;                    // mean squared error of the fit
-extern std::uint16_t flagstep1;       // 1 once object 1 is accepted
-extern std::uint16_t flagstep2;       // 1 once object 2 is accepted
-extern std::int32_t calib_flag;       // 1 once the current step's activation was started
-extern std::uint16_t oldemode;        // Eval-Mode saved at activation
 
 // Start values (start-up).
 void InitCalibration();

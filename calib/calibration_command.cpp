@@ -5,14 +5,15 @@
 #include "com232/line.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "display/run.h"
 #include "params/sync_marks.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "shell/status_texts.h"
 #include "shell/waiting.h"
@@ -49,17 +50,17 @@ bool AwaitCommandReply() {
 }  // namespace
 
 void ShowSensorCalibration(std::uint32_t slopeWord, std::uint32_t offsetWord) {
-  SetCtrlVal(pCalib, CALIB_SLOPE, static_cast<float>(static_cast<double>(slopeWord) / 1024.0));
+  SetCtrlVal(Session().pCalib, CALIB_SLOPE, static_cast<float>(static_cast<double>(slopeWord) / 1024.0));
   // Exact: an offset word near 2^32 (a wrapped negative offset) has more
   // digits than single precision keeps.
-  SetCtrlVal(pCalib, CALIB_OFFSET, static_cast<double>(offsetWord) - static_cast<double>(YOFFSET));
+  SetCtrlVal(Session().pCalib, CALIB_OFFSET, static_cast<double>(offsetWord) - static_cast<double>(YOFFSET));
 }
 
 std::int32_t PushCALIB(std::uint16_t argument) {
   const ExchangeTexts texts = TextsOf(argument);
-  if (argument == kCalibSet) parameter.cmd = kCalibCommand;
-  parameter.arg = argument;
-  SendCommand(kCalibCommand, argument, pp.data());
+  if (argument == kCalibSet) Sensor().parameter.cmd = kCalibCommand;
+  Sensor().parameter.arg = argument;
+  SendCommand(kCalibCommand, argument, Sensor().pp.data());
   ShowStatusText(texts.waiting);
   if (!AwaitCommandReply()) {
     SetStatus(status_text::kReplyTimeout);
@@ -67,11 +68,11 @@ std::int32_t PushCALIB(std::uint16_t argument) {
     return 0;
   }
   // The receive callback has decoded the reply into pp.
-  parameter.um_Slope = JoinWords(pp[0], pp[1]);
-  parameter.um_Offset = JoinWords(pp[2], pp[3]);
+  Sensor().parameter.um_Slope = JoinWords(Sensor().pp[0], Sensor().pp[1]);
+  Sensor().parameter.um_Offset = JoinWords(Sensor().pp[2], Sensor().pp[3]);
   SetStatus(texts.done);
   ShowStatus();
-  ShowSensorCalibration(parameter.um_Slope, parameter.um_Offset);
+  ShowSensorCalibration(Sensor().parameter.um_Slope, Sensor().parameter.um_Offset);
   NoteSensorCalibration();
   // Run in the middle of RUN: let the loop ask for its next frame at once.
   ResumeRunAfterOperation();

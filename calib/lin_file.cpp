@@ -4,13 +4,14 @@
 #include <charconv>
 #include <string_view>
 
+#include "calib/calibration_state.h"
 #include "com232/hardware.h"
+#include "com232/sensor_context.h"
 #include "platform/ui.h"
 #include "shell/project_dir.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
-std::array<std::uint16_t, 2048> linArray{};
-std::string file_name;
 
 namespace {
 
@@ -48,10 +49,10 @@ std::string Printable(std::string_view text) {
 bool ChooseLinFile() {
   std::array<char, MAX_PATHNAME_LEN> path{};
   const int chosen =
-      FileSelectPopup(proj_dir.c_str(), "XF-LINEAR.DAT", "*.dat", "M-OPT-PV-Series-Linearisation-File",
+      FileSelectPopup(Session().proj_dir.c_str(), "XF-LINEAR.DAT", "*.dat", "M-OPT-PV-Series-Linearisation-File",
                       VAL_LOAD_BUTTON, 0, 1, 1, 1, path.data());
   if (chosen == VAL_NO_FILE_SELECTED) return false;
-  file_name = path.data();
+  Calib().file_name = path.data();
   return true;
 }
 
@@ -64,7 +65,7 @@ LinFileParse ParseLinFile(std::string_view bytes, std::size_t words) {
   return out;
 }
 
-std::size_t LinTableWords() { return hwtype == kShortTableType ? kShortTable : kLongTable; }
+std::size_t LinTableWords() { return Sensor().hwtype == kShortTableType ? kShortTable : kLongTable; }
 
 std::string LinFileProblem(const ArrayReadError& error, std::size_t needed) {
   const std::string need = std::to_string(needed);
@@ -91,16 +92,16 @@ int ReadLinDataFromFile() {
   std::array<std::uint16_t, 2048> numbers{};
   ArrayReadError error;
   const int result =
-      FileToArray(file_name.c_str(), numbers.data(), VAL_UNSIGNED_SHORT_INTEGER, words, &error);
+      FileToArray(Calib().file_name.c_str(), numbers.data(), VAL_UNSIGNED_SHORT_INTEGER, words, &error);
   if (result != 0) {
     const std::string message =
-        file_name + "\n\n" + LinFileProblem(error, words) + "\n\nNothing was sent to the sensor.";
+        Calib().file_name + "\n\n" + LinFileProblem(error, words) + "\n\nNothing was sent to the sensor.";
     MessagePopup("Linearisation file refused", message.c_str());
     SetStatus("Linearisation file refused - nothing sent!");
     ShowStatus();
     return result;
   }
   for (std::size_t i = 0; i < words; ++i)
-    linArray[i] = static_cast<std::uint16_t>(numbers[i] + kEntryOffset);
+    Calib().linArray[i] = static_cast<std::uint16_t>(numbers[i] + kEntryOffset);
   return 0;
 }

@@ -13,9 +13,7 @@
 #include "platform/files.h"
 
 // The table, 2048 words; a 1024-word table uses the first 1024.
-extern std::array<std::uint16_t, 2048> linArray;
 // Path of the chosen linearisation file.
-extern std::string file_name;
 
 // The file's first `words` numbers (at most 2048), as the file holds them.
 // result 0: accepted, `numbers` filled up to `words` (the rest 0).

@@ -8,18 +8,20 @@
 #include <vector>
 
 #include "audit/sensor_writes.h"
+#include "calib/calibration_state.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
 #include "com232/line.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "shell/status_texts.h"
 #include "shell/waiting.h"
@@ -57,8 +59,8 @@ void SendFrame() { WriteFrameBuffer(); }
 bool AwaitCommandReply() { return AwaitReply(Timer(), {.lookFirst = true}) == ReplyOutcome::Reply; }
 
 void PutWord(std::size_t offset, std::uint16_t word) {
-  szWriteBuf[offset] = static_cast<char>(word >> 8);
-  szWriteBuf[offset + 1] = static_cast<char>(word & 0xFF);
+  Sensor().szWriteBuf[offset] = static_cast<char>(word >> 8);
+  Sensor().szWriteBuf[offset + 1] = static_cast<char>(word & 0xFF);
 }
 
 // Command 102, start s, page p, the eight table words from `index`, then
@@ -68,7 +70,7 @@ void BuildWriteFrame(std::uint16_t s, std::uint16_t p, std::size_t index) {
   PutWord(2, kWriteCommand);
   PutWord(4, s);
   PutWord(6, p);
-  for (std::size_t i = 0; i < kFrameWords; ++i) PutWord(8 + 2 * i, linArray[index + i]);
+  for (std::size_t i = 0; i < kFrameWords; ++i) PutWord(8 + 2 * i, Calib().linArray[index + i]);
   for (std::size_t offset = kWordsEnd; offset < kFrameSize; offset += 2) PutWord(offset, kFiller);
 }
 
@@ -78,18 +80,18 @@ std::string PageText(std::uint16_t page) {
 
 // The bar graph with the x axis from 1 to `xMax` and no plots.
 void PrepareBarGraph(double xMax) {
-  SetAxisScalingMode(pPA, MAIN_GRAPH_BAR, VAL_XAXIS, VAL_MANUAL, 1.0, xMax);
-  DeleteGraphPlot(pPA, MAIN_GRAPH_BAR, -1, VAL_IMMEDIATE_DRAW);
+  SetAxisScalingMode(Session().pPA, MAIN_GRAPH_BAR, VAL_XAXIS, VAL_MANUAL, 1.0, xMax);
+  DeleteGraphPlot(Session().pPA, MAIN_GRAPH_BAR, -1, VAL_IMMEDIATE_DRAW);
 }
 
 void ShowProgress(bool replied, std::size_t index) {
-  const bool last = replied && pp[1] == download.lastPage && pp[0] == kLastStart;
+  const bool last = replied && Sensor().pp[1] == download.lastPage && Sensor().pp[0] == kLastStart;
   if (last && download.clean()) {
-    PlotRectangle(pPA, MAIN_GRAPH_BAR, 1.0, 0.0, ccdsubpixel, 1.0, kDoneColour, kDoneColour);
+    PlotRectangle(Session().pPA, MAIN_GRAPH_BAR, 1.0, 0.0, Sensor().ccdsubpixel, 1.0, kDoneColour, kDoneColour);
     ShowStatusText("X-FLASH Data successfully written!");
     return;
   }
-  PlotRectangle(pPA, MAIN_GRAPH_BAR, 1.0, 0.0, static_cast<double>(index), 1.0, kProgressColour,
+  PlotRectangle(Session().pPA, MAIN_GRAPH_BAR, 1.0, 0.0, static_cast<double>(index), 1.0, kProgressColour,
                 kProgressColour);
   ShowStatus();
 }
@@ -101,7 +103,7 @@ void MarkMissingReplies() {
   for (std::size_t i = 0; i < missed.size();) {
     std::size_t end = i + 1;
     while (end < missed.size() && missed[end] == missed[end - 1] + kFrameWords) ++end;
-    PlotRectangle(pPA, MAIN_GRAPH_BAR, static_cast<double>(missed[i]), 0.0,
+    PlotRectangle(Session().pPA, MAIN_GRAPH_BAR, static_cast<double>(missed[i]), 0.0,
                   static_cast<double>(missed[end - 1] + kFrameWords), 1.0, kMissingColour,
                   kMissingColour);
     i = end;
@@ -140,7 +142,7 @@ void DownloadLinTable() {
   download.lastPage = static_cast<std::uint16_t>(kFirstPage + words / kPageWords - 1);
   download.frames = words / kFrameWords;
   download.clearMissed = ClearXFLASH() == 0;
-  PrepareBarGraph(ccdvirtpixel);
+  PrepareBarGraph(Sensor().ccdvirtpixel);
   for (std::uint16_t p = kFirstPage; p <= download.lastPage && !ConnectionLost(); ++p)
     for (std::uint16_t s = 0; s <= kLastStart && !ConnectionLost(); s += kFrameWords) WriteXFLASH(s, p);
   if (ConnectionLost()) {
@@ -153,20 +155,20 @@ void DownloadLinTable() {
   } else {
     ShowDownloadResult();
   }
-  AuditTableDownload({linArray.begin(), linArray.begin() + words}, file_name, download.clean() && !ConnectionLost());
+  AuditTableDownload({Calib().linArray.begin(), Calib().linArray.begin() + words}, Calib().file_name, download.clean() && !ConnectionLost());
 }
 
-void HideWriteControl() { SetCtrlAttribute(pCalib, CALIB_XF_WRITE, ATTR_VISIBLE, 0); }
+void HideWriteControl() { SetCtrlAttribute(Session().pCalib, CALIB_XF_WRITE, ATTR_VISIBLE, 0); }
 
 }  // namespace
 
 int ClearXFLASH() {
-  parameter.cmd = kClearCommand;
-  parameter.arg = 0;
-  std::fill_n(pp.begin(), 15, kFiller);
-  FillTxBuf(parameter.cmd, parameter.arg, pp.data());
+  Sensor().parameter.cmd = kClearCommand;
+  Sensor().parameter.arg = 0;
+  std::fill_n(Sensor().pp.begin(), 15, kFiller);
+  FillTxBuf(Sensor().parameter.cmd, Sensor().parameter.arg, Sensor().pp.data());
   FlushBoth();
-  rx_flag = 0;
+  Session().rx_flag = 0;
   SendFrame();
   ShowStatusText("clearing X-FLASH...");
   const bool replied = AwaitCommandReply();
@@ -179,14 +181,14 @@ int WriteXFLASH(std::uint16_t s, std::uint16_t p) {
   if (p < kFirstPage || p > kHighestPage || s > kLastStart || s % kFrameWords != 0) return 0;
   const std::size_t index = static_cast<std::size_t>(p - kFirstPage) * kPageWords + s;
   FlushBoth();
-  rx_flag = 0;
-  parameter.cmd = kWriteCommand;
+  Session().rx_flag = 0;
+  Sensor().parameter.cmd = kWriteCommand;
   BuildWriteFrame(s, p, index);
   SendFrame();
   const bool replied = AwaitCommandReply();
   if (replied) {
-    SetCtrlVal(pPA, MAIN_ANA_MAX, static_cast<double>(index));
-    if (pp[1] >= kFirstPage && pp[1] <= kHighestPage) SetStatus(PageText(pp[1]));
+    SetCtrlVal(Session().pPA, MAIN_ANA_MAX, static_cast<double>(index));
+    if (Sensor().pp[1] >= kFirstPage && Sensor().pp[1] <= kHighestPage) SetStatus(PageText(Sensor().pp[1]));
   } else {
     SetStatus(status_text::kReplyTimeout);
     download.missed.push_back(index);
@@ -198,18 +200,18 @@ int WriteXFLASH(std::uint16_t s, std::uint16_t p) {
 int CC_WriteXFLASH(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   // The download needs the line: a running RUN or recorder loop ends first.
-  if (event == EVENT_LEFT_CLICK) stop_flag = 1;
+  if (event == EVENT_LEFT_CLICK) Session().stop_flag = 1;
   if (event != EVENT_COMMIT) return 0;
   // Hidden while it runs, so it cannot be started again inside itself.
   HideWriteControl();
   if (ReadLinDataFromFile() == 0) DownloadLinTable();
   HideWriteControl();
-  SetCtrlAttribute(pCalib, CALIB_SLOPE, ATTR_DIMMED, 1);
+  SetCtrlAttribute(Session().pCalib, CALIB_SLOPE, ATTR_DIMMED, 1);
   return 0;
 }
 
 int CC_ReadXFLASH(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
-  if (event == EVENT_COMMIT) PrepareBarGraph(ccdsubpixel);
+  if (event == EVENT_COMMIT) PrepareBarGraph(Sensor().ccdsubpixel);
   return 0;
 }

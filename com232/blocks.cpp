@@ -7,16 +7,14 @@
 #include "com232/frames.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "shell/status_texts.h"
 #include "shell/waiting.h"
 
-VideoArray adcbuf{};
-VideoArray thdArrayEE{};
-std::int32_t src_flag = 0;
 
 namespace {
 
@@ -33,7 +31,7 @@ const char* WaitingText(std::uint16_t start) {
 }
 
 void StoreBlock(std::uint16_t start, std::uint16_t source) {
-  auto& dest = source == 0 ? adcbuf : thdArrayEE;
+  auto& dest = source == 0 ? Sensor().adcbuf : Sensor().thdArrayEE;
   for (std::size_t i = 0; i < 64; ++i) {
     std::size_t index = start + i;
     if (index < dest.size()) dest[index] = ReadBufWord(2 * i);
@@ -43,26 +41,26 @@ void StoreBlock(std::uint16_t start, std::uint16_t source) {
 }  // namespace
 
 std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
-  parameter.cmd = 9;
-  FlushOutQ(rs232port);
-  FlushInQ(rs232port);
+  Sensor().parameter.cmd = 9;
+  FlushOutQ(Sensor().rs232port);
+  FlushInQ(Sensor().rs232port);
   std::array<std::uint16_t, 15> payload{};
   payload[0] = source;
   FillTxBuf(9, start, payload.data());
   // The request's sync word comes from the record.
-  szWriteBuf[0] = static_cast<char>(parameter.sync >> 8);
-  szWriteBuf[1] = static_cast<char>(parameter.sync & 0xFF);
-  ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize));
-  SetInQWakeCount(rs232port, kBlockBytes);  // no wake-up per byte of the block
+  Sensor().szWriteBuf[0] = static_cast<char>(Sensor().parameter.sync >> 8);
+  Sensor().szWriteBuf[1] = static_cast<char>(Sensor().parameter.sync & 0xFF);
+  ComWrt(Sensor().rs232port, Sensor().szWriteBuf.data(), static_cast<int>(kFrameSize));
+  SetInQWakeCount(Sensor().rs232port, kBlockBytes);  // no wake-up per byte of the block
   ShowStatusText(WaitingText(start));
   double t0 = Timer();
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
-    if (TimedOut(t0) || GetInQLen(rs232port) >= kBlockBytes || ConnectionLost()) break;
+    if (TimedOut(t0) || GetInQLen(Sensor().rs232port) >= kBlockBytes || ConnectionLost()) break;
   }
   // Whatever arrived is read; only exactly one block is stored.
-  int queued = std::min(GetInQLen(rs232port), static_cast<int>(kBufSize));
-  int got = ComRd(rs232port, szReadBuf.data(), queued);
+  int queued = std::min(GetInQLen(Sensor().rs232port), static_cast<int>(kBufSize));
+  int got = ComRd(Sensor().rs232port, Sensor().szReadBuf.data(), queued);
   if (got == kBlockBytes) {
     StoreBlock(start, source);
     ShowStatusText("Data[64] block received!");
@@ -74,30 +72,30 @@ std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
 }
 
 std::int32_t ReadData64Blocks(std::uint16_t source) {
-  SuspendRxCallback(rs232port);
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
+  SuspendRxCallback(Sensor().rs232port);
+  FlushInQ(Sensor().rs232port);
+  FlushOutQ(Sensor().rs232port);
   std::int32_t ok = 1;
   for (std::uint16_t start : {0, 64, 128, 192}) {
     ok = ReadData64(start, source);
     if (!ok) break;
   }
-  InstallRxCallback(rs232port);
+  InstallRxCallback(Sensor().rs232port);
   return ok;
 }
 
 std::int32_t PushGETRAW() {
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
-  parameter.cmd = 8;
-  parameter.arg = 0;
-  FillTxBuf(8, 0, pp.data());
-  graph_flag = 0;
-  rx_flag = 0;
-  if (ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize)) == static_cast<int>(kFrameSize))
+  FlushInQ(Sensor().rs232port);
+  FlushOutQ(Sensor().rs232port);
+  Sensor().parameter.cmd = 8;
+  Sensor().parameter.arg = 0;
+  FillTxBuf(8, 0, Sensor().pp.data());
+  Session().graph_flag = 0;
+  Session().rx_flag = 0;
+  if (ComWrt(Sensor().rs232port, Sensor().szWriteBuf.data(), static_cast<int>(kFrameSize)) == static_cast<int>(kFrameSize))
     ShowStatusText("Line Ok!");
   if (AwaitReply(Timer(), {.flag = 8}) == ReplyOutcome::Reply) return 8;
   ShowStatusText(status_text::kLineTimeout);
-  stop_flag = 1;
+  Session().stop_flag = 1;
   return 0;
 }

@@ -11,11 +11,8 @@ using VideoArray = std::array<std::uint16_t, 256>;
 
 // What the blocks fill: the video profile (source 0, values 0..ADCMAX) and
 // the threshold profile as the sensor holds it (any other source).
-extern VideoArray adcbuf;
-extern VideoArray thdArrayEE;
 
 // Source word of the block reads: 0 the video profile, other the threshold curve.
-extern std::int32_t src_flag;
 
 // One block into adcbuf (source 0) or thdArrayEE (other sources).  The
 // caller has suspended the receive callback.  1 when exactly 128 bytes came.

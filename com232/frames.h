@@ -14,20 +14,14 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/loop_flags.h"  // rx_flag, graph_flag: set by the receive callback
 
 constexpr std::size_t kFrameSize = 36;
 constexpr std::size_t kBufSize = 4096;
 
-extern std::array<char, kBufSize> szWriteBuf;
-extern std::array<char, kBufSize> szReadBuf;
 // Exchange buffer: payload of the next command frame, or the decoded reply.
-extern std::array<std::uint16_t, 16> pp;
 // Kind of the last decoded reply (1, 8 or 18), whatever rx_flag says now:
 // a loop re-armed by another operation can tell a data frame from a command reply.
-extern std::int32_t last_reply_kind;
-extern const double TIMEOUT;        // 1.5 s; equal is not yet a time-out (see line.h)
-extern const std::int32_t eventMask;  // receive-count event of the serial layer
+inline constexpr double TIMEOUT = 1.5;  // s; equal is not yet a time-out (see line.h)
 
 // Builds a command frame in szWriteBuf[0..35].  Sends nothing.
 void FillTxBuf(std::uint16_t command, std::uint16_t argument, const std::uint16_t* words);

@@ -2,23 +2,9 @@
 #include "com232/hardware.h"
 
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 
-std::uint16_t ccdtype = 0;
-std::uint16_t ccdmaxpixel = 0;
-std::uint16_t ccdresolution = 0;
-std::uint16_t pcbtype = 0;
-std::uint16_t ccdvirtpixel = 4096;
-std::uint16_t ccdsubpixel = 0;
-std::uint16_t ccdpixB = 0;
-std::uint16_t ccdpixE = 0;
-std::uint16_t hwtype = 80;
-std::uint16_t adcmax = 0;
 
-std::uint16_t pixB = 1;
-std::uint16_t pixE = 1024;
-std::uint16_t ADCMAX = 255;
-std::uint16_t HWTYPE = 0;
-std::array<double, 256> xArray{};
 
 namespace {
 
@@ -116,15 +102,15 @@ bool FirmwareMatches(int column, std::uint16_t version) {
 }  // namespace
 
 void SetHardwareDefaults() {
-  ccdtype = ccdmaxpixel = ccdresolution = pcbtype = ccdsubpixel = ccdpixB = ccdpixE = adcmax = 0;
-  ccdvirtpixel = 4096;
-  hwtype = 80;
-  pixB = 1;
-  pixE = 1024;
-  ADCMAX = 255;
-  HWTYPE = 0;
-  softversion = 0;
-  for (std::size_t i = 0; i < xArray.size(); ++i) xArray[i] = 4.0 * static_cast<double>(i);
+  Sensor().ccdtype = Sensor().ccdmaxpixel = Sensor().ccdresolution = Sensor().pcbtype = Sensor().ccdsubpixel = Sensor().ccdpixB = Sensor().ccdpixE = Sensor().adcmax = 0;
+  Sensor().ccdvirtpixel = 4096;
+  Sensor().hwtype = 80;
+  Sensor().pixB = 1;
+  Sensor().pixE = 1024;
+  Sensor().ADCMAX = 255;
+  Sensor().HWTYPE = 0;
+  Sensor().softversion = 0;
+  for (std::size_t i = 0; i < Sensor().xArray.size(); ++i) Sensor().xArray[i] = 4.0 * static_cast<double>(i);
 }
 
 int XArrayFactor(std::uint16_t virtpixel) {
@@ -148,12 +134,12 @@ const CatalogueRow* FindCatalogueRow(std::uint16_t type, std::uint16_t hw, std::
 
 
 void FillXArray() {
-  int factor = XArrayFactor(ccdvirtpixel);
+  int factor = XArrayFactor(Sensor().ccdvirtpixel);
   if (factor == 0) {
     factor = 4;
-    ccdvirtpixel = 1024;
+    Sensor().ccdvirtpixel = 1024;
   }
-  for (std::size_t i = 0; i < xArray.size(); ++i) xArray[i] = static_cast<double>(i) * factor;
+  for (std::size_t i = 0; i < Sensor().xArray.size(); ++i) Sensor().xArray[i] = static_cast<double>(i) * factor;
 }
 
 bool KnownCcdGroup(std::uint16_t type) {
@@ -165,18 +151,18 @@ bool KnownCcdGroup(std::uint16_t type) {
 
 void ApplyHardwareLimits(const CatalogueEntry* row) {
   if (row != nullptr) {
-    HWTYPE = row->fx.hwFamily;
-    pixB = 1;
-    pixE = ccdvirtpixel;
+    Sensor().HWTYPE = row->fx.hwFamily;
+    Sensor().pixB = 1;
+    Sensor().pixE = Sensor().ccdvirtpixel;
   }
-  if (ccdtype >= 1 && ccdtype <= 3) {
-    ADCMAX = adcmax == 1024 ? 1024 : 256;
-  } else if (KnownCcdGroup(ccdtype)) {
-    ADCMAX = adcmax == 256 ? 256 : 1024;
+  if (Sensor().ccdtype >= 1 && Sensor().ccdtype <= 3) {
+    Sensor().ADCMAX = Sensor().adcmax == 1024 ? 1024 : 256;
+  } else if (KnownCcdGroup(Sensor().ccdtype)) {
+    Sensor().ADCMAX = Sensor().adcmax == 256 ? 256 : 1024;
   } else {
-    pixB = 1;
-    pixE = ccdvirtpixel;
-    ADCMAX = 1024;
-    HWTYPE = 1;
+    Sensor().pixB = 1;
+    Sensor().pixE = Sensor().ccdvirtpixel;
+    Sensor().ADCMAX = 1024;
+    Sensor().HWTYPE = 1;
   }
 }

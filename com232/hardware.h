@@ -9,23 +9,8 @@
 #include <cstdint>
 
 // Raw fields of the hardware reply.
-extern std::uint16_t ccdtype;
-extern std::uint16_t ccdmaxpixel;
-extern std::uint16_t ccdresolution;
-extern std::uint16_t pcbtype;
-extern std::uint16_t ccdvirtpixel;   // pixel scale of the line (4096 until identified)
-extern std::uint16_t ccdsubpixel;
-extern std::uint16_t ccdpixB;
-extern std::uint16_t ccdpixE;
-extern std::uint16_t hwtype;
-extern std::uint16_t adcmax;
 
 // Derived values.
-extern std::uint16_t pixB;    // first usable pixel
-extern std::uint16_t pixE;    // last usable pixel
-extern std::uint16_t ADCMAX;  // full scale of the video signal
-extern std::uint16_t HWTYPE;  // 0 unknown, 1 ordinary variant, 3 "CL" variant
-extern std::array<double, 256> xArray;  // x positions of the 256 video samples
 
 // One catalogue row, for tests and the virtual sensor's documentation.
 struct CatalogueRow {

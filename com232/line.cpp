@@ -3,9 +3,10 @@
 
 #include "com232/frames.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "shell/status_texts.h"
 #include "shell/waiting.h"
@@ -15,9 +16,9 @@ bool TimedOut(double t0) { return Timer() - t0 > TIMEOUT; }
 namespace {
 
 bool Arrived(const ReplyWait& wait) {
-  if (wait.flag == 0 ? rx_flag == 0 : rx_flag != wait.flag) return false;
+  if (wait.flag == 0 ? Session().rx_flag == 0 : Session().rx_flag != wait.flag) return false;
   if (wait.replyType >= 0 && ReadBufWord(2) != wait.replyType) {
-    rx_flag = 0;
+    Session().rx_flag = 0;
     return false;
   }
   return true;
@@ -30,23 +31,23 @@ ReplyOutcome AwaitReply(double t0, const ReplyWait& wait) {
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
     if (Arrived(wait)) return ReplyOutcome::Reply;
-    if (wait.stopEnds && stop_flag == 1) return ReplyOutcome::Stopped;
+    if (wait.stopEnds && Session().stop_flag == 1) return ReplyOutcome::Stopped;
     if (wait.lineLostEnds && ConnectionLost()) return ReplyOutcome::LineLost;
     if (TimedOut(t0)) return ReplyOutcome::Timeout;
   }
 }
 
 void FlushLine() {
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
+  FlushInQ(Sensor().rs232port);
+  FlushOutQ(Sensor().rs232port);
 }
 
-void DropReceived() { FlushInQ(rs232port); }
+void DropReceived() { FlushInQ(Sensor().rs232port); }
 
-void DropUnsent() { FlushOutQ(rs232port); }
+void DropUnsent() { FlushOutQ(Sensor().rs232port); }
 
 bool WriteFrameBuffer() {
-  return ComWrt(rs232port, szWriteBuf.data(), static_cast<int>(kFrameSize)) ==
+  return ComWrt(Sensor().rs232port, Sensor().szWriteBuf.data(), static_cast<int>(kFrameSize)) ==
          static_cast<int>(kFrameSize);
 }
 
@@ -54,7 +55,7 @@ bool SendCommand(std::uint16_t command, std::uint16_t argument, const std::uint1
                  bool flush) {
   if (flush) FlushLine();
   FillTxBuf(command, argument, words);
-  rx_flag = 0;
+  Session().rx_flag = 0;
   return WriteFrameBuffer();
 }
 
@@ -69,16 +70,16 @@ void ConfigureOpenedLine(std::int32_t port) {
 }
 
 void RestoreReceivePath() {
-  InstallRxCallback(rs232port);
-  FlushOutQ(rs232port);
-  FlushInQ(rs232port);
+  InstallRxCallback(Sensor().rs232port);
+  FlushOutQ(Sensor().rs232port);
+  FlushInQ(Sensor().rs232port);
 }
 
 std::int32_t WaitRxFull() {
-  rx_flag = 0;
+  Session().rx_flag = 0;
   if (AwaitReply(Timer(), {.flag = 0}) != ReplyOutcome::Reply) {
     SetStatus(status_text::kReplyTimeout);
-    rx_flag = 0;
+    Session().rx_flag = 0;
   }
-  return rx_flag;
+  return Session().rx_flag;
 }

@@ -1,16 +1,11 @@
 // The link variables, the texts of port errors and whether the line has gone.
 #include "com232/link.h"
 
+#include "com232/sensor_context.h"
 #include "platform/rs232.h"
 #include "shell/sensor_buttons.h"
 #include "shell/status.h"
 
-std::uint16_t rs232port = 1;
-std::uint16_t rs232portOld = 1;
-std::uint16_t rs232baudrate = 1;
-std::uint16_t rs232baudrateOld = 1;
-std::string szVersion;
-std::uint16_t softversion = 0;
 
 long BaudRateFromCode(int code) {
   switch (code) {
@@ -43,13 +38,13 @@ const char* ComErrorText(int result) {
 }
 
 bool ConnectionLost() {
-  const int error = GetComLineError(rs232port);
+  const int error = GetComLineError(Sensor().rs232port);
   return error == kComLineLost || error == kComIoError;
 }
 
 std::string ConnectionLostText() {
-  std::string text = "Connection lost on COM" + std::to_string(rs232port);
-  const std::string device = GetComDeviceName(rs232port);
+  std::string text = "Connection lost on COM" + std::to_string(Sensor().rs232port);
+  const std::string device = GetComDeviceName(Sensor().rs232port);
   return device.empty() ? text : text + " (" + device + ")";
 }
 

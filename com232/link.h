@@ -8,12 +8,6 @@
 #include <cstdint>
 #include <string>
 
-extern std::uint16_t rs232port;
-extern std::uint16_t rs232portOld;
-extern std::uint16_t rs232baudrate;     // code 0..4
-extern std::uint16_t rs232baudrateOld;
-extern std::string szVersion;           // identification text, at most 72 characters
-extern std::uint16_t softversion;       // firmware version x 100
 
 // Length of the identification text the sensor sends for command 7.
 constexpr std::size_t kVersionTextLength = 72;

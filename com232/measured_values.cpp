@@ -4,81 +4,68 @@
 #include "com232/codec.h"
 #include "com232/frames.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 
-std::uint16_t Ledge = 0;
-std::uint16_t Redge = 0;
-std::uint16_t Mvalue = 0;
-std::uint32_t umValue = 0;
-std::uint16_t tol = 0;
-std::uint16_t edcnt = 0;
-std::uint16_t mvstart = 0;
-std::uint16_t mvend = 0;
-std::uint16_t dynpow = 0;
-std::uint16_t anaMax = 0;
-std::uint16_t anaMin = 0;
-std::uint16_t instate = 0;
-std::uint16_t videoMax = 0;
-std::uint16_t darkpix = 0;
 
 namespace {
 void Spread(const qx::wire::MeasuredValues& v) {
-  Ledge = v.Ledge;
-  Redge = v.Redge;
-  Mvalue = v.Mvalue;
-  umValue = v.umValue;
-  tol = v.tol;
-  edcnt = v.edcnt;
-  mvstart = v.mvstart;
-  mvend = v.mvend;
-  dynpow = v.dynpow;
-  anaMax = v.anaMax;
-  anaMin = v.anaMin;
-  instate = v.instate;
-  videoMax = v.videoMax;
-  darkpix = v.darkpix;
+  Sensor().Ledge = v.Ledge;
+  Sensor().Redge = v.Redge;
+  Sensor().Mvalue = v.Mvalue;
+  Sensor().umValue = v.umValue;
+  Sensor().tol = v.tol;
+  Sensor().edcnt = v.edcnt;
+  Sensor().mvstart = v.mvstart;
+  Sensor().mvend = v.mvend;
+  Sensor().dynpow = v.dynpow;
+  Sensor().anaMax = v.anaMax;
+  Sensor().anaMin = v.anaMin;
+  Sensor().instate = v.instate;
+  Sensor().videoMax = v.videoMax;
+  Sensor().darkpix = v.darkpix;
 }
 }  // namespace
 
 qx::wire::MeasuredValues CurrentMeasuredValues() {
   qx::wire::MeasuredValues v;
-  v.Ledge = Ledge;
-  v.Redge = Redge;
-  v.Mvalue = Mvalue;
-  v.umValue = umValue;
-  v.Teach_Value = parameter.Teach_Value;
-  v.tol = tol;
-  v.edcnt = edcnt;
-  v.mvstart = mvstart;
-  v.mvend = mvend;
-  v.dynpow = dynpow;
-  v.anaMax = anaMax;
-  v.anaMin = anaMin;
-  v.instate = instate;
-  v.videoMax = videoMax;
-  v.darkpix = darkpix;
+  v.Ledge = Sensor().Ledge;
+  v.Redge = Sensor().Redge;
+  v.Mvalue = Sensor().Mvalue;
+  v.umValue = Sensor().umValue;
+  v.Teach_Value = Sensor().parameter.Teach_Value;
+  v.tol = Sensor().tol;
+  v.edcnt = Sensor().edcnt;
+  v.mvstart = Sensor().mvstart;
+  v.mvend = Sensor().mvend;
+  v.dynpow = Sensor().dynpow;
+  v.anaMax = Sensor().anaMax;
+  v.anaMin = Sensor().anaMin;
+  v.instate = Sensor().instate;
+  v.videoMax = Sensor().videoMax;
+  v.darkpix = Sensor().darkpix;
   return v;
 }
 
 void CopyPPtoRAW36() {
-  const qx::wire::MeasuredValues v = qx::wire::DecodeDataFrame(pp);
+  const qx::wire::MeasuredValues v = qx::wire::DecodeDataFrame(Sensor().pp);
   Spread(v);
-  parameter.Teach_Value = v.Teach_Value;
+  Sensor().parameter.Teach_Value = v.Teach_Value;
 }
 
 void CopyPPtoRAW18() {
   // The recorder frame carries only some of the values; the others keep
   // what the last data frame left.
-  const qx::wire::MeasuredValues v = qx::wire::DecodeRecorderFrame(pp);
-  Mvalue = v.Mvalue;
-  Ledge = v.Ledge;
-  Redge = v.Redge;
-  umValue = v.umValue;
-  edcnt = v.edcnt;
-  darkpix = v.darkpix;
+  const qx::wire::MeasuredValues v = qx::wire::DecodeRecorderFrame(Sensor().pp);
+  Sensor().Mvalue = v.Mvalue;
+  Sensor().Ledge = v.Ledge;
+  Sensor().Redge = v.Redge;
+  Sensor().umValue = v.umValue;
+  Sensor().edcnt = v.edcnt;
+  Sensor().darkpix = v.darkpix;
 }
 
 void ClearMeasuredValues() {
-  Ledge = Redge = Mvalue = tol = edcnt = mvstart = mvend = dynpow = 0;
-  anaMax = anaMin = instate = videoMax = darkpix = 0;
-  umValue = 0;
+  Sensor().Ledge = Sensor().Redge = Sensor().Mvalue = Sensor().tol = Sensor().edcnt = Sensor().mvstart = Sensor().mvend = Sensor().dynpow = 0;
+  Sensor().anaMax = Sensor().anaMin = Sensor().instate = Sensor().videoMax = Sensor().darkpix = 0;
+  Sensor().umValue = 0;
 }

@@ -3,17 +3,14 @@
 
 #include "com232/frames.h"
 #include "com232/hardware.h"
+#include "com232/sensor_context.h"
 
-ParameterRecord parameter{};
-std::array<std::uint16_t, 256> REFArray{};
-std::array<std::uint16_t, 256> upTHDArray{};
-std::array<std::uint16_t, 256> loTHDArray{};
 
 namespace {
 
 // PARA0 fields in payload order.
 std::array<std::uint16_t*, 15> para0Fields() {
-  ParameterRecord& p = parameter;
+  ParameterRecord& p = Sensor().parameter;
   return {&p.Power,           &p.Power_Mode,      &p.Polarity,         &p.Eval_Mode,
           &p.Eval_Begin,      &p.Eval_End,        &p.Teach_Value,      &p.Upper_Tolerance,
           &p.Lower_Tolerance, &p.Average,         &p.Ext_Trigger_Mode, &p.Analog_Out_Mode,
@@ -22,7 +19,7 @@ std::array<std::uint16_t*, 15> para0Fields() {
 
 // The eleven plain PARA1 fields in payload order.
 std::array<std::uint16_t*, 11> para1Fields() {
-  ParameterRecord& p = parameter;
+  ParameterRecord& p = Sensor().parameter;
   return {&p.Video_Thd_Fix,   &p.Video_Thd_Auto,   &p.RS_232_Mode,   &p.RS_232_Baudrate,
           &p.Filter_Type,     &p.Analog_Zoom_Mode, &p.Int_Trigger_Mode, &p.Trigger_Pixel,
           &p.Digital_Out_Mode, &p.Para10,          &p.Para11};
@@ -37,8 +34,8 @@ std::uint32_t joinWords(std::uint16_t low, std::uint16_t high) {
 }  // namespace
 
 void SetParameterDefaults() {
-  parameter = ParameterRecord{};
-  ParameterRecord& p = parameter;
+  Sensor().parameter = ParameterRecord{};
+  ParameterRecord& p = Sensor().parameter;
   p.sync = 0x55;
   p.cmd = 1;
   p.arg = 0;
@@ -61,41 +58,41 @@ void SetParameterDefaults() {
 }
 
 void RefreshBandLines(std::uint16_t teach, bool fillRef) {
-  auto lower = static_cast<std::int16_t>(teach - parameter.Lower_Tolerance);
+  auto lower = static_cast<std::int16_t>(teach - Sensor().parameter.Lower_Tolerance);
   if (lower < 0) lower = 0;
-  auto upper = static_cast<std::int16_t>(teach + parameter.Upper_Tolerance);
-  if (upper > static_cast<std::int32_t>(ccdvirtpixel)) upper = static_cast<std::int16_t>(ccdvirtpixel);
+  auto upper = static_cast<std::int16_t>(teach + Sensor().parameter.Upper_Tolerance);
+  if (upper > static_cast<std::int32_t>(Sensor().ccdvirtpixel)) upper = static_cast<std::int16_t>(Sensor().ccdvirtpixel);
   for (std::size_t i = 0; i < 256; ++i) {
-    if (fillRef) REFArray[i] = teach;
-    upTHDArray[i] = static_cast<std::uint16_t>(upper);
-    loTHDArray[i] = static_cast<std::uint16_t>(lower);
+    if (fillRef) Sensor().REFArray[i] = teach;
+    Sensor().upTHDArray[i] = static_cast<std::uint16_t>(upper);
+    Sensor().loTHDArray[i] = static_cast<std::uint16_t>(lower);
   }
 }
 
 void CopyVarsToPP(std::uint16_t set) {
   if (set == 0) {
     auto fields = para0Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) pp[i] = *fields[i];
+    for (std::size_t i = 0; i < fields.size(); ++i) Sensor().pp[i] = *fields[i];
   } else {
     auto fields = para1Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) pp[i] = *fields[i];
-    pp[11] = lowWord(parameter.um_Slope);
-    pp[12] = highWord(parameter.um_Slope);
-    pp[13] = lowWord(parameter.um_Offset);
-    pp[14] = highWord(parameter.um_Offset);
+    for (std::size_t i = 0; i < fields.size(); ++i) Sensor().pp[i] = *fields[i];
+    Sensor().pp[11] = lowWord(Sensor().parameter.um_Slope);
+    Sensor().pp[12] = highWord(Sensor().parameter.um_Slope);
+    Sensor().pp[13] = lowWord(Sensor().parameter.um_Offset);
+    Sensor().pp[14] = highWord(Sensor().parameter.um_Offset);
   }
-  RefreshBandLines(parameter.Teach_Value, true);
+  RefreshBandLines(Sensor().parameter.Teach_Value, true);
 }
 
 void CopyPPtoVars(std::uint16_t set) {
   if (set == 0) {
     auto fields = para0Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = pp[i];
+    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = Sensor().pp[i];
   } else {
     auto fields = para1Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = pp[i];
-    parameter.um_Slope = joinWords(pp[11], pp[12]);
-    parameter.um_Offset = joinWords(pp[13], pp[14]);
+    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = Sensor().pp[i];
+    Sensor().parameter.um_Slope = joinWords(Sensor().pp[11], Sensor().pp[12]);
+    Sensor().parameter.um_Offset = joinWords(Sensor().pp[13], Sensor().pp[14]);
   }
-  RefreshBandLines(parameter.Teach_Value, true);
+  RefreshBandLines(Sensor().parameter.Teach_Value, true);
 }

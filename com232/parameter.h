@@ -46,14 +46,10 @@ struct ParameterRecord {
   std::uint32_t um_Offset;  // µm + YOFFSET
 };
 
-extern ParameterRecord parameter;
 
 constexpr std::int32_t YOFFSET = 32767;
 
 // Band lines (every entry the same value, so each plots as a horizontal line).
-extern std::array<std::uint16_t, 256> REFArray;
-extern std::array<std::uint16_t, 256> upTHDArray;
-extern std::array<std::uint16_t, 256> loTHDArray;
 
 // Start values of the whole record.
 void SetParameterDefaults();

@@ -7,10 +7,12 @@
 
 #include "com232/hardware.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
 namespace {
 
@@ -19,13 +21,13 @@ constexpr int kEndCursor = 3;
 
 std::uint16_t ReadField(int control) {
   std::uint16_t v = 0;
-  GetCtrlVal(pPA, control, &v);
+  GetCtrlVal(Session().pPA, control, &v);
   return v;
 }
 
 void ShowEdge(int control, int cursor, std::uint16_t v) {
-  SetCtrlVal(pPA, control, v);
-  SetGraphCursor(pPA, MAIN_GRAPH_BAR, cursor, v, 1.0);
+  SetCtrlVal(Session().pPA, control, v);
+  SetGraphCursor(Session().pPA, MAIN_GRAPH_BAR, cursor, v, 1.0);
 }
 
 }  // namespace
@@ -34,13 +36,13 @@ int CC_NEDITEdgeLeft(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
   std::uint16_t v = ReadField(MAIN_EBEG);
-  if (v < pixB) {
-    v = pixB;
-    parameter.Eval_Begin = v;
+  if (v < Sensor().pixB) {
+    v = Sensor().pixB;
+    Sensor().parameter.Eval_Begin = v;
   }
-  if (v > pixE) {
-    v = static_cast<std::uint16_t>(pixE - 1);
-    parameter.Eval_Begin = v;
+  if (v > Sensor().pixE) {
+    v = static_cast<std::uint16_t>(Sensor().pixE - 1);
+    Sensor().parameter.Eval_Begin = v;
   }
   ShowEdge(MAIN_EBEG, kBeginCursor, v);
   return 0;
@@ -50,13 +52,13 @@ int CC_NEDITEdgeRight(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
   std::uint16_t v = ReadField(MAIN_EEND);
-  if (v > pixE) {
-    v = pixE;
-    parameter.Eval_End = v;
+  if (v > Sensor().pixE) {
+    v = Sensor().pixE;
+    Sensor().parameter.Eval_End = v;
   }
-  if (v < pixB) {
-    v = static_cast<std::uint16_t>(pixB + 1);
-    parameter.Eval_End = v;
+  if (v < Sensor().pixB) {
+    v = static_cast<std::uint16_t>(Sensor().pixB + 1);
+    Sensor().parameter.Eval_End = v;
   }
   ShowEdge(MAIN_EEND, kEndCursor, v);
   return 0;

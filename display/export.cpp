@@ -7,7 +7,9 @@
 #include "com232/blocks.h"
 #include "com232/hardware.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "display/csv.h"
+#include "display/display_state.h"
 #include "display/loop_slots.h"
 #include "display/run.h"
 #include "display/threshold.h"
@@ -16,9 +18,9 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
 namespace {
@@ -26,7 +28,7 @@ namespace {
 // The "sensor" and "exported" fields: filled on the first data line only.
 std::vector<std::string> Identification(bool first) {
   if (!first) return {"", ""};
-  return {CsvText(szVersion), CsvNow()};
+  return {CsvText(Sensor().szVersion), CsvNow()};
 }
 
 std::string WithIdentification(std::vector<std::string> fields, bool first) {
@@ -43,7 +45,7 @@ std::string FileName(const std::string& path) {
 // otherwise the video graph.
 int ShownGraph() {
   int roll = 0;
-  GetCtrlAttribute(pPA, MAIN_GRAPH_ROLL, ATTR_VISIBLE, &roll);
+  GetCtrlAttribute(Session().pPA, MAIN_GRAPH_ROLL, ATTR_VISIBLE, &roll);
   return roll ? MAIN_GRAPH_ROLL : MAIN_GRAPH_VIDEO;
 }
 
@@ -51,11 +53,11 @@ void ExportShownGraph() {
   const int graph = ShownGraph();
   const bool roll = graph == MAIN_GRAPH_ROLL;
   char path[MAX_PATHNAME_LEN] = "";
-  const int chosen = FileSelectPopup(proj_dir.c_str(), roll ? "ROLL-GRAPH.csv" : "VIDEO-PROFILE.csv",
+  const int chosen = FileSelectPopup(Session().proj_dir.c_str(), roll ? "ROLL-GRAPH.csv" : "VIDEO-PROFILE.csv",
                                      "*.csv;*.png;*.svg", roll ? "Export roll graph" : "Export video graph",
                                      VAL_SAVE_BUTTON, 0, 0, 1, 1, path);
   if (chosen == VAL_NO_FILE_SELECTED) return;
-  if (ExportGraph(pPA, graph, path) == 0) {
+  if (ExportGraph(Session().pPA, graph, path) == 0) {
     SetStatus("Exported: " + FileName(path));
     ShowStatus();
   } else {
@@ -73,7 +75,7 @@ std::string RollHistoryCsv() {
                              "maximum [pixel]", "sensor", "exported"});
   for (std::size_t k = 0; k < 100; ++k) {
     std::vector<std::string> fields{std::to_string(k + 1)};
-    for (std::size_t i = 0; i < 6; ++i) fields.push_back(CsvNumber(arrayNORM[6 * k + i]));
+    for (std::size_t i = 0; i < 6; ++i) fields.push_back(CsvNumber(Displays().arrayNORM[6 * k + i]));
     csv += WithIdentification(std::move(fields), k == 0);
   }
   return csv;
@@ -81,16 +83,16 @@ std::string RollHistoryCsv() {
 
 std::string ProfileCsv() {
   int mode = 0, raw = 0;
-  GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);
-  GetCtrlVal(pPA, MAIN_RAW, &raw);
+  GetCtrlVal(Session().pPara2, PARA2_VTHDMODE, &mode);
+  GetCtrlVal(Session().pPA, MAIN_RAW, &raw);
   const VideoArray& drawn = VideoThresholdLine(mode, raw != 0);
   std::string csv = CsvLine({"sample", "x [pixel]", "intensity [counts]", "threshold drawn [counts]",
                              "fixed threshold [counts]", "stored threshold [counts]",
                              "auto threshold [counts]", "sensor", "exported"});
-  for (std::size_t i = 0; i < adcbuf.size(); ++i) {
-    csv += WithIdentification({std::to_string(i + 1), CsvNumber(xArray[i]), std::to_string(adcbuf[i]),
-                               std::to_string(drawn[i]), std::to_string(thdArray[i]),
-                               std::to_string(thdArrayEE[i]), std::to_string(thdArrayDYN[i])},
+  for (std::size_t i = 0; i < Sensor().adcbuf.size(); ++i) {
+    csv += WithIdentification({std::to_string(i + 1), CsvNumber(Sensor().xArray[i]), std::to_string(Sensor().adcbuf[i]),
+                               std::to_string(drawn[i]), std::to_string(Displays().thdArray[i]),
+                               std::to_string(Sensor().thdArrayEE[i]), std::to_string(Displays().thdArrayDYN[i])},
                               i == 0);
   }
   return csv;
@@ -100,8 +102,8 @@ int WriteRollHistoryCsv(const char* path) { return WriteCsvFile(path, RollHistor
 int WriteProfileCsv(const char* path) { return WriteCsvFile(path, ProfileCsv()); }
 
 void InstallGraphExports() {
-  SetGraphDataWriter(pPA, MAIN_GRAPH_ROLL, WriteRollHistoryCsv);
-  SetGraphDataWriter(pPA, MAIN_GRAPH_VIDEO, WriteProfileCsv);
+  SetGraphDataWriter(Session().pPA, MAIN_GRAPH_ROLL, WriteRollHistoryCsv);
+  SetGraphDataWriter(Session().pPA, MAIN_GRAPH_VIDEO, WriteProfileCsv);
 }
 
 int CC_BTNExport(int panel, int control, int event, void*, int, int) {

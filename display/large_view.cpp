@@ -2,9 +2,11 @@
 
 #include "acquisition/acquisition.h"
 #include "com232/measured_values.h"
+#include "com232/sensor_context.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
 namespace {
 
@@ -37,11 +39,11 @@ void Show(bool on) {
   if (view().panel <= 0) return;
   if (on) {
     DisplayPanel(view().panel);
-    ShowLargeValue(CurrentToleranceBand(), Mvalue);
+    ShowLargeValue(CurrentToleranceBand(), Sensor().Mvalue);
   } else {
     HidePanel(view().panel);
   }
-  SetCtrlVal(pPA, MAIN_TOGG_LARGE, on ? 1 : 0);
+  SetCtrlVal(Session().pPA, MAIN_TOGG_LARGE, on ? 1 : 0);
 }
 
 void ShowMeasurement(const Measurement& m) { ShowLargeValue(CurrentToleranceBand(), m.values.Mvalue); }
@@ -81,7 +83,7 @@ void ShowLargeValue(const ToleranceBand& band, std::uint16_t value) {
 int CC_TOGGBTN_Large(int, int control, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   int on = 0;
-  GetCtrlVal(pPA, control, &on);
+  GetCtrlVal(Session().pPA, control, &on);
   Show(on != 0);
   return 0;
 }

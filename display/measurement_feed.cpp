@@ -4,6 +4,7 @@
 #include "acquisition/acquisition.h"
 #include "com232/blocks.h"
 #include "com232/measured_values.h"
+#include "com232/sensor_context.h"
 #include "display/displays.h"
 #include "platform/clock.h"
 
@@ -26,7 +27,7 @@ void DeliverProfileCycle(const std::array<std::uint16_t, 256>& threshold) {
   ProfileCycle cycle;
   cycle.time = Timer();
   cycle.utcMilliseconds = WallClockMilliseconds();
-  cycle.profile = adcbuf;
+  cycle.profile = Sensor().adcbuf;
   cycle.threshold = threshold;
   cycle.values = CurrentMeasuredValues();
   StationAcquisition().DeliverProfile(cycle);

@@ -10,6 +10,8 @@
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/displays.h"
 #include "display/loop_slots.h"
 #include "display/measurement_feed.h"
@@ -20,14 +22,13 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "shell/status_texts.h"
 #include "shell/transfer_target.h"
 #include "shell/waiting.h"
 
-std::array<double, 600> arrayNORM{};
 
 namespace {
 
@@ -42,51 +43,51 @@ void Dim(int panel, int control, bool dimmed) {
 }
 
 void EnterRunLayout() {
-  Show(pPA, MAIN_GRAPH_VIDEO, false);
-  Show(pPA, MAIN_GRAPH_SPARE, false);
-  Show(pPA, MAIN_RAW, false);
-  Show(pPA, MAIN_GRAPH_ROLL, true);
-  Show(pPA, MAIN_ZOOM, true);
+  Show(Session().pPA, MAIN_GRAPH_VIDEO, false);
+  Show(Session().pPA, MAIN_GRAPH_SPARE, false);
+  Show(Session().pPA, MAIN_RAW, false);
+  Show(Session().pPA, MAIN_GRAPH_ROLL, true);
+  Show(Session().pPA, MAIN_ZOOM, true);
   ShowStatisticsStrip(true);
-  Dim(pPA, MAIN_RUN, true);
-  Dim(pPA, MAIN_VIDEO, true);
-  Dim(pPA, MAIN_GET, true);
-  Dim(pPara2, PARA2_SAVE_VTHD, true);
+  Dim(Session().pPA, MAIN_RUN, true);
+  Dim(Session().pPA, MAIN_VIDEO, true);
+  Dim(Session().pPA, MAIN_GET, true);
+  Dim(Session().pPara2, PARA2_SAVE_VTHD, true);
 }
 
 void FlushBoth() { FlushLine(); }
 
 // Minimum and maximum trace values by Analog-Out-Mode.
 void TraceMinMax(double* minimum, double* maximum) {
-  switch (parameter.Analog_Out_Mode) {
-    case 0: *minimum = *maximum = Mvalue; break;
-    case 1: *maximum = anaMax; *minimum = Mvalue; break;
+  switch (Sensor().parameter.Analog_Out_Mode) {
+    case 0: *minimum = *maximum = Sensor().Mvalue; break;
+    case 1: *maximum = Sensor().anaMax; *minimum = Sensor().Mvalue; break;
     case 2:
-      *maximum = Mvalue;
-      *minimum = (anaMin == ccdvirtpixel - 1) ? 1 : anaMin;
+      *maximum = Sensor().Mvalue;
+      *minimum = (Sensor().anaMin == Sensor().ccdvirtpixel - 1) ? 1 : Sensor().anaMin;
       break;
-    case 3: *maximum = anaMax; *minimum = anaMin; break;
-    default: *maximum = 1; *minimum = ccdvirtpixel - 1; break;
+    case 3: *maximum = Sensor().anaMax; *minimum = Sensor().anaMin; break;
+    default: *maximum = 1; *minimum = Sensor().ccdvirtpixel - 1; break;
   }
 }
 
 void SendNextRequest() {
   FlushBoth();
   CopyVarsToPP(0);
-  SendCommand(8, 0, pp.data(), false);
+  SendCommand(8, 0, Sensor().pp.data(), false);
 }
 
 }  // namespace
 
 ZoomWindow RollZoomWindow() {
   ToleranceBand band = CurrentToleranceBand();
-  std::int32_t teach = parameter.Teach_Value;
-  std::int32_t m = Mvalue;
+  std::int32_t teach = Sensor().parameter.Teach_Value;
+  std::int32_t m = Sensor().Mvalue;
   std::int32_t low = band.lowerSize < 40 ? teach - 40 : teach - 2 * band.lowerSize;
   if (m < low) low = band.lowerSize < 40 ? m - 60 : m - 100;
   std::int32_t high = band.upperSize < 40 ? teach + 40 : teach + 2 * band.upperSize;
   if (m > high) high = band.upperSize < 40 ? m + 60 : m + 100;
-  std::int32_t top = static_cast<std::int32_t>(ccdvirtpixel) - 1;
+  std::int32_t top = static_cast<std::int32_t>(Sensor().ccdvirtpixel) - 1;
   if (high > top) high = top;
   if (low < 1) low = 1;
   return {low, high};
@@ -98,43 +99,43 @@ void PlotRAWGraph() {
   ToleranceBand band = CurrentToleranceBand();
   ShowToleranceDisplays(band);
   ZoomWindow zoom = RollZoomWindow();
-  Shift(arrayNORM.data(), arrayNORM.size(), -6, arrayNORM.data());
+  Shift(Displays().arrayNORM.data(), Displays().arrayNORM.size(), -6, Displays().arrayNORM.data());
   const std::array<double, 6> sample = {static_cast<double>(band.upperLimit),
                                         static_cast<double>(band.lowerLimit),
-                                        static_cast<double>(parameter.Teach_Value),
-                                        static_cast<double>(Mvalue), minimum, maximum};
-  for (std::size_t i = 0; i < 6; ++i) arrayNORM[594 + i] = sample[i];
+                                        static_cast<double>(Sensor().parameter.Teach_Value),
+                                        static_cast<double>(Sensor().Mvalue), minimum, maximum};
+  for (std::size_t i = 0; i < 6; ++i) Displays().arrayNORM[594 + i] = sample[i];
   ColourByTolerance(band);
   int zoomOn = 0;
-  GetCtrlVal(pPA, MAIN_ZOOM, &zoomOn);
+  GetCtrlVal(Session().pPA, MAIN_ZOOM, &zoomOn);
   if (zoomOn)
-    SetAxisScalingMode(pPA, MAIN_GRAPH_ROLL, VAL_LEFT_YAXIS, VAL_MANUAL, zoom.low, zoom.high);
+    SetAxisScalingMode(Session().pPA, MAIN_GRAPH_ROLL, VAL_LEFT_YAXIS, VAL_MANUAL, zoom.low, zoom.high);
   else
-    SetAxisScalingMode(pPA, MAIN_GRAPH_ROLL, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, ccdvirtpixel);
+    SetAxisScalingMode(Session().pPA, MAIN_GRAPH_ROLL, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, Sensor().ccdvirtpixel);
   for (int trace = 1; trace <= 6; ++trace)
-    SetTraceAttribute(pPA, MAIN_GRAPH_ROLL, trace, ATTR_TRACE_COLOR, kTraceColours[trace - 1]);
+    SetTraceAttribute(Session().pPA, MAIN_GRAPH_ROLL, trace, ATTR_TRACE_COLOR, kTraceColours[trace - 1]);
   // The chart shows exactly the history: emptied first, so no point of the
   // previous frame stays at its left edge, and then the 100 samples, oldest
   // at the left.
-  DeleteGraphPlot(pPA, MAIN_GRAPH_ROLL, -1, VAL_DELAYED_DRAW);
-  PlotStripChart(pPA, MAIN_GRAPH_ROLL, arrayNORM.data(), arrayNORM.size());
+  DeleteGraphPlot(Session().pPA, MAIN_GRAPH_ROLL, -1, VAL_DELAYED_DRAW);
+  PlotStripChart(Session().pPA, MAIN_GRAPH_ROLL, Displays().arrayNORM.data(), Displays().arrayNORM.size());
 }
 
 void PushRUN() {
   EnterRunLayout();
   ResetRunStatistics();
   SelectRamTarget();
-  stop_flag = 0;
-  graph_flag = 0;
-  rx_flag = 0;
+  Session().stop_flag = 0;
+  Session().graph_flag = 0;
+  Session().rx_flag = 0;
   double t0 = Timer();
   StationAcquisition().Started(MeasurementSource::Run);
   PushGETRAW();
   do {
-    if (graph_flag == 1) {
+    if (Session().graph_flag == 1) {
       // Only a measured-value frame carries measured values; a command reply
       // of an operation run in between refreshes the displays unchanged.
-      const bool measured = last_reply_kind == 8;
+      const bool measured = Sensor().last_reply_kind == 8;
       if (measured) CopyPPtoRAW36();
       PlotVIDEOBarGraph();
       PlotRAWGraph();
@@ -142,26 +143,26 @@ void PushRUN() {
         AddRunStatistics();
         DeliverMeasurement(MeasurementSource::Run, 8);
       }
-      graph_flag = 0;
+      Session().graph_flag = 0;
       FlushBoth();
     }
-    if (rx_flag == 8) {
+    if (Session().rx_flag == 8) {
       SendNextRequest();
       t0 = Timer();
     }
     ShowRunStatisticsPaced();
     if (TimedOut(t0) || ConnectionLost()) {
       ShowStatusText(status_text::kLineTimeout);
-      stop_flag = -1;
+      Session().stop_flag = -1;
       break;
     }
     ProcessEventsWithin(t0, TIMEOUT, RunStatisticsDue());
-  } while (stop_flag == 0);
+  } while (Session().stop_flag == 0);
   ShowRunStatistics();
   StationAcquisition().Ended(MeasurementSource::Run);
   PushSTOP();
-  rx_flag = 0;
-  graph_flag = 0;
+  Session().rx_flag = 0;
+  Session().graph_flag = 0;
   FlushBoth();
 }
 
@@ -174,7 +175,7 @@ class SampleLimit : public MeasurementSink {
   void OnMeasurement(const Measurement& m) override {
     if (m.source != MeasurementSource::Run) return;
     ++count_;
-    if (limit_ != 0 && count_ >= limit_) stop_flag = 1;
+    if (limit_ != 0 && count_ >= limit_) Session().stop_flag = 1;
   }
   std::uint64_t count() const { return count_; }
 
@@ -194,32 +195,32 @@ std::uint64_t RunForSamples(std::uint64_t samples) {
 }
 
 void AwaitRunReply() {
-  if (stop_flag != 0 || rx_flag != 0) return;
+  if (Session().stop_flag != 0 || Session().rx_flag != 0) return;
   AwaitReply(Timer(), {.flag = 0, .lookFirst = true});
 }
 
 void ResumeRunAfterOperation() {
-  if (stop_flag == 0) rx_flag = 8;
+  if (Session().stop_flag == 0) Session().rx_flag = 8;
 }
 
 void PushSTOP() {
-  Dim(pPA, MAIN_VIDEO, false);
-  Dim(pPA, MAIN_RUN, false);
-  Dim(pPA, MAIN_GET, false);
-  Dim(pPara2, PARA2_TEACH, false);
-  if (stop_flag == 0 || stop_flag == 1) ShowStatusText("Data-Transfer Stopped!");
-  else if (stop_flag == -1) ShowStatusText(status_text::kLoopTimedOut);
+  Dim(Session().pPA, MAIN_VIDEO, false);
+  Dim(Session().pPA, MAIN_RUN, false);
+  Dim(Session().pPA, MAIN_GET, false);
+  Dim(Session().pPara2, PARA2_TEACH, false);
+  if (Session().stop_flag == 0 || Session().stop_flag == 1) ShowStatusText("Data-Transfer Stopped!");
+  else if (Session().stop_flag == -1) ShowStatusText(status_text::kLoopTimedOut);
   int mode = 0;
-  GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);
-  Dim(pPara2, PARA2_SAVE_VTHD, mode == 0);
-  if (stop_flag == 0) stop_flag = 1;
+  GetCtrlVal(Session().pPara2, PARA2_VTHDMODE, &mode);
+  Dim(Session().pPara2, PARA2_SAVE_VTHD, mode == 0);
+  if (Session().stop_flag == 0) Session().stop_flag = 1;
   // A loop that ended because the device went away says so last.
   if (ConnectionLost()) ReportConnectionLost();
 }
 
 int CC_BTNRun(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
-  if (event == EVENT_LEFT_CLICK) WriteDummyFrame(rs232port);
+  if (event == EVENT_LEFT_CLICK) WriteDummyFrame(Sensor().rs232port);
   if (event == EVENT_COMMIT) PushRUN();
   return 0;
 }
@@ -228,9 +229,9 @@ int CC_BTNStop(int panel, int control, int event, void*, int, int) {
   switch (event) {
     case EVENT_RIGHT_CLICK: ShowHelp(panel, control); break;
     case EVENT_LEFT_CLICK:
-    case EVENT_KEYPRESS: stop_flag = 1; break;
+    case EVENT_KEYPRESS: Session().stop_flag = 1; break;
     case EVENT_COMMIT:
-      stop_flag = 1;
+      Session().stop_flag = 1;
       // A VIDEO cycle in progress finishes its block reads first; the loop
       // restores the buttons when it ends.  Enabling them now would let GET
       // or RUN write into the middle of a block.
@@ -246,15 +247,15 @@ int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   ResetRunStatistics();
   AwaitRunReply();
-  parameter.cmd = 11;
-  SendCommand(11, 0, pp.data());
+  Sensor().parameter.cmd = 11;
+  SendCommand(11, 0, Sensor().pp.data());
   ProcessSystemEvents();
   ShowStatusText(status_text::kResetWaiting);
   if (AwaitReply(Timer(), {.lookFirst = true}) == ReplyOutcome::Reply) {
     SetStatus("Reset of analog-output Max/Min OK!");
   } else {
     SetStatus(status_text::kReplyTimeout);
-    stop_flag = 1;
+    Session().stop_flag = 1;
   }
   ShowStatus();
   ResumeRunAfterOperation();

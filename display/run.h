@@ -7,7 +7,6 @@
 #include <cstdint>
 
 // Roll-graph history: 100 samples of 6 values, sample 99 the newest.
-extern std::array<double, 600> arrayNORM;
 
 void PushRUN();
 // Lets the reply to a RUN request already on its way arrive before another

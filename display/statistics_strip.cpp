@@ -6,14 +6,16 @@
 
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/displays.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
-MeasurementStatistics runStatistics{};
 
 namespace {
 
@@ -30,12 +32,12 @@ constexpr std::array<int, 17> kStripControls = {
 
 void AddRunStatistics() {
   const ToleranceBand band = CurrentToleranceBand();
-  AddMeasurement(runStatistics, Mvalue, !OutOfTolerance(band, Mvalue));
+  AddMeasurement(Displays().runStatistics, Sensor().Mvalue, !OutOfTolerance(band, Sensor().Mvalue));
   strip_behind = true;
 }
 
 void ResetRunStatistics() {
-  ResetStatistics(runStatistics);
+  ResetStatistics(Displays().runStatistics);
   ShowRunStatistics();
 }
 
@@ -53,11 +55,11 @@ void ShowRunStatistics() {
   strip_shown_at = Timer();
   const ToleranceBand band = CurrentToleranceBand();
   const StatisticsTexts t =
-      FormatStatistics(runStatistics, LineFromRecord(parameter.um_Slope, parameter.um_Offset),
+      FormatStatistics(Displays().runStatistics, LineFromRecord(Sensor().parameter.um_Slope, Sensor().parameter.um_Offset),
                        band.lowerLimit, band.upperLimit);
-  SetCtrlVal(pPA, MAIN_STAT_COUNT, static_cast<double>(runStatistics.count));
-  SetCtrlVal(pPA, MAIN_STAT_OK, static_cast<double>(runStatistics.okCount));
-  SetCtrlVal(pPA, MAIN_STAT_NOK, static_cast<double>(runStatistics.nokCount));
+  SetCtrlVal(Session().pPA, MAIN_STAT_COUNT, static_cast<double>(Displays().runStatistics.count));
+  SetCtrlVal(Session().pPA, MAIN_STAT_OK, static_cast<double>(Displays().runStatistics.okCount));
+  SetCtrlVal(Session().pPA, MAIN_STAT_NOK, static_cast<double>(Displays().runStatistics.nokCount));
   const std::array<std::pair<int, const std::string*>, 10> texts = {{
       {MAIN_STAT_MIN, &t.minimum},
       {MAIN_STAT_MAX, &t.maximum},
@@ -70,11 +72,11 @@ void ShowRunStatistics() {
       {MAIN_STAT_CP, &t.cp},
       {MAIN_STAT_CPK, &t.cpk},
   }};
-  for (const auto& [control, text] : texts) SetCtrlVal(pPA, control, text->c_str());
+  for (const auto& [control, text] : texts) SetCtrlVal(Session().pPA, control, text->c_str());
 }
 
 void ShowStatisticsStrip(bool visible) {
-  for (int control : kStripControls) SetCtrlAttribute(pPA, control, ATTR_VISIBLE, visible ? 1 : 0);
+  for (int control : kStripControls) SetCtrlAttribute(Session().pPA, control, ATTR_VISIBLE, visible ? 1 : 0);
 }
 
 int CC_BTNStatReset(int panel, int control, int event, void*, int, int) {

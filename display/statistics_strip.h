@@ -8,7 +8,6 @@
 #include "display/statistics.h"
 
 // The accumulator of the current RUN.
-extern MeasurementStatistics runStatistics;
 
 // Takes the measured value of the frame just decoded, tested against the
 // band every display tests against.

@@ -9,8 +9,6 @@
 
 #include "com232/blocks.h"  // VideoArray, adcbuf, thdArrayEE
 
-extern VideoArray thdArray;     // fixed threshold line
-extern VideoArray thdArrayDYN;  // AUTO candidate, or the RAW view's flat line
 
 // Every entry ADCMAX x percent / 100 (integer division).
 void FillThresholdLine(VideoArray& line, std::uint16_t percent);

@@ -4,6 +4,8 @@
 #include "com232/blocks.h"
 #include "com232/hardware.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/loop_slots.h"
 #include "display/run.h"
 #include "display/threshold.h"
@@ -12,8 +14,8 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ constexpr int kCandidateStyle = VAL_DOTTED_LINE;
 
 int ThresholdMode() {
   int mode = 0;
-  GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);
+  GetCtrlVal(Session().pPara2, PARA2_VTHDMODE, &mode);
   return mode;
 }
 
@@ -34,13 +36,13 @@ int ThresholdMode() {
 // the two.
 void ReadProfileAtGrab() {
   if (VideoExchangeInFlight()) {
-    stop_flag = 1;
+    Session().stop_flag = 1;
     return;
   }
   AwaitRunReply();
-  src_flag = 0;
+  Sensor().src_flag = 0;
   ReadData64Blocks(0);
-  stop_flag = 1;
+  Session().stop_flag = 1;
   ProcessSystemEvents();
 }
 
@@ -54,15 +56,15 @@ void FillCandidate(VideoArray& line, const VideoArray& profile, std::uint16_t pe
 void ApplySliderThreshold() {
   ShowVideoGraph();
   std::uint16_t percent = 0;
-  GetCtrlVal(pPara2, PARA2_VTHD, &percent);
+  GetCtrlVal(Session().pPara2, PARA2_VTHD, &percent);
   if (ThresholdMode() == 0) {
-    FillThresholdLine(thdArray, percent);
-    PlotVIDEOCurve(adcbuf, thdArray, xArray);
+    FillThresholdLine(Displays().thdArray, percent);
+    PlotVIDEOCurve(Sensor().adcbuf, Displays().thdArray, Sensor().xArray);
     return;
   }
-  FillCandidate(thdArrayDYN, adcbuf, percent);
-  PlotVIDEOCurve(adcbuf, thdArrayEE, xArray);
-  PlotXY(pPA, MAIN_GRAPH_VIDEO, xArray.data(), thdArrayDYN.data(), thdArrayDYN.size(),
+  FillCandidate(Displays().thdArrayDYN, Sensor().adcbuf, percent);
+  PlotVIDEOCurve(Sensor().adcbuf, Sensor().thdArrayEE, Sensor().xArray);
+  PlotXY(Session().pPA, MAIN_GRAPH_VIDEO, Sensor().xArray.data(), Displays().thdArrayDYN.data(), Displays().thdArrayDYN.size(),
          kCandidateStyle, VAL_DK_GREEN);
 }
 
@@ -84,18 +86,18 @@ int CC_DROPvthdmode(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
   int raw = 0;
-  GetCtrlVal(pPA, MAIN_RAW, &raw);
+  GetCtrlVal(Session().pPA, MAIN_RAW, &raw);
   if (ThresholdMode() == 0) {
-    SetCtrlAttribute(pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, 1);
-    FillThresholdLine(thdArray, parameter.Video_Thd_Fix);
-    SetCtrlVal(pPara2, PARA2_VTHD, parameter.Video_Thd_Fix);
-    PlotVIDEOCurve(adcbuf, thdArray, xArray);
+    SetCtrlAttribute(Session().pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, 1);
+    FillThresholdLine(Displays().thdArray, Sensor().parameter.Video_Thd_Fix);
+    SetCtrlVal(Session().pPara2, PARA2_VTHD, Sensor().parameter.Video_Thd_Fix);
+    PlotVIDEOCurve(Sensor().adcbuf, Displays().thdArray, Sensor().xArray);
   } else {
     // RUN and VIDEO keep SAVE V-THD dimmed while they run; their end sets
     // it from the ring.
-    SetCtrlAttribute(pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, stop_flag == 0 ? 1 : 0);
-    SetCtrlVal(pPara2, PARA2_VTHD, parameter.Video_Thd_Auto);
-    PlotVIDEOCurve(adcbuf, raw ? thdArrayDYN : thdArrayEE, xArray);
+    SetCtrlAttribute(Session().pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, Session().stop_flag == 0 ? 1 : 0);
+    SetCtrlVal(Session().pPara2, PARA2_VTHD, Sensor().parameter.Video_Thd_Auto);
+    PlotVIDEOCurve(Sensor().adcbuf, raw ? Displays().thdArrayDYN : Sensor().thdArrayEE, Sensor().xArray);
   }
   return 0;
 }

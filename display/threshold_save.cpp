@@ -7,14 +7,16 @@
 #include "com232/line.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/threshold.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "shell/status_texts.h"
 #include "shell/waiting.h"
@@ -26,11 +28,11 @@ constexpr double kReadBackPause = 0.1;
 }  // namespace
 
 std::int32_t ActivateAutoThdSave(std::uint16_t percent, std::uint16_t target) {
-  parameter.cmd = 13;
-  parameter.arg = percent;
-  pp.fill(0);
-  pp[0] = target;
-  SendCommand(13, percent, pp.data());
+  Sensor().parameter.cmd = 13;
+  Sensor().parameter.arg = percent;
+  Sensor().pp.fill(0);
+  Sensor().pp[0] = target;
+  SendCommand(13, percent, Sensor().pp.data());
   ShowStatusText(status_text::kResetWaiting);
   const double t0 = Timer();
   const bool answered = AwaitReply(t0, {.lineLostEnds = false}) == ReplyOutcome::Reply;
@@ -46,11 +48,11 @@ int CC_CBTNSaveThreshold(int panel, int control, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   ShowVideoGraph();
   if (!ConfirmPopup("ATTENTION!", "Laser-Light measureing section must be uncovered!")) return 0;
-  thdArrayEE = thdArrayDYN;
+  Sensor().thdArrayEE = Displays().thdArrayDYN;
   std::uint16_t percent = 0, target = 0;
-  GetCtrlVal(pPara2, PARA2_VTHD, &percent);
-  GetCtrlVal(pPara2, PARA2_TARGET, &target);
-  parameter.Video_Thd_Auto = percent;
+  GetCtrlVal(Session().pPara2, PARA2_VTHD, &percent);
+  GetCtrlVal(Session().pPara2, PARA2_TARGET, &target);
+  Sensor().parameter.Video_Thd_Auto = percent;
   ActivateAutoThdSave(percent, target);
   AuditThresholdSave(percent, target);
   ProcessSystemEvents();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "fuzz/fuzz_entries.h"
 #include "params/para_file.h"
 #include "platform/toolbox/ini_text.h"
@@ -36,7 +37,7 @@ void CheckIni(std::string_view bytes, const qx::ini::IniParse& read) {
 const ParameterRecord& Defaults() {
   static const ParameterRecord defaults = [] {
     SetParameterDefaults();
-    return parameter;
+    return Sensor().parameter;
   }();
   return defaults;
 }

@@ -24,12 +24,13 @@
 #include "com232/line.h"
 #include "com232/link.h"
 #include "com232/measured_values.h"
+#include "com232/sensor_context.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/clock.h"
 #include "platform/com_backend.h"
 #include "platform/rs232.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 
 namespace qx::fuzz {
 namespace {
@@ -92,17 +93,17 @@ double ScheduleChunks(FuzzInput& in, Line& line) {
 }
 
 void CheckReplyFlag() {
-  if (rx_flag != 0 && rx_flag != 1 && rx_flag != 8 && rx_flag != 18) Broken("rx_flag outside 0, 1, 8, 18");
+  if (Session().rx_flag != 0 && Session().rx_flag != 1 && Session().rx_flag != 8 && Session().rx_flag != 18) Broken("rx_flag outside 0, 1, 8, 18");
 }
 
 // The last decoded frame (still in szReadBuf) is in pp as the decoding rule says.
 void CheckDecodedFrame() {
-  if (last_reply_kind == 0) return;
-  const bool data = last_reply_kind == 8 || last_reply_kind == 18;
+  if (Sensor().last_reply_kind == 0) return;
+  const bool data = Sensor().last_reply_kind == 8 || Sensor().last_reply_kind == 18;
   const std::size_t words = data ? 16 : 15;
   const std::size_t first = data ? 4 : 6;
   for (std::size_t i = 0; i < words; ++i)
-    if (pp[i] != ReadBufWord(first + 2 * i)) Broken("pp differs from the decoded frame");
+    if (Sensor().pp[i] != ReadBufWord(first + 2 * i)) Broken("pp differs from the decoded frame");
 }
 
 // Mode 0: only the callback consumes the input, as while the program is idle:
@@ -110,14 +111,14 @@ void CheckDecodedFrame() {
 // program's event loop, instead of stepping through the quiet time.
 void RunCallbackOnly(double until) {
   while (Timer() < until) {
-    const std::int32_t before = last_reply_kind;
-    last_reply_kind = 0;
+    const std::int32_t before = Sensor().last_reply_kind;
+    Sensor().last_reply_kind = 0;
     qx::clock::processEventsUntil(until);
     CheckReplyFlag();
-    if (last_reply_kind == 0) {
-      last_reply_kind = before;
+    if (Sensor().last_reply_kind == 0) {
+      Sensor().last_reply_kind = before;
     } else {
-      if (last_reply_kind != rx_flag) Broken("rx_flag is not the kind just decoded");
+      if (Sensor().last_reply_kind != Session().rx_flag) Broken("rx_flag is not the kind just decoded");
       CheckDecodedFrame();
       if (GetInQLen(kPort) != 0) Broken("bytes behind a frame were not dropped");
     }
@@ -126,7 +127,7 @@ void RunCallbackOnly(double until) {
 
 // Mode 1: the four blocks; what a failed block leaves must be unchanged.
 void RunBlocks(std::uint16_t source) {
-  VideoArray& dest = source == 0 ? adcbuf : thdArrayEE;
+  VideoArray& dest = source == 0 ? Sensor().adcbuf : Sensor().thdArrayEE;
   dest.fill(0xA5A5);
   const std::int32_t ok = ReadData64Blocks(source);
   CheckReplyFlag();
@@ -150,10 +151,10 @@ int ReceivePath(const std::uint8_t* data, std::size_t size) {
   line->clear();
   qx::com::setBackendFactory(kPort, [line](int) { return std::make_unique<FuzzLineBackend>(line); });
   if (OpenComConfig(kPort, "", 19200, 0, 8, 1, 4096, 4096) != 0) Broken("the fuzz line did not open");
-  rs232port = kPort;
-  rx_flag = graph_flag = last_reply_kind = 0;
-  stop_flag = 1;
-  pp.fill(0);
+  Sensor().rs232port = kPort;
+  Session().rx_flag = Session().graph_flag = Sensor().last_reply_kind = 0;
+  Session().stop_flag = 1;
+  Sensor().pp.fill(0);
   InstallRxCallback(kPort);
   const double last = ScheduleChunks(in, *line);
 
@@ -169,7 +170,7 @@ int ReceivePath(const std::uint8_t* data, std::size_t size) {
       break;
     default:
       if (GetVERSIONInfo() < 0) Broken("GetVERSIONInfo gave a negative count");
-      if (szVersion.size() > kVersionTextLength) Broken("identification text longer than 72");
+      if (Sensor().szVersion.size() > kVersionTextLength) Broken("identification text longer than 72");
       break;
   }
   CheckReplyFlag();

@@ -8,14 +8,15 @@
 #include "acquisition/acquisition.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "display/csv.h"
 #include "display/run.h"
 #include "display/statistics_strip.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
-#include "shell/loop_flags.h"
 #include "shell/project_dir.h"
+#include "shell/session_state.h"
 
 namespace gauge {
 namespace {
@@ -35,7 +36,7 @@ constexpr const char* kHelp =
     "  d2 = 1.128; MR limit D4 = 3.267\n"
     "Signals: beyond limits, runs of 8";
 
-bool LoopRunning() { return stop_flag == 0; }
+bool LoopRunning() { return Session().stop_flag == 0; }
 
 std::string ValueLine(std::size_t index, double value) {
   std::array<char, 48> text{};
@@ -150,7 +151,7 @@ void StudyPanel::Start() {
     return;
   }
   if (count < 1) count = 1;
-  inputs_ = {reference, tolerance, ResolutionFromSlope(parameter.um_Slope)};
+  inputs_ = {reference, tolerance, ResolutionFromSlope(Sensor().parameter.um_Slope)};
   when_ = CsvNow();
   sink_.Begin(static_cast<std::size_t>(count), mode == 1 ? StudyMode::Continuous : StudyMode::OnePerClick);
   lastRefresh_ = -1e9;
@@ -179,7 +180,7 @@ void StudyPanel::Take() {
     // No frame (time-out, STOP): the study waits for the next click.
     if (sink_.values().size() == before) {
       sink_.Disarm();
-      Status(stop_flag == -1 ? "The sensor did not answer: press TAKE VALUE again." : "No value taken.");
+      Status(Session().stop_flag == -1 ? "The sensor did not answer: press TAKE VALUE again." : "No value taken.");
     }
   }
 }
@@ -189,7 +190,7 @@ void StudyPanel::AfterLoop(std::size_t wanted) {
   sink_.Cancel();
   Refresh();
   const std::string taken = std::to_string(sink_.values().size()) + " of " + std::to_string(sink_.target());
-  Status(stop_flag == -1 ? "The sensor did not answer: " + taken + " values taken."
+  Status(Session().stop_flag == -1 ? "The sensor did not answer: " + taken + " values taken."
                          : "Stopped after " + taken + " values.");
 }
 
@@ -311,14 +312,14 @@ void StudyPanel::Report() {
     return;
   }
   std::array<char, MAX_PATHNAME_LEN> path{};
-  if (FileSelectPopup(proj_dir.c_str(), "GAUGE-STUDY.pdf", "*.pdf", "Save the gauge study report", VAL_SAVE_BUTTON,
+  if (FileSelectPopup(Session().proj_dir.c_str(), "GAUGE-STUDY.pdf", "*.pdf", "Save the gauge study report", VAL_SAVE_BUTTON,
                       0, 1, 1, 1, path.data()) == VAL_NO_FILE_SELECTED)
     return;
   const std::string pdf = path.data();
   // The values beside the report, under the same name.
   const bool named = pdf.size() > 4 && pdf.compare(pdf.size() - 4, 4, ".pdf") == 0;
   const std::string csv = (named ? pdf.substr(0, pdf.size() - 4) : pdf) + ".csv";
-  const int written = WriteStudyFiles(CurrentStation("COM" + std::to_string(rs232port)), Current(), pdf, csv);
+  const int written = WriteStudyFiles(CurrentStation("COM" + std::to_string(Sensor().rs232port)), Current(), pdf, csv);
   if (written == 0) {
     Status("Saved: " + pdf + " and " + csv);
     return;
@@ -331,7 +332,7 @@ void StudyPanel::Report() {
 void StudyPanel::Close() {
   // Values still wanted are not taken while the panel is closed.
   if (sink_.collecting()) sink_.Cancel();
-  if (ownsLoop_) stop_flag = 1;
+  if (ownsLoop_) Session().stop_flag = 1;
   shown_ = false;
   HidePanel(panel_);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "display/csv.h"
 
 namespace gauge {
@@ -65,12 +66,12 @@ ReportBlock ResultsBlock(const StudyRecord& s) {
 
 StationInfo CurrentStation(const std::string& device) {
   StationInfo s;
-  s.identity = CsvText(szVersion);
-  if (softversion != 0)
-    s.firmware = std::to_string(softversion / 100) + "." + std::to_string(softversion % 100 / 10) +
-                 std::to_string(softversion % 10);
+  s.identity = CsvText(Sensor().szVersion);
+  if (Sensor().softversion != 0)
+    s.firmware = std::to_string(Sensor().softversion / 100) + "." + std::to_string(Sensor().softversion % 100 / 10) +
+                 std::to_string(Sensor().softversion % 10);
   s.device = device;
-  s.sets = parameter;
+  s.sets = Sensor().parameter;
   return s;
 }
 

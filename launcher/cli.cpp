@@ -57,7 +57,7 @@ int Run(int argc, char** argv) {
   std::string error;
   if (!Parse(argc, argv, &options, &error)) {
     Say(error);
-    std::fprintf(stderr, "\n%s", kUsageText);
+    std::fprintf(stderr, "\n%s", UsageText());
     return kUsage;
   }
   // A station profile that cannot be trusted is refused before the sensor is touched.

@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 
 namespace qx::cli {
 namespace {
@@ -27,7 +27,7 @@ bool EndRequested() { return end_requested != 0; }
 void ClearEndRequest() { end_requested = 0; }
 
 void EndWatch::OnMeasurement(const Measurement&) {
-  if (end_requested || publisher_.state() == BrokerState::Refused) stop_flag = 1;
+  if (end_requested || publisher_.state() == BrokerState::Refused) Session().stop_flag = 1;
 }
 
 }  // namespace qx::cli

@@ -8,9 +8,11 @@
 
 #include "app/startup.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/rs232.h"
 #include "platform/ui_automation.h"
 #include "session/link_setup.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
 namespace qx::cli {
@@ -104,9 +106,9 @@ int StartHeadless() {
 
 int Connect(const Options& options) {
   const int port = ChoosePort(options.port);
-  rs232port = static_cast<std::uint16_t>(port);
-  rs232baudrate = static_cast<std::uint16_t>(BaudCode(options.baud));
-  const std::int32_t opened = InitRS232(port, rs232baudrate);
+  Sensor().rs232port = static_cast<std::uint16_t>(port);
+  Sensor().rs232baudrate = static_cast<std::uint16_t>(BaudCode(options.baud));
+  const std::int32_t opened = InitRS232(port, Sensor().rs232baudrate);
   if (opened < 0) {
     Say("cannot open " + device_name + ": " + ComErrorText(opened));
     return kBadPort;
@@ -115,15 +117,15 @@ int Connect(const Options& options) {
   switch (LastLinkOutcome()) {
     case LinkOutcome::Connected: return kOk;
     case LinkOutcome::NoEcho:
-      return Silent("does not answer at " + std::to_string(options.baud) + " baud (" + szStatus + ")");
-    case LinkOutcome::BadEcho: return Silent("gives no valid echo (" + szStatus + ")");
-    case LinkOutcome::NoIdentification: return Silent("did not send its identification (" + szStatus + ")");
-    case LinkOutcome::NoHardwareInfo: return Silent("did not send its hardware information (" + szStatus + ")");
-    case LinkOutcome::OtherSeries: return Refused("it is no M-OPT-QX: '" + szVersion + "'");
+      return Silent("does not answer at " + std::to_string(options.baud) + " baud (" + Session().szStatus + ")");
+    case LinkOutcome::BadEcho: return Silent("gives no valid echo (" + Session().szStatus + ")");
+    case LinkOutcome::NoIdentification: return Silent("did not send its identification (" + Session().szStatus + ")");
+    case LinkOutcome::NoHardwareInfo: return Silent("did not send its hardware information (" + Session().szStatus + ")");
+    case LinkOutcome::OtherSeries: return Refused("it is no M-OPT-QX: '" + Sensor().szVersion + "'");
     case LinkOutcome::OldFirmware:
     case LinkOutcome::NewFirmware:
-      return Refused("firmware " + std::to_string(softversion / 100) + "." +
-                     std::to_string(softversion % 100 / 10) + std::to_string(softversion % 10) +
+      return Refused("firmware " + std::to_string(Sensor().softversion / 100) + "." +
+                     std::to_string(Sensor().softversion % 100 / 10) + std::to_string(Sensor().softversion % 10) +
                      " is not supported");
     case LinkOutcome::NotTried: break;
   }

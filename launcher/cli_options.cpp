@@ -13,7 +13,8 @@
 
 namespace qx::cli {
 
-const char* const kUsageText =
+const char* UsageText() {
+  return
     "Without a window, for scripts and station set-up:\n"
     "  M-OPT-QX-Vizoz --port DEVICE [--baud RATE] VERB ...\n"
     "  identify                       the identification and hardware type\n"
@@ -78,6 +79,7 @@ const char* const kUsageText =
     "  (restore without --confirm-other-sensor); 11 a part reads back different;\n"
     "  10 publish: measurements are still spooled (they go out with the next\n"
     "  run); 11 publish: the broker refused the login or its certificate.\n";
+}
 
 namespace {
 

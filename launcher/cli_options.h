@@ -103,6 +103,6 @@ bool ParseLineFiles(const std::string& capture, const std::string& cap, const st
                     const std::string& speed, Options* options, std::string* error);
 
 // The part of --help about the command line.
-extern const char* const kUsageText;
+const char* UsageText();
 
 }  // namespace qx::cli

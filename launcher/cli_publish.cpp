@@ -7,6 +7,7 @@
 
 #include "acquisition/acquisition.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "display/run.h"
 #include "launcher/cli_end.h"
 #include "launcher/cli_link.h"
@@ -16,7 +17,7 @@
 #include "publish/publisher.h"
 #include "publish/spool.h"
 #include "session/publish_feeds.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 
 namespace qx::cli {
 namespace {
@@ -36,7 +37,7 @@ int Publish(const Options& o) {
   std::string error;
   PublisherConfig config;
   config.broker = *ParseBrokerUrl(po.broker);
-  config.prefix = po.prefix.empty() ? DefaultTopicPrefix(rs232port) : po.prefix;
+  config.prefix = po.prefix.empty() ? DefaultTopicPrefix(Sensor().rs232port) : po.prefix;
   config.caFile = po.caFile;
   config.certFile = po.certFile;
   config.keyFile = po.keyFile;
@@ -65,7 +66,7 @@ int Publish(const Options& o) {
     Say("the broker at " + po.broker + " is not reachable yet; measurements are spooled in " + dir);
 
   PublishSink sink(spool);
-  sink.SetSensor(szVersion);
+  sink.SetSensor(Sensor().szVersion);
   EndWatch watch(publisher);
   StatisticsFeed statistics(publisher);
   publisher.PublishRetained("parameters", ParametersJson());
@@ -73,7 +74,7 @@ int Publish(const Options& o) {
   StationAcquisition().AddSink(statistics);
   StationAcquisition().AddSink(watch);
   const std::uint64_t taken = EndRequested() ? 0 : RunForSamples(po.samples);
-  const bool timedOut = stop_flag == -1 || ConnectionLost();
+  const bool timedOut = Session().stop_flag == -1 || ConnectionLost();
   StationAcquisition().RemoveSink(watch);
   StationAcquisition().RemoveSink(statistics);
   StationAcquisition().RemoveSink(sink);

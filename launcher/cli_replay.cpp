@@ -16,6 +16,7 @@
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "display/csv.h"
 #include "launcher/cli_link.h"
 #include "platform/clock.h"
@@ -146,26 +147,26 @@ int Retune(const Options& o, qx::capture::Replay& replay) {
   // Every VIDEO cycle the capture holds, through the program's own exchanges.
   std::vector<qx::capture::Profile> profiles;
   while (!replay.finished()) {
-    src_flag = 0;
+    Sensor().src_flag = 0;
     if (PushGETRAW() != 8 || (CopyPPtoRAW36(), ReadData64Blocks(0)) != 1) break;
-    profiles.push_back(adcbuf);
+    profiles.push_back(Sensor().adcbuf);
   }
   if (profiles.empty()) {
     Say("the capture holds no VIDEO profile");
     return kSilentSensor;
   }
-  const std::uint32_t spacing = ccdvirtpixel >= 256 ? ccdvirtpixel / 256 : 1;
+  const std::uint32_t spacing = Sensor().ccdvirtpixel >= 256 ? Sensor().ccdvirtpixel / 256 : 1;
   qx::capture::Cut recorded;
-  recorded.threshold = qx::capture::FlatThreshold(ADCMAX, parameter.Video_Thd_Fix);
-  recorded.windowBegin = parameter.Eval_Begin;
-  recorded.windowEnd = parameter.Eval_End;
+  recorded.threshold = qx::capture::FlatThreshold(Sensor().ADCMAX, Sensor().parameter.Video_Thd_Fix);
+  recorded.windowBegin = Sensor().parameter.Eval_Begin;
+  recorded.windowEnd = Sensor().parameter.Eval_End;
   qx::capture::Cut tried = recorded;
-  tried.threshold = qx::capture::FlatThreshold(ADCMAX, static_cast<std::uint32_t>(o.threshold));
+  tried.threshold = qx::capture::FlatThreshold(Sensor().ADCMAX, static_cast<std::uint32_t>(o.threshold));
   if (o.windowBegin >= 0) {
     tried.windowBegin = o.windowBegin;
     tried.windowEnd = o.windowEnd;
   }
-  std::printf("Recorded: threshold %u %% window %d:%d\n", parameter.Video_Thd_Fix, recorded.windowBegin,
+  std::printf("Recorded: threshold %u %% window %d:%d\n", Sensor().parameter.Video_Thd_Fix, recorded.windowBegin,
               recorded.windowEnd);
   std::printf("Tried: threshold %d %% window %d:%d\n", o.threshold, tried.windowBegin, tried.windowEnd);
   std::printf("%s\n", qx::capture::RetuneText(qx::capture::Retune(profiles, recorded, tried, spacing)).c_str());

@@ -29,6 +29,7 @@
 
 #include "acquisition/acquisition.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "display/run.h"
 #include "launcher/cli_end.h"
 #include "launcher/cli_link.h"
@@ -167,7 +168,7 @@ int Serve(const Options& options) {
     int connected = Connect(o);
     if (!started) {
       // The prefix names the COM port the device was put on.
-      config.prefix = m.prefix.empty() ? DefaultTopicPrefix(rs232port) : m.prefix;
+      config.prefix = m.prefix.empty() ? DefaultTopicPrefix(Sensor().rs232port) : m.prefix;
       if (!publisher.Start(config, &error)) {
         Say(error);
         code = kBadFile;
@@ -183,7 +184,7 @@ int Serve(const Options& options) {
     if (connected == kOk) {
       notifier.Set("sensor on " + DeviceName() + " running");
       notifier.Alive();
-      sink.SetSensor(szVersion);
+      sink.SetSensor(Sensor().szVersion);
       publisher.PublishRetained("parameters", ParametersJson());
       for (MeasurementSink* s : sinks) StationAcquisition().AddSink(*s);
       RunForSamples(0);
@@ -192,7 +193,7 @@ int Serve(const Options& options) {
       Say("the sensor on " + DeviceName() + " stopped answering; connecting again");
     }
     notifier.Set("waiting for the sensor on " + DeviceName());
-    CloseCom(rs232port);
+    CloseCom(Sensor().rs232port);
     WaitWhile([&] { notifier.Alive(); return true; }, kSensorRetrySeconds);
   }
   notifier.Stopping();

@@ -145,7 +145,7 @@ int RunStation(int argc, char** argv) {
   std::string error;
   if (!ParseStation(argc, argv, &options, &error)) {
     Say(error);
-    std::fprintf(stderr, "\n%s", kUsageText);
+    std::fprintf(stderr, "\n%s", UsageText());
     return kUsage;
   }
   int code = kUsage;

@@ -8,10 +8,11 @@
 
 #include "acquisition/acquisition.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "display/csv.h"
 #include "display/run.h"
 #include "launcher/cli_link.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 
 namespace qx::cli {
 namespace {
@@ -34,8 +35,8 @@ std::string Field(std::string text) {
 }
 
 std::string Firmware() {
-  return std::to_string(softversion / 100) + "." + std::to_string(softversion % 100 / 10) +
-         std::to_string(softversion % 10);
+  return std::to_string(Sensor().softversion / 100) + "." + std::to_string(Sensor().softversion % 100 / 10) +
+         std::to_string(Sensor().softversion % 10);
 }
 
 class StreamSink : public MeasurementSink {
@@ -43,8 +44,8 @@ class StreamSink : public MeasurementSink {
   explicit StreamSink(double interval) : interval_(interval) {}
 
   void OnMeasurement(const Measurement& m) override {
-    if (stop_requested) stop_flag = 1;
-    if (m.source != MeasurementSource::Run || stop_flag != 0) return;
+    if (stop_requested) Session().stop_flag = 1;
+    if (m.source != MeasurementSource::Run || Session().stop_flag != 0) return;
     const double now = MonotonicSeconds();
     if (interval_ > 0) {
       if (next_ == 0) next_ = now;
@@ -57,7 +58,7 @@ class StreamSink : public MeasurementSink {
     if (std::printf("%.6f\t%d\t%d\t%d\t%d\t%d\t%s\n", now, static_cast<int>(v.Mvalue), static_cast<int>(v.Ledge),
                     static_cast<int>(v.Redge), static_cast<int>(v.edcnt), static_cast<int>(v.umValue), ok) < 0 ||
         std::fflush(stdout) != 0)
-      stop_flag = 1;
+      Session().stop_flag = 1;
     ++written_;
   }
   std::uint64_t written() const { return written_; }
@@ -74,7 +75,7 @@ int Stream(const Options& o) {
   std::signal(SIGTERM, RequestStop);
   std::signal(SIGINT, RequestStop);
   std::signal(SIGPIPE, SIG_IGN);
-  std::printf("sensor\t%s\t%s\t%s\n", Field(DeviceName()).c_str(), Field(CsvText(szVersion)).c_str(),
+  std::printf("sensor\t%s\t%s\t%s\n", Field(DeviceName()).c_str(), Field(CsvText(Sensor().szVersion)).c_str(),
               Firmware().c_str());
   std::printf("time[s]\tM-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]\tOK\n");
   std::fflush(stdout);
@@ -82,7 +83,7 @@ int Stream(const Options& o) {
   StationAcquisition().AddSink(sink);
   const std::uint64_t frames = RunForSamples(static_cast<std::uint64_t>(o.samples));
   StationAcquisition().RemoveSink(sink);
-  if (stop_flag == -1 && !stop_requested) {
+  if (Session().stop_flag == -1 && !stop_requested) {
     Say("the sensor on " + DeviceName() + " stopped answering after " + std::to_string(frames) + " frames");
     return kSilentSensor;
   }

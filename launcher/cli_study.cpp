@@ -7,6 +7,7 @@
 #include <string>
 
 #include "acquisition/acquisition.h"
+#include "com232/sensor_context.h"
 #include "display/csv.h"
 #include "display/run.h"
 #include "gauge/imr_chart.h"
@@ -54,7 +55,7 @@ int Study(const Options& o) {
   gauge::StationInfo station = gauge::CurrentStation(DeviceName());
   if (const int code = ReadBothSets(false, station.sets)) return code;
   // RUN's requests carry the record's PARA0: it must be the sensor's own.
-  parameter = station.sets;
+  Sensor().parameter = station.sets;
 
   gauge::StudySink sink;
   sink.Begin(static_cast<std::size_t>(o.count), gauge::StudyMode::Continuous);

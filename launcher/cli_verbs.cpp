@@ -16,6 +16,7 @@
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "display/csv.h"
 #include "display/export.h"
 #include "launcher/cli_link.h"
@@ -29,7 +30,7 @@
 #include "platform/ui_automation.h"
 #include "recorder/record_file.h"
 #include "recorder/recorder.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 
 namespace qx::cli {
 namespace {
@@ -75,15 +76,15 @@ int CheckParameterFile(const std::string& path, ParameterRecord& record, ParaFil
 }
 
 std::string Version() {
-  return std::to_string(softversion / 100) + "." + std::to_string(softversion % 100 / 10) +
-         std::to_string(softversion % 10);
+  return std::to_string(Sensor().softversion / 100) + "." + std::to_string(Sensor().softversion % 100 / 10) +
+         std::to_string(Sensor().softversion % 10);
 }
 
 }  // namespace
 
 // Both sets of one memory into `into` with GET's exchanges.
 int ReadBothSets(bool eeprom, ParameterRecord& into) {
-  into = parameter;
+  into = Sensor().parameter;
   for (std::uint16_t set : {0, 1}) {
     if (!PullSensorSet(eeprom ? EEPROM : RAM, set, into)) {
       Say("the sensor on " + DeviceName() + " did not answer the read of PARA" + std::to_string(set) +
@@ -97,10 +98,10 @@ int ReadBothSets(bool eeprom, ParameterRecord& into) {
 
 int Identify() {
   // Texts from the sensor are Latin-1 (µ is one byte); standard output is UTF-8.
-  std::printf("Identification: %s\n", CsvText(szVersion).c_str());
+  std::printf("Identification: %s\n", CsvText(Sensor().szVersion).c_str());
   std::printf("Firmware: %s\n", Version().c_str());
-  std::printf("CCD type: %u\nHardware type: %u\nPixels: %u\n", ccdtype, hwtype, ccdvirtpixel);
-  if (const CatalogueRow* row = FindCatalogueRow(ccdtype, hwtype, softversion))
+  std::printf("CCD type: %u\nHardware type: %u\nPixels: %u\n", Sensor().ccdtype, Sensor().hwtype, Sensor().ccdvirtpixel);
+  if (const CatalogueRow* row = FindCatalogueRow(Sensor().ccdtype, Sensor().hwtype, Sensor().softversion))
     for (const char* line : row->lines)
       if (line && *line) std::printf("Hardware: %s\n", CsvText(line).c_str());
   return kOk;
@@ -118,15 +119,15 @@ int Get(const Options& o) {
 }
 
 int Send(const Options& o) {
-  ParameterRecord check = parameter;
+  ParameterRecord check = Sensor().parameter;
   ParaFileResults results{};
   if (const int code = CheckParameterFile(o.file, check, results)) return code;
   // The program loads parameter files only for the hardware families it knows.
-  if (HWTYPE != 1 && HWTYPE != 3) {
+  if (Sensor().HWTYPE != 1 && Sensor().HWTYPE != 3) {
     Say("the sensor on " + DeviceName() + " is of a hardware family parameter files are not loaded for");
     return kRefusedSensor;
   }
-  ReadParaFromFileI(parameter, o.file.c_str());
+  ReadParaFromFileI(Sensor().parameter, o.file.c_str());
   for (std::uint16_t set : {0, 1}) {
     if (set == 1) Delay(kSetPause);
     PushSEND(o.eeprom ? EEPROM : RAM, set);
@@ -145,7 +146,7 @@ int Compare(const Options& o) {
   ParaPlace file;
   file.present = true;
   file.isFile = true;
-  file.record = parameter;
+  file.record = Sensor().parameter;
   if (const int code = CheckParameterFile(o.file, file.record, file.fileResults)) return code;
   ParaPlace sensor;
   sensor.present = true;
@@ -192,7 +193,7 @@ int Record(const Options& o) {
 
 int Video(const Options& o) {
   if (const int code = MayWrite(o)) return code;
-  src_flag = 0;
+  Sensor().src_flag = 0;
   if (PushGETRAW() != 8 || (CopyPPtoRAW36(), ReadData64Blocks(0)) != 1) {
     Say("the sensor on " + DeviceName() + " did not send its profile");
     return kSilentSensor;

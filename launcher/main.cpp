@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (options.help) {
-    std::printf("%s\n%s", kUsage, qx::cli::kUsageText);
+    std::printf("%s\n%s", kUsage, qx::cli::UsageText());
     return kExitOk;
   }
   if (options.version) {

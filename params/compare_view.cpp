@@ -7,6 +7,7 @@
 
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "params/para_compare.h"
 #include "params/para_fields.h"
 #include "params/para_file.h"
@@ -17,11 +18,10 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
+#include "shell/session_state.h"
 
-std::int32_t pCmp = 0;
 
 namespace {
 
@@ -41,15 +41,15 @@ bool sensor_read = false;   // the last fill read the sensor (or tried to)
 // was accepted and no RUN, VIDEO or recording holds the line.
 bool SensorUsable() {
   int dimmed = 1;
-  GetCtrlAttribute(pPA, MAIN_GET, ATTR_DIMMED, &dimmed);
-  return dimmed == 0 && stop_flag != 0 && GetComLineError(rs232port) != kComPortNotOpen;
+  GetCtrlAttribute(Session().pPA, MAIN_GET, ATTR_DIMMED, &dimmed);
+  return dimmed == 0 && Session().stop_flag != 0 && GetComLineError(Sensor().rs232port) != kComPortNotOpen;
 }
 
 // Both sets of one memory; the place counts only when both arrived.  A
 // sensor that does not answer is not asked again: one time-out is enough.
 bool ReadMemory(std::uint16_t source, ParaPlace& place) {
   place = ParaPlace{};
-  place.record = parameter;
+  place.record = Sensor().parameter;
   for (std::uint16_t set : {0, 1}) {
     if (!PullSensorSet(source, set, place.record)) return false;
     Delay(kSetPause);
@@ -69,14 +69,14 @@ void ReadFile() {
   file_place = ParaPlace{};
   file_place.isFile = true;
   if (compare_file.empty()) return;
-  file_place.record = parameter;
+  file_place.record = Sensor().parameter;
   file_place.present = ReadParaFileFields(compare_file.c_str(), file_place.record, file_place.fileResults) >= 0;
 }
 
 ParaPlace PanelPlace() {
   ParaPlace place;
   place.present = true;
-  place.record = parameter;
+  place.record = Sensor().parameter;
   ReadPanelValues(place.record);
   return place;
 }
@@ -94,15 +94,15 @@ void FillRow(std::size_t field, const std::array<const ParaPlace*, 4>& places, b
   int table = 0, row = 0;
   CellOf(field, &table, &row);
   const std::string panelText = PlaceText(*places[0], field);
-  SetTableCellVal(pCmp, table, row, kFieldColumn, ParaFields()[field].key);
+  SetTableCellVal(Session().pCmp, table, row, kFieldColumn, ParaFields()[field].key);
   for (int column = kFieldColumn; column <= kFileColumn; ++column) {
-    SetTableCellAttribute(pCmp, table, row, column, ATTR_TEXT_BGCOLOR,
+    SetTableCellAttribute(Session().pCmp, table, row, column, ATTR_TEXT_BGCOLOR,
                           differs ? kDifferingRowColor : kPlainRowColor);
     if (column == kFieldColumn) continue;
     const std::string text = PlaceText(*places[static_cast<std::size_t>(column - kPanelColumn)], field);
-    SetTableCellVal(pCmp, table, row, column, text.c_str());
+    SetTableCellVal(Session().pCmp, table, row, column, text.c_str());
     // In a differing row the values that are not the panel's stand out.
-    SetTableCellAttribute(pCmp, table, row, column, ATTR_TEXT_BOLD,
+    SetTableCellAttribute(Session().pCmp, table, row, column, ATTR_TEXT_BOLD,
                           differs && column != kPanelColumn && text != "-" && text != panelText);
   }
 }
@@ -133,8 +133,8 @@ void FillView() {
     differing += differs ? 1 : 0;
     FillRow(field, places, differs);
   }
-  SetCtrlVal(pCmp, CMP_FILE, FileText().c_str());
-  SetCtrlVal(pCmp, CMP_SUMMARY, SummaryText(differing).c_str());
+  SetCtrlVal(Session().pCmp, CMP_FILE, FileText().c_str());
+  SetCtrlVal(Session().pCmp, CMP_SUMMARY, SummaryText(differing).c_str());
 }
 
 int HelpOnRightClick(int panel, int control, int event) {
@@ -154,13 +154,13 @@ void InitCompareView() {
 
 int CC_BTNCompare(int panel, int control, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return HelpOnRightClick(panel, control, event);
-  if (compare_file.empty()) compare_file = para_pathname;
-  DisplayPanel(pCmp);
+  if (compare_file.empty()) compare_file = Session().para_pathname;
+  DisplayPanel(Session().pCmp);
   ReadFile();
   FillView();
   ReadSensor();
   FillView();
-  SetActiveCtrl(pCmp, CMP_CLOSE);
+  SetActiveCtrl(Session().pCmp, CMP_CLOSE);
   return 0;
 }
 
@@ -175,7 +175,7 @@ int CC_BTNCompareRead(int panel, int control, int event, void*, int, int) {
 int CC_BTNCompareFile(int panel, int control, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return HelpOnRightClick(panel, control, event);
   std::array<char, MAX_PATHNAME_LEN> path{};
-  if (FileSelectPopup(proj_dir.c_str(), "M-OPT-PARA.ini", "*.ini", "M-OPT-QX-Series-Parameter-File",
+  if (FileSelectPopup(Session().proj_dir.c_str(), "M-OPT-PARA.ini", "*.ini", "M-OPT-QX-Series-Parameter-File",
                       VAL_LOAD_BUTTON, 0, 1, 1, 0, path.data()) == VAL_NO_FILE_SELECTED)
     return 0;
   compare_file = path.data();
@@ -186,7 +186,7 @@ int CC_BTNCompareFile(int panel, int control, int event, void*, int, int) {
 
 int CC_BTNCompareClose(int panel, int control, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return HelpOnRightClick(panel, control, event);
-  HidePanel(pCmp);
-  SetActiveCtrl(pPA, MAIN_COMPARE);
+  HidePanel(Session().pCmp);
+  SetActiveCtrl(Session().pPA, MAIN_COMPARE);
   return 0;
 }

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-extern std::int32_t pCmp;  // the compare panel, a child of the main panel
 
 // Background of a differing row: the orange of the marks, pale.
 constexpr int kDifferingRowColor = 0xFFE3B3;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "com232/hardware.h"
+#include "com232/sensor_context.h"
 #include "params/para_fields.h"
 #include "platform/toolbox/ini_file_io.h"
 #include "platform/toolbox/ini_text.h"
@@ -70,7 +71,7 @@ int SendParaToFileI(const ParameterRecord& record, const char* path) {
 int ReadParaFromFileI(ParameterRecord& record, const char* path) {
   std::string bytes;
   if (const int rc = qx::ini::readBytes(path, bytes); rc < 0) return rc;
-  if (HWTYPE == 1 || HWTYPE == 3) record = ParseParaFile(bytes, record).record;
+  if (Sensor().HWTYPE == 1 || Sensor().HWTYPE == 3) record = ParseParaFile(bytes, record).record;
   return 0;
 }
 

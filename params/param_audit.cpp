@@ -4,8 +4,10 @@
 #include <string>
 
 #include "audit/audit_trail.h"
+#include "com232/sensor_context.h"
 #include "params/para_fields.h"
 #include "params/sync_marks.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "shell/transfer_target.h"
 
@@ -26,14 +28,14 @@ void AuditParameterSend(std::int32_t targetCode, bool sent) {
   for (std::uint16_t set : {0, 1}) {
     ParameterRecord held{};
     const bool known = SetBeforeLastSend(set, &held);
-    const auto part = ParameterChanges(set, known ? &held : nullptr, parameter);
+    const auto part = ParameterChanges(set, known ? &held : nullptr, Sensor().parameter);
     changes.insert(changes.end(), part.begin(), part.end());
   }
   AuditSensorWrite(targetCode == EEPROM ? "SEND EEPROM" : "SEND RAM", changes,
-                   qx::audit::Outcome(sent, szStatus));
+                   qx::audit::Outcome(sent, Session().szStatus));
 }
 
 void AuditTeach(bool taught) {
-  AuditSensorWrite("TEACH", {{"PARA0 Teach-Value", "?", taught ? std::to_string(parameter.Teach_Value) : "?"}},
+  AuditSensorWrite("TEACH", {{"PARA0 Teach-Value", "?", taught ? std::to_string(Sensor().parameter.Teach_Value) : "?"}},
                    qx::audit::Outcome(taught, "Timeout RS232-Line!"));
 }

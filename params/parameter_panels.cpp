@@ -5,6 +5,8 @@
 
 #include "com232/hardware.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/displays.h"
 #include "display/threshold.h"
 #include "params/panel_values.h"
@@ -13,6 +15,7 @@
 #include "resources/qx_uir.h"
 #include "shell/help.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
 namespace {
 
@@ -27,53 +30,53 @@ void Dim(int panel, int control, bool dimmed) {
 }
 
 void WriteFieldsToControls() {
-  const ParameterRecord& p = parameter;
-  SetCtrlVal(pPA, MAIN_EBEG, p.Eval_Begin);
-  SetCtrlVal(pPA, MAIN_EEND, p.Eval_End);
-  SetCtrlVal(pPara1, PARA1_POLARITY, p.Polarity);
-  SetCtrlVal(pPara1, PARA1_OUTMODE, p.Digital_Out_Mode);
-  SetCtrlVal(pPara1, PARA1_EVALMODE, p.Eval_Mode);
-  SetCtrlVal(pPara1, PARA1_TOL_HIGH, p.Upper_Tolerance);
-  SetCtrlVal(pPara1, PARA1_TOL_LOW, p.Lower_Tolerance);
-  SetCtrlVal(pPara1, PARA1_AVERAGE, p.Average);
-  SetCtrlVal(pPara1, PARA1_ANAMODE, p.Analog_Out_Mode);
-  SetCtrlVal(pPara1, PARA1_ZOOMMODE, p.Analog_Zoom_Mode);
-  SetCtrlVal(pPara1, PARA1_INTRGMODE, p.Int_Trigger_Mode);
-  SetCtrlVal(pPara1, PARA1_TRGPIX, p.Trigger_Pixel);
-  SetCtrlVal(pPara2, PARA2_IN0MODE, p.Ext_Trigger_Mode);
-  SetCtrlVal(pPara2, PARA2_POWER, p.Power);
-  SetCtrlVal(pPara2, PARA2_VTHDMODE, p.Video_Thd_Mode);
-  SetCtrlVal(pPara2, PARA2_TEACHVALUE, p.Teach_Value);
-  SetCtrlVal(pPara2, PARA2_HWMODE, p.Hardware_Mode);
-  SetCtrlVal(pPara2, PARA2_FILTER, p.Filter_Type);
-  SetCtrlVal(pPara2, PARA2_VTHD, p.Video_Thd_Fix);
-  SetCtrlVal(pRec, REC_MODE, p.RS_232_Mode);
-  SetCtrlVal(pConn, CONN_BAUD, p.RS_232_Baudrate);
-  SetCtrlVal(pCalib, CALIB_OPMODE, p.CCD_Operation_Mode);
-  SetCtrlVal(pCalib, CALIB_SLOPE, static_cast<float>(static_cast<double>(p.um_Slope) / 1024.0));
-  SetCtrlVal(pCalib, CALIB_OFFSET,
+  const ParameterRecord& p = Sensor().parameter;
+  SetCtrlVal(Session().pPA, MAIN_EBEG, p.Eval_Begin);
+  SetCtrlVal(Session().pPA, MAIN_EEND, p.Eval_End);
+  SetCtrlVal(Session().pPara1, PARA1_POLARITY, p.Polarity);
+  SetCtrlVal(Session().pPara1, PARA1_OUTMODE, p.Digital_Out_Mode);
+  SetCtrlVal(Session().pPara1, PARA1_EVALMODE, p.Eval_Mode);
+  SetCtrlVal(Session().pPara1, PARA1_TOL_HIGH, p.Upper_Tolerance);
+  SetCtrlVal(Session().pPara1, PARA1_TOL_LOW, p.Lower_Tolerance);
+  SetCtrlVal(Session().pPara1, PARA1_AVERAGE, p.Average);
+  SetCtrlVal(Session().pPara1, PARA1_ANAMODE, p.Analog_Out_Mode);
+  SetCtrlVal(Session().pPara1, PARA1_ZOOMMODE, p.Analog_Zoom_Mode);
+  SetCtrlVal(Session().pPara1, PARA1_INTRGMODE, p.Int_Trigger_Mode);
+  SetCtrlVal(Session().pPara1, PARA1_TRGPIX, p.Trigger_Pixel);
+  SetCtrlVal(Session().pPara2, PARA2_IN0MODE, p.Ext_Trigger_Mode);
+  SetCtrlVal(Session().pPara2, PARA2_POWER, p.Power);
+  SetCtrlVal(Session().pPara2, PARA2_VTHDMODE, p.Video_Thd_Mode);
+  SetCtrlVal(Session().pPara2, PARA2_TEACHVALUE, p.Teach_Value);
+  SetCtrlVal(Session().pPara2, PARA2_HWMODE, p.Hardware_Mode);
+  SetCtrlVal(Session().pPara2, PARA2_FILTER, p.Filter_Type);
+  SetCtrlVal(Session().pPara2, PARA2_VTHD, p.Video_Thd_Fix);
+  SetCtrlVal(Session().pRec, REC_MODE, p.RS_232_Mode);
+  SetCtrlVal(Session().pConn, CONN_BAUD, p.RS_232_Baudrate);
+  SetCtrlVal(Session().pCalib, CALIB_OPMODE, p.CCD_Operation_Mode);
+  SetCtrlVal(Session().pCalib, CALIB_SLOPE, static_cast<float>(static_cast<double>(p.um_Slope) / 1024.0));
+  SetCtrlVal(Session().pCalib, CALIB_OFFSET,
              static_cast<float>(static_cast<double>(p.um_Offset) - static_cast<double>(YOFFSET)));
 }
 
 void ApplyThresholdBranch() {
-  if (parameter.Video_Thd_Mode == 0) {
-    SetCtrlVal(pPara2, PARA2_VTHD, parameter.Video_Thd_Fix);
-    Dim(pPara2, PARA2_SAVE_VTHD, true);
-    FillThresholdLine(thdArray, parameter.Video_Thd_Fix);
-    PlotVIDEOCurve(adcbuf, thdArray, xArray);
+  if (Sensor().parameter.Video_Thd_Mode == 0) {
+    SetCtrlVal(Session().pPara2, PARA2_VTHD, Sensor().parameter.Video_Thd_Fix);
+    Dim(Session().pPara2, PARA2_SAVE_VTHD, true);
+    FillThresholdLine(Displays().thdArray, Sensor().parameter.Video_Thd_Fix);
+    PlotVIDEOCurve(Sensor().adcbuf, Displays().thdArray, Sensor().xArray);
   } else {
-    SetCtrlVal(pPara2, PARA2_VTHD, parameter.Video_Thd_Auto);
-    Dim(pPara2, PARA2_SAVE_VTHD, false);
-    PlotVIDEOCurve(adcbuf, thdArrayEE, xArray);
+    SetCtrlVal(Session().pPara2, PARA2_VTHD, Sensor().parameter.Video_Thd_Auto);
+    Dim(Session().pPara2, PARA2_SAVE_VTHD, false);
+    PlotVIDEOCurve(Sensor().adcbuf, Sensor().thdArrayEE, Sensor().xArray);
   }
 }
 
 void RefreshBarGraphFrame() {
-  SetAxisScalingMode(pPA, MAIN_GRAPH_BAR, VAL_XAXIS, VAL_MANUAL, 1.0, ccdvirtpixel);
+  SetAxisScalingMode(Session().pPA, MAIN_GRAPH_BAR, VAL_XAXIS, VAL_MANUAL, 1.0, Sensor().ccdvirtpixel);
   ShowRecordTolerances();
-  SetGraphCursor(pPA, MAIN_GRAPH_BAR, 2, parameter.Eval_Begin, 0.75);
-  SetGraphCursor(pPA, MAIN_GRAPH_BAR, 3, parameter.Eval_End, 0.75);
-  PlotRectangle(pPA, MAIN_GRAPH_BAR, 0.0, 0.0, ccdvirtpixel, 1.0, kBarGrey, kBarGrey);
+  SetGraphCursor(Session().pPA, MAIN_GRAPH_BAR, 2, Sensor().parameter.Eval_Begin, 0.75);
+  SetGraphCursor(Session().pPA, MAIN_GRAPH_BAR, 3, Sensor().parameter.Eval_End, 0.75);
+  PlotRectangle(Session().pPA, MAIN_GRAPH_BAR, 0.0, 0.0, Sensor().ccdvirtpixel, 1.0, kBarGrey, kBarGrey);
 }
 
 }  // namespace
@@ -81,50 +84,50 @@ void RefreshBarGraphFrame() {
 
 void ShowAnalogControls(bool visible) {
   for (int control : {MAIN_ANA_MAX, MAIN_ANA_MIN, MAIN_ANA_VALUE, MAIN_RESET, MAIN_ANA_FRAME})
-    SetCtrlAttribute(pPA, control, ATTR_VISIBLE, visible ? 1 : 0);
+    SetCtrlAttribute(Session().pPA, control, ATTR_VISIBLE, visible ? 1 : 0);
 }
 
 void DimToleranceFields(std::int32_t hardwareMode) {
   bool dimmed = hardwareMode == 1 || hardwareMode == 3;
-  Dim(pPara1, PARA1_TOL_HIGH, dimmed);
-  Dim(pPara1, PARA1_TOL_LOW, dimmed);
+  Dim(Session().pPara1, PARA1_TOL_HIGH, dimmed);
+  Dim(Session().pPara1, PARA1_TOL_LOW, dimmed);
 }
 
 void DimTriggerControls(bool dimmed) {
-  Dim(pPara1, PARA1_TRGPIX, dimmed);
-  Dim(pPA, MAIN_DARKPIX, dimmed);
+  Dim(Session().pPara1, PARA1_TRGPIX, dimmed);
+  Dim(Session().pPA, MAIN_DARKPIX, dimmed);
 }
 
 void ApplyReceiverMode(std::int32_t opMode, std::int32_t thdMode) {
   if (opMode == 1) {
-    Dim(pPara2, PARA2_SAVE_VTHD, true);
-    Dim(pPara2, PARA2_FILTER, true);
-    Dim(pPara2, PARA2_VTHDMODE, true);
+    Dim(Session().pPara2, PARA2_SAVE_VTHD, true);
+    Dim(Session().pPara2, PARA2_FILTER, true);
+    Dim(Session().pPara2, PARA2_VTHDMODE, true);
   } else {
-    Dim(pPara2, PARA2_SAVE_VTHD, thdMode == 0);
-    Dim(pPara2, PARA2_FILTER, false);
-    Dim(pPara2, PARA2_VTHDMODE, false);
+    Dim(Session().pPara2, PARA2_SAVE_VTHD, thdMode == 0);
+    Dim(Session().pPara2, PARA2_FILTER, false);
+    Dim(Session().pPara2, PARA2_VTHDMODE, false);
   }
 }
 
 void GetPanelValues() {
-  ParameterRecord& p = parameter;
+  ParameterRecord& p = Sensor().parameter;
   ReadPanelValues(p);
   RefreshBandLines(p.Teach_Value, false);
-  FillThresholdLine(thdArray, p.Video_Thd_Fix);
+  FillThresholdLine(Displays().thdArray, p.Video_Thd_Fix);
 }
 
 void ApplyRangeRules() {
-  ParameterRecord& p = parameter;
-  const std::uint32_t pixels = ccdvirtpixel;
+  ParameterRecord& p = Sensor().parameter;
+  const std::uint32_t pixels = Sensor().ccdvirtpixel;
   ClampAbove(p.Power, 1000, 500);
   ClampAbove(p.Power_Mode, 1, 1);
   ClampAbove(p.Polarity, 1, 1);
   ClampAbove(p.Eval_Mode, 3, 4);
   ClampAbove(p.Eval_Begin, pixels, 1);
-  ClampAbove(p.Eval_End, pixels, ccdvirtpixel);
+  ClampAbove(p.Eval_End, pixels, Sensor().ccdvirtpixel);
   if (p.Eval_End == 0) p.Eval_End = 256;
-  ClampAbove(p.Upper_Tolerance, pixels, ccdvirtpixel);
+  ClampAbove(p.Upper_Tolerance, pixels, Sensor().ccdvirtpixel);
   if (p.Upper_Tolerance == 0) p.Upper_Tolerance = 1;
   if (p.Lower_Tolerance == 0) p.Lower_Tolerance = 1;
   ClampAbove(p.Average, 256, 256);
@@ -140,7 +143,7 @@ void ApplyRangeRules() {
   ClampAbove(p.RS_232_Baudrate, 4, 1);
   ClampAbove(p.Filter_Type, 64, 2);
   ClampAbove(p.Int_Trigger_Mode, 1, 0);
-  ClampAbove(p.Trigger_Pixel, pixels, ccdvirtpixel);
+  ClampAbove(p.Trigger_Pixel, pixels, Sensor().ccdvirtpixel);
   ClampAbove(p.Digital_Out_Mode, 3, 0);
 }
 
@@ -148,13 +151,13 @@ void SetPanelValues() {
   ApplyRangeRules();
   WriteFieldsToControls();
   ApplyThresholdBranch();
-  if (ccdtype > 100) ApplyReceiverMode(parameter.CCD_Operation_Mode, parameter.Video_Thd_Mode);
-  Dim(pPara1, PARA1_TRGPIX, parameter.Int_Trigger_Mode == 0);
-  DimToleranceFields(parameter.Hardware_Mode);
-  ShowAnalogControls(parameter.Analog_Out_Mode > 0);
-  Dim(pRec, REC_INTERVAL, parameter.RS_232_Mode != 0);
-  FillThresholdLine(thdArray, parameter.Video_Thd_Fix);
-  RefreshBandLines(parameter.Teach_Value, true);
+  if (Sensor().ccdtype > 100) ApplyReceiverMode(Sensor().parameter.CCD_Operation_Mode, Sensor().parameter.Video_Thd_Mode);
+  Dim(Session().pPara1, PARA1_TRGPIX, Sensor().parameter.Int_Trigger_Mode == 0);
+  DimToleranceFields(Sensor().parameter.Hardware_Mode);
+  ShowAnalogControls(Sensor().parameter.Analog_Out_Mode > 0);
+  Dim(Session().pRec, REC_INTERVAL, Sensor().parameter.RS_232_Mode != 0);
+  FillThresholdLine(Displays().thdArray, Sensor().parameter.Video_Thd_Fix);
+  RefreshBandLines(Sensor().parameter.Teach_Value, true);
   RefreshBarGraphFrame();
   RefreshSyncMarks();
 }
@@ -180,8 +183,8 @@ int CC_DROPintrgMode(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) return HelpOnly(panel, control, event);
   if (event != EVENT_VAL_CHANGED) return 0;
   int mode = 0;
-  GetCtrlVal(pPara1, PARA1_INTRGMODE, &mode);
-  SetCtrlVal(pPara1, PARA1_OUTMODE, mode == 1 ? 3 : 0);
+  GetCtrlVal(Session().pPara1, PARA1_INTRGMODE, &mode);
+  SetCtrlVal(Session().pPara1, PARA1_OUTMODE, mode == 1 ? 3 : 0);
   DimTriggerControls(mode != 1);
   return 0;
 }
@@ -190,7 +193,7 @@ int CC_DROPhardware(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) return HelpOnly(panel, control, event);
   if (event != EVENT_COMMIT) return 0;
   int mode = 0;
-  GetCtrlVal(pPara2, PARA2_HWMODE, &mode);
+  GetCtrlVal(Session().pPara2, PARA2_HWMODE, &mode);
   DimToleranceFields(mode);
   return 0;
 }
@@ -199,30 +202,30 @@ int CC_DROPanaMode(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) return HelpOnly(panel, control, event);
   if (event != EVENT_COMMIT) return 0;
   int mode = 0;
-  GetCtrlVal(pPara1, PARA1_ANAMODE, &mode);
+  GetCtrlVal(Session().pPara1, PARA1_ANAMODE, &mode);
   ShowAnalogControls(mode > 0);
   return 0;
 }
 
 int CC_BINSWopmode(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) return HelpOnly(panel, control, event);
-  if (event != EVENT_VAL_CHANGED || ccdtype <= 100) return 0;
+  if (event != EVENT_VAL_CHANGED || Sensor().ccdtype <= 100) return 0;
   int on = 0;
-  GetCtrlVal(pCalib, CALIB_OPMODE, &on);
-  if (on == 1 || parameter.Video_Thd_Mode == 0) {
-    FillThresholdLine(thdArray, parameter.Video_Thd_Fix);
-    SetCtrlVal(pPara2, PARA2_VTHD, parameter.Video_Thd_Fix);
-    SetCtrlVal(pPara2, PARA2_VTHDMODE, 0);
-    Dim(pPara2, PARA2_SAVE_VTHD, true);
-    PlotVIDEOCurve(adcbuf, thdArray, xArray);
+  GetCtrlVal(Session().pCalib, CALIB_OPMODE, &on);
+  if (on == 1 || Sensor().parameter.Video_Thd_Mode == 0) {
+    FillThresholdLine(Displays().thdArray, Sensor().parameter.Video_Thd_Fix);
+    SetCtrlVal(Session().pPara2, PARA2_VTHD, Sensor().parameter.Video_Thd_Fix);
+    SetCtrlVal(Session().pPara2, PARA2_VTHDMODE, 0);
+    Dim(Session().pPara2, PARA2_SAVE_VTHD, true);
+    PlotVIDEOCurve(Sensor().adcbuf, Displays().thdArray, Sensor().xArray);
   } else {
-    SetCtrlVal(pPara2, PARA2_VTHD, parameter.Video_Thd_Auto);
-    SetCtrlVal(pPara2, PARA2_VTHDMODE, 1);
-    Dim(pPara2, PARA2_SAVE_VTHD, false);
-    PlotVIDEOCurve(adcbuf, thdArrayEE, xArray);
+    SetCtrlVal(Session().pPara2, PARA2_VTHD, Sensor().parameter.Video_Thd_Auto);
+    SetCtrlVal(Session().pPara2, PARA2_VTHDMODE, 1);
+    Dim(Session().pPara2, PARA2_SAVE_VTHD, false);
+    PlotVIDEOCurve(Sensor().adcbuf, Sensor().thdArrayEE, Sensor().xArray);
   }
   bool locked = on == 1;
-  Dim(pPara2, PARA2_FILTER, locked);
-  Dim(pPara2, PARA2_VTHDMODE, locked);
+  Dim(Session().pPara2, PARA2_FILTER, locked);
+  Dim(Session().pPara2, PARA2_VTHDMODE, locked);
   return 0;
 }

@@ -3,11 +3,13 @@
 
 #include <array>
 
+#include "com232/sensor_context.h"
 #include "params/panel_values.h"
 #include "params/para_fields.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
 namespace {
 
@@ -20,30 +22,30 @@ struct ParameterControl {
 };
 
 const std::array<ParameterControl, 24> kControls = {{
-    {&pPA, MAIN_EBEG, {"Eval-Begin", nullptr}},
-    {&pPA, MAIN_EEND, {"Eval-End", nullptr}},
-    {&pPara1, PARA1_POLARITY, {"Polarity", nullptr}},
-    {&pPara1, PARA1_OUTMODE, {"Digital-Out-Mode", nullptr}},
-    {&pPara1, PARA1_EVALMODE, {"Eval-Mode", nullptr}},
-    {&pPara1, PARA1_TOL_HIGH, {"Upper-Tolerance", nullptr}},
-    {&pPara1, PARA1_TOL_LOW, {"Lower-Tolerance", nullptr}},
-    {&pPara1, PARA1_AVERAGE, {"Average", nullptr}},
-    {&pPara1, PARA1_ANAMODE, {"Analog-Out-Mode", nullptr}},
-    {&pPara1, PARA1_ZOOMMODE, {"Analog-Zoom-Mode", nullptr}},
-    {&pPara1, PARA1_INTRGMODE, {"Int.Trigger-Mode", nullptr}},
-    {&pPara1, PARA1_TRGPIX, {"Trigger-Pixel", nullptr}},
-    {&pPara2, PARA2_IN0MODE, {"Ext.Trigger-Mode", nullptr}},
-    {&pPara2, PARA2_POWER, {"Power", nullptr}},
-    {&pPara2, PARA2_VTHDMODE, {"Video-Thd-Mode", nullptr}},
-    {&pPara2, PARA2_TEACHVALUE, {"Teach-Value", nullptr}},
-    {&pPara2, PARA2_HWMODE, {"Hardware-Mode", nullptr}},
-    {&pPara2, PARA2_FILTER, {"Filter-Type", nullptr}},
-    {&pPara2, PARA2_VTHD, {"Video-Thd-Fix", "Video-Thd-Auto"}},
-    {&pRec, REC_MODE, {"RS-232-Mode", nullptr}},
-    {&pConn, CONN_BAUD, {"RS-232-Baudrate", nullptr}},
-    {&pCalib, CALIB_OPMODE, {"CCD-Operation-Mode", nullptr}},
-    {&pCalib, CALIB_SLOPE, {"um-Slope", nullptr}},
-    {&pCalib, CALIB_OFFSET, {"um-Offset", nullptr}},
+    {&Session().pPA, MAIN_EBEG, {"Eval-Begin", nullptr}},
+    {&Session().pPA, MAIN_EEND, {"Eval-End", nullptr}},
+    {&Session().pPara1, PARA1_POLARITY, {"Polarity", nullptr}},
+    {&Session().pPara1, PARA1_OUTMODE, {"Digital-Out-Mode", nullptr}},
+    {&Session().pPara1, PARA1_EVALMODE, {"Eval-Mode", nullptr}},
+    {&Session().pPara1, PARA1_TOL_HIGH, {"Upper-Tolerance", nullptr}},
+    {&Session().pPara1, PARA1_TOL_LOW, {"Lower-Tolerance", nullptr}},
+    {&Session().pPara1, PARA1_AVERAGE, {"Average", nullptr}},
+    {&Session().pPara1, PARA1_ANAMODE, {"Analog-Out-Mode", nullptr}},
+    {&Session().pPara1, PARA1_ZOOMMODE, {"Analog-Zoom-Mode", nullptr}},
+    {&Session().pPara1, PARA1_INTRGMODE, {"Int.Trigger-Mode", nullptr}},
+    {&Session().pPara1, PARA1_TRGPIX, {"Trigger-Pixel", nullptr}},
+    {&Session().pPara2, PARA2_IN0MODE, {"Ext.Trigger-Mode", nullptr}},
+    {&Session().pPara2, PARA2_POWER, {"Power", nullptr}},
+    {&Session().pPara2, PARA2_VTHDMODE, {"Video-Thd-Mode", nullptr}},
+    {&Session().pPara2, PARA2_TEACHVALUE, {"Teach-Value", nullptr}},
+    {&Session().pPara2, PARA2_HWMODE, {"Hardware-Mode", nullptr}},
+    {&Session().pPara2, PARA2_FILTER, {"Filter-Type", nullptr}},
+    {&Session().pPara2, PARA2_VTHD, {"Video-Thd-Fix", "Video-Thd-Auto"}},
+    {&Session().pRec, REC_MODE, {"RS-232-Mode", nullptr}},
+    {&Session().pConn, CONN_BAUD, {"RS-232-Baudrate", nullptr}},
+    {&Session().pCalib, CALIB_OPMODE, {"CCD-Operation-Mode", nullptr}},
+    {&Session().pCalib, CALIB_SLOPE, {"um-Slope", nullptr}},
+    {&Session().pCalib, CALIB_OFFSET, {"um-Offset", nullptr}},
 }};
 
 // What the sensor held at the last exchange of each set, in the form the
@@ -83,7 +85,7 @@ void SyncMarksAfterEvent(int, int, int event) {
 }
 
 void RefreshSyncMarks() {
-  if (pPA <= 0) return;
+  if (Session().pPA <= 0) return;
   const ParameterRecord shown = PanelsNow(sensor_sets);
   for (const ParameterControl& c : kControls)
     SetCtrlAttribute(*c.panel, c.control, ATTR_MARK_TEXT, Differs(c, shown) ? kUnsentMarkText : "");
@@ -92,7 +94,7 @@ void RefreshSyncMarks() {
 void NoteSetRead(std::uint16_t set) { read[set == 0 ? 0 : 1] = true; }
 
 void NoteSetsShown() {
-  const ParameterRecord shown = PanelsNow(parameter);
+  const ParameterRecord shown = PanelsNow(Sensor().parameter);
   for (std::uint16_t set : {0, 1}) {
     if (!read[set]) continue;
     CopyParaSet(set, shown, sensor_sets);

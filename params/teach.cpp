@@ -8,6 +8,7 @@
 #include "com232/line.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "display/displays.h"
 #include "display/run.h"
 #include "params/param_audit.h"
@@ -18,8 +19,8 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "shell/status_texts.h"
 #include "shell/transfer_target.h"
@@ -42,10 +43,10 @@ std::int32_t ReadField(int panel, int control) {
 bool WaitTeachReply() { return AwaitReply(Timer(), {.lookFirst = true}) == ReplyOutcome::Reply; }
 
 void PlaceTeachCursor() {
-  std::int32_t x = parameter.Teach_Value;
+  std::int32_t x = Sensor().parameter.Teach_Value;
   if (x == 0) x = 1;
-  if (x > ccdvirtpixel) x = ccdvirtpixel;
-  SetGraphCursor(pPA, MAIN_GRAPH_BAR, kTeachCursor, x, 0.75);
+  if (x > Sensor().ccdvirtpixel) x = Sensor().ccdvirtpixel;
+  SetGraphCursor(Session().pPA, MAIN_GRAPH_BAR, kTeachCursor, x, 0.75);
 }
 
 // A tolerance can never be negative, whatever set point the sensor reports.
@@ -59,11 +60,11 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
   // A RUN request on its way is let in first, so its reply is not taken
   // for the teach reply.
   AwaitRunReply();
-  parameter.cmd = 6;
+  Sensor().parameter.cmd = 6;
   FlushLine();
   GetPanelValues();
   CopyVarsToPP(0);
-  SendCommand(6, 0, pp.data(), false);
+  SendCommand(6, 0, Sensor().pp.data(), false);
   ProcessSystemEvents();
   ShowStatusText("New setpoint value teached!");
   const bool taught = WaitTeachReply();
@@ -73,7 +74,7 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
     PushGET(RAM, 1);
   } else {
     ShowStatusText(status_text::kLineTimeout);
-    stop_flag = 1;
+    Session().stop_flag = 1;
     if (ConnectionLost()) ReportConnectionLost();
   }
   PlaceTeachCursor();
@@ -85,10 +86,10 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
 int CC_NEDITTeach(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
-  std::int32_t v = ReadField(pPara2, PARA2_TEACHVALUE);
-  if (v > ccdvirtpixel) v = ccdvirtpixel - 1;
+  std::int32_t v = ReadField(Session().pPara2, PARA2_TEACHVALUE);
+  if (v > Sensor().ccdvirtpixel) v = Sensor().ccdvirtpixel - 1;
   if (v < 1) v = 1;
-  SetCtrlVal(pPara2, PARA2_TEACHVALUE, v);
+  SetCtrlVal(Session().pPara2, PARA2_TEACHVALUE, v);
   RefreshBandLines(static_cast<std::uint16_t>(v), true);
   return 0;
 }
@@ -96,23 +97,23 @@ int CC_NEDITTeach(int panel, int control, int event, void*, int, int) {
 int CC_NEDITToleranceUP(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_VAL_CHANGED) return 0;
-  std::int32_t v = ReadField(pPara1, PARA1_TOL_HIGH);
-  const std::int32_t teach = parameter.Teach_Value;
-  if (teach + v > ccdvirtpixel) v = NotNegative(ccdvirtpixel - teach - 1);
-  SetCtrlVal(pPara1, PARA1_TOL_HIGH, v);
-  SetCtrlVal(pPA, MAIN_TOL_UP, ToleranceMillimetres(v));
+  std::int32_t v = ReadField(Session().pPara1, PARA1_TOL_HIGH);
+  const std::int32_t teach = Sensor().parameter.Teach_Value;
+  if (teach + v > Sensor().ccdvirtpixel) v = NotNegative(Sensor().ccdvirtpixel - teach - 1);
+  SetCtrlVal(Session().pPara1, PARA1_TOL_HIGH, v);
+  SetCtrlVal(Session().pPA, MAIN_TOL_UP, ToleranceMillimetres(v));
   return 0;
 }
 
 int CC_NEDITTolerance(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_VAL_CHANGED) return 0;
-  std::int32_t v = ReadField(pPara1, PARA1_TOL_LOW);
-  const std::int32_t teach = parameter.Teach_Value;
+  std::int32_t v = ReadField(Session().pPara1, PARA1_TOL_LOW);
+  const std::int32_t teach = Sensor().parameter.Teach_Value;
   if (v > teach) v = NotNegative(teach - 1);
-  SetCtrlVal(pPara1, PARA1_TOL_LOW, v);
-  SetCtrlVal(pPA, MAIN_TOL_LO, ToleranceMillimetres(v));
+  SetCtrlVal(Session().pPara1, PARA1_TOL_LOW, v);
+  SetCtrlVal(Session().pPA, MAIN_TOL_LO, ToleranceMillimetres(v));
   // With one tolerance for both limits both displays show it.
-  if (softversion <= kLastSingleToleranceFirmware) SetCtrlVal(pPA, MAIN_TOL_UP, ToleranceMillimetres(v));
+  if (Sensor().softversion <= kLastSingleToleranceFirmware) SetCtrlVal(Session().pPA, MAIN_TOL_UP, ToleranceMillimetres(v));
   return 0;
 }

@@ -8,6 +8,8 @@
 #include "com232/line.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/run.h"
 #include "display/threshold.h"
 #include "params/para_fields.h"
@@ -21,16 +23,15 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
 #include "shell/sensor_buttons.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "shell/status_texts.h"
 #include "shell/transfer_target.h"
 #include "shell/waiting.h"
 
-std::string para_pathname;
 
 namespace {
 
@@ -45,9 +46,9 @@ bool WaitCommandReply() { return AwaitReply(Timer()) == ReplyOutcome::Reply; }
 // The file dialog of SEND and GET; true with para_pathname set.
 int ChooseParameterFile(const char* title, int buttonKind) {
   std::array<char, MAX_PATHNAME_LEN> path{};
-  int chosen = FileSelectPopup(proj_dir.c_str(), "M-OPT-PARA.ini", "*.ini", title, buttonKind, 0, 1,
+  int chosen = FileSelectPopup(Session().proj_dir.c_str(), "M-OPT-PARA.ini", "*.ini", title, buttonKind, 0, 1,
                                1, 1, path.data());
-  if (chosen != VAL_NO_FILE_SELECTED) para_pathname = path.data();
+  if (chosen != VAL_NO_FILE_SELECTED) Session().para_pathname = path.data();
   return chosen;
 }
 
@@ -57,24 +58,24 @@ void SendToFile() {
     ShowStatusText("Parameter saving to file failed!");
     return;
   }
-  bool exists = GetFileInfo(para_pathname.c_str(), nullptr) == 1;
+  bool exists = GetFileInfo(Session().para_pathname.c_str(), nullptr) == 1;
   if (exists && !ConfirmPopup("ATTENTION!", "Parameter-File already exists - overwrite ?")) {
     ShowStatusText("Parameter not saved to file!");
     return;
   }
   // A write that fails must not be reported as saved.
-  bool written = SendParaToFileI(parameter, para_pathname.c_str()) >= 0;
+  bool written = SendParaToFileI(Sensor().parameter, Session().para_pathname.c_str()) >= 0;
   ShowStatusText(written ? "Parameter saved to file!" : "Parameter saving to file failed!");
 }
 
 // The switch callbacks share one rule: on turns the others off; off falls back to RAM.
 void SelectTarget(int control, std::int32_t code) {
   int on = 0;
-  GetCtrlVal(pPA, control, &on);
+  GetCtrlVal(Session().pPA, control, &on);
   if (on) {
-    target = code;
+    Session().target = code;
     for (int other : {MAIN_RAM, MAIN_EEPROM, MAIN_FILE})
-      if (other != control) SetCtrlVal(pPA, other, 0);
+      if (other != control) SetCtrlVal(Session().pPA, other, 0);
   } else {
     SelectRamTarget();
   }
@@ -87,9 +88,9 @@ namespace {
 // Steps 2 to 5 of PushGET: command 2 (RAM) or 4 (EEPROM) with the set as
 // the record holds it, and the reply into the record.  True when it came.
 bool ExchangeGET(std::uint16_t source, std::uint16_t set) {
-  parameter.cmd = source == RAM ? 2 : 4;
+  Sensor().parameter.cmd = source == RAM ? 2 : 4;
   CopyVarsToPP(set);
-  if (SendCommand(parameter.cmd, set, pp.data())) ShowStatusText("Waiting for parameter-frame ...");
+  if (SendCommand(Sensor().parameter.cmd, set, Sensor().pp.data())) ShowStatusText("Waiting for parameter-frame ...");
   const bool received = WaitCommandReply();
   if (received) {
     CopyPPtoVars(set);
@@ -112,10 +113,10 @@ void PushGET(std::uint16_t source, std::uint16_t set) {
   }
   last_transfer_ok = received || source == DATFILE;
   if ((set == 1 && received) || source == DATFILE) {
-    if (source != DATFILE && parameter.Video_Thd_Mode == 1) {
+    if (source != DATFILE && Sensor().parameter.Video_Thd_Mode == 1) {
       ShowVideoGraph();
       GetEEThreshold();
-      thdArrayDYN = thdArrayEE;
+      Displays().thdArrayDYN = Sensor().thdArrayEE;
     }
     SetPanelValues();
     if (source != DATFILE) NoteSetsShown();
@@ -125,17 +126,17 @@ void PushGET(std::uint16_t source, std::uint16_t set) {
 
 void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
   ForgetSetsRead();
-  parameter.sync = 0x55;
-  parameter.arg = set;
-  parameter.cmd = targetCode == EEPROM ? 3 : 1;
+  Sensor().parameter.sync = 0x55;
+  Sensor().parameter.arg = set;
+  Sensor().parameter.cmd = targetCode == EEPROM ? 3 : 1;
   CopyVarsToPP(set);
   DropReceived();
-  if (SendCommand(parameter.cmd, set, pp.data(), false)) ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
+  if (SendCommand(Sensor().parameter.cmd, set, Sensor().pp.data(), false)) ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
   last_transfer_ok = WaitCommandReply();
   SetStatus(last_transfer_ok ? "Transmission successful - Line Ok!"
             : ConnectionLost() ? ConnectionLostText() : status_text::kReplyTimeout);
   ShowStatus();
-  if (last_transfer_ok) NoteSetSent(set, parameter);
+  if (last_transfer_ok) NoteSetSent(set, Sensor().parameter);
   if (!last_transfer_ok && ConnectionLost()) DimmButtons(1);
 }
 
@@ -144,14 +145,14 @@ bool LastTransferOk() { return last_transfer_ok; }
 bool PullSensorSet(std::uint16_t source, std::uint16_t set, ParameterRecord& into) {
   // The exchange works on the record and its band lines; they are put back
   // as they were, so the panels' record and what SEND would send stay.
-  const ParameterRecord keep = parameter;
-  const auto ref = REFArray, up = upTHDArray, lo = loTHDArray;
+  const ParameterRecord keep = Sensor().parameter;
+  const auto ref = Sensor().REFArray, up = Sensor().upTHDArray, lo = Sensor().loTHDArray;
   last_transfer_ok = ExchangeGET(source == EEPROM ? EEPROM : RAM, set);
-  if (last_transfer_ok) CopyParaSet(set == 0 ? 0 : 1, parameter, into);
-  parameter = keep;
-  REFArray = ref;
-  upTHDArray = up;
-  loTHDArray = lo;
+  if (last_transfer_ok) CopyParaSet(set == 0 ? 0 : 1, Sensor().parameter, into);
+  Sensor().parameter = keep;
+  Sensor().REFArray = ref;
+  Sensor().upTHDArray = up;
+  Sensor().loTHDArray = lo;
   ShowStatus();
   return last_transfer_ok;
 }
@@ -161,15 +162,15 @@ int CC_BTNSend(int panel, int control, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   ShowStatusText("Transmit...");
   GetPanelValues();
-  if (target == DATFILE) {
+  if (Session().target == DATFILE) {
     SendToFile();
     return 0;
   }
   AwaitRunReply();
-  PushSEND(static_cast<std::uint16_t>(target), 0);
+  PushSEND(static_cast<std::uint16_t>(Session().target), 0);
   Delay(kSetPause);
-  PushSEND(static_cast<std::uint16_t>(target), 1);
-  AuditParameterSend(target, LastTransferOk());
+  PushSEND(static_cast<std::uint16_t>(Session().target), 1);
+  AuditParameterSend(Session().target, LastTransferOk());
   ResumeRunAfterOperation();
   return 0;
 }
@@ -177,28 +178,28 @@ int CC_BTNSend(int panel, int control, int event, void*, int, int) {
 int CC_BTNGet(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) return ShowHelp(panel, control), 0;
   if (event == EVENT_LEFT_CLICK) {
-    stop_flag = 1;
-    if (target != DATFILE) {
-      WriteDummyFrame(rs232port);
+    Session().stop_flag = 1;
+    if (Session().target != DATFILE) {
+      WriteDummyFrame(Sensor().rs232port);
       Delay(kDummyPause);
     }
     return 0;
   }
   if (event != EVENT_COMMIT) return 0;
-  if (target == DATFILE) {
+  if (Session().target == DATFILE) {
     if (ChooseParameterFile("M-OPT-QX-Series-Parameter-File", VAL_LOAD_BUTTON) ==
         VAL_NO_FILE_SELECTED) {
       ShowStatusText(status_text::kParameterNotRead);
       return 0;
     }
     // A file that cannot be read is not reported as read: nothing changed.
-    if (ReadParaFromFileI(parameter, para_pathname.c_str()) < 0) {
+    if (ReadParaFromFileI(Sensor().parameter, Session().para_pathname.c_str()) < 0) {
       ShowStatusText(status_text::kParameterNotRead);
       return 0;
     }
     ShowStatusText("Parameter read from file!");
   }
-  auto source = static_cast<std::uint16_t>(target);
+  auto source = static_cast<std::uint16_t>(Session().target);
   PushGET(source, 0);
   Delay(kSetPause);
   PushGET(source, 1);

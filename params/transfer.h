@@ -9,7 +9,6 @@
 #include "com232/parameter.h"
 #include "shell/transfer_target.h"  // target, RAM, EEPROM, DATFILE
 
-extern std::string para_pathname;  // parameter file chosen last
 
 // Reads one set from the sensor (RAM or EEPROM); with DATFILE only refreshes
 // the panels.  After PARA1 arrived the panels are refreshed.

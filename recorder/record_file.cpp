@@ -6,12 +6,13 @@
 
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
-std::string rec_fname;
 
 namespace {
 
@@ -34,8 +35,8 @@ std::string NumberLine(T value, int dataType) {
 bool writeFileHeader(const std::string& path, std::uint16_t mode) {
   double interval = 0;
   std::uint16_t samples = 0;
-  GetCtrlVal(pRec, REC_INTERVAL, &interval);
-  GetCtrlVal(pRec, REC_SAMPLES, &samples);
+  GetCtrlVal(Session().pRec, REC_INTERVAL, &interval);
+  GetCtrlVal(Session().pRec, REC_SAMPLES, &samples);
   return writeFileHeader(path, mode, interval, samples);
 }
 
@@ -46,8 +47,8 @@ bool writeFileHeader(const std::string& path, std::uint16_t mode, double interva
     samples = kTriggeredSamples;
   }
   // The offset is kept as µm + 32767 and the slope as µm per pixel x 1024.
-  const std::int32_t offset = static_cast<std::int32_t>(parameter.um_Offset) - YOFFSET;
-  const float slope = static_cast<float>(parameter.um_Slope) / 1024.0f;
+  const std::int32_t offset = static_cast<std::int32_t>(Sensor().parameter.um_Offset) - YOFFSET;
+  const float slope = static_cast<float>(Sensor().parameter.um_Slope) / 1024.0f;
   // µ is the single byte 0xB5 in the file.  The header is one append, so
   // a program killed while writing it leaves none of it, never half a line.
   return AppendText(path, std::string("Date:\t") + DateStr() + "\r\n" + "Time:\t" + TimeStr() + "\r\n" +
@@ -60,11 +61,11 @@ bool writeFileHeader(const std::string& path, std::uint16_t mode, double interva
 
 bool AppendRecordLine(const std::string& path) {
   qx::wire::MeasuredValues v;
-  v.Mvalue = Mvalue;
-  v.Ledge = Ledge;
-  v.Redge = Redge;
-  v.edcnt = edcnt;
-  v.umValue = umValue;
+  v.Mvalue = Sensor().Mvalue;
+  v.Ledge = Sensor().Ledge;
+  v.Redge = Sensor().Redge;
+  v.edcnt = Sensor().edcnt;
+  v.umValue = Sensor().umValue;
   return AppendRecordLine(path, v);
 }
 

@@ -13,7 +13,6 @@
 
 // Path of the record file (at most 260 bytes): the program's directory with
 // "RECORD.DAT" at start-up, then the operator's choice.
-extern std::string rec_fname;
 
 // Appends header lines 1-7 to the file at `path` (created when missing):
 // date, time, interval and sample count (0 and 32000 when the RS-232 mode is

@@ -13,6 +13,7 @@
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "display/displays.h"
 #include "display/measurement_feed.h"
 #include "platform/clock.h"
@@ -23,8 +24,8 @@
 #include "recorder/record_file.h"  // rec_fname
 #include "resources/qx_uir.h"
 #include "session/panel_setup.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "shell/status_texts.h"
 #include "shell/waiting.h"
@@ -58,26 +59,26 @@ void Dim(int panel, int control, bool dimmed) {
 
 // RUN, VIDEO and TEACH share the line and the loop flags with the recorder.
 void DimLoopButtons(bool dimmed) {
-  Dim(pPA, MAIN_RUN, dimmed);
-  Dim(pPA, MAIN_VIDEO, dimmed);
-  Dim(pPara2, PARA2_TEACH, dimmed);
-  Dim(pRec, REC_START, dimmed);
+  Dim(Session().pPA, MAIN_RUN, dimmed);
+  Dim(Session().pPA, MAIN_VIDEO, dimmed);
+  Dim(Session().pPara2, PARA2_TEACH, dimmed);
+  Dim(Session().pRec, REC_START, dimmed);
 }
 
-void ShowState(const char* text) { ResetTextBox(pRec, REC_STATUSBOX, text); }
+void ShowState(const char* text) { ResetTextBox(Session().pRec, REC_STATUSBOX, text); }
 
 void SetStateLook(int background, int text, int bold) {
-  SetCtrlAttribute(pRec, REC_STATUSBOX, ATTR_TEXT_BGCOLOR, background);
-  if (text >= 0) SetCtrlAttribute(pRec, REC_STATUSBOX, ATTR_TEXT_COLOR, text);
-  if (bold >= 0) SetCtrlAttribute(pRec, REC_STATUSBOX, ATTR_TEXT_BOLD, bold);
+  SetCtrlAttribute(Session().pRec, REC_STATUSBOX, ATTR_TEXT_BGCOLOR, background);
+  if (text >= 0) SetCtrlAttribute(Session().pRec, REC_STATUSBOX, ATTR_TEXT_COLOR, text);
+  if (bold >= 0) SetCtrlAttribute(Session().pRec, REC_STATUSBOX, ATTR_TEXT_BOLD, bold);
 }
 
 void PrepareDisplays() {
   for (int control : {REC_DATE, REC_TIME, REC_COUNTER, REC_DAYS, REC_HOURS, REC_MINUTES, REC_SECONDS})
-    Dim(pRec, control, false);
-  SetCtrlVal(pRec, REC_DATE, DateStr());
-  SetCtrlVal(pRec, REC_TIME, TimeStr());
-  SetCtrlVal(pRec, REC_COUNTER, 0);
+    Dim(Session().pRec, control, false);
+  SetCtrlVal(Session().pRec, REC_DATE, DateStr());
+  SetCtrlVal(Session().pRec, REC_TIME, TimeStr());
+  SetCtrlVal(Session().pRec, REC_COUNTER, 0);
   CalcRecTime(0);  // not the length of the previous recording
 }
 
@@ -87,16 +88,16 @@ void FlushBoth() { FlushLine(); }
 // for a reply of any kind.  No reply within TIMEOUT ends the recording.
 void PollSensor() {
   FlushBoth();
-  parameter.cmd = kRecorderCommand;
-  parameter.arg = 0;
+  Sensor().parameter.cmd = kRecorderCommand;
+  Sensor().parameter.arg = 0;
   CopyVarsToPP(0);
   const double sent = Timer();
-  SendCommand(kRecorderCommand, 0, pp.data(), false);
+  SendCommand(kRecorderCommand, 0, Sensor().pp.data(), false);
   // STOP pressed meanwhile: its dummy frame has flushed the line, so no
   // reply may come; the recording ends as stopped, not by time-out.
   if (AwaitReply(sent, {.flag = 0, .stopEnds = true}) == ReplyOutcome::Timeout) {
     ShowStatusText(status_text::kLineTimeout);
-    stop_flag = 3;
+    Session().stop_flag = 3;
   }
 }
 
@@ -110,11 +111,11 @@ bool TakeSample(Recording& r) {
   ShowState("APPEND TO DATA-FILE...");
   if (!AppendRecordLine(r.path)) return false;
   ++r.count;
-  SetCtrlVal(pRec, REC_COUNTER, r.count);
+  SetCtrlVal(Session().pRec, REC_COUNTER, r.count);
   SetStatus("Data-Recorder active!   Sample: " + std::to_string(r.count));
   ShowStatus();
-  rx_flag = 0;
-  graph_flag = 0;
+  Session().rx_flag = 0;
+  Session().graph_flag = 0;
   DropUnsent();
   return true;
 }
@@ -123,17 +124,17 @@ void RecordLoop(Recording& r) {
   const double t0 = Timer();
   double lastPoll = t0;
   std::int32_t shownSeconds = -1;
-  stop_flag = 0;
-  graph_flag = 0;
-  rx_flag = 0;
+  Session().stop_flag = 0;
+  Session().graph_flag = 0;
+  Session().rx_flag = 0;
   r.count = 0;
-  while (stop_flag == 0) {
+  while (Session().stop_flag == 0) {
     if (Timer() - lastPoll >= r.interval) {
       lastPoll = Timer();
       ShowState(r.mode == 0 ? "DATA-RECORDER: RS-232-BUSY ..." : "WAITING FOR EXT.-TRIGGER ...");
       if (r.mode == 0) PollSensor();
-      if (rx_flag == kRecorderFrame && !TakeSample(r)) {
-        stop_flag = kRecorderWriteError;
+      if (Session().rx_flag == kRecorderFrame && !TakeSample(r)) {
+        Session().stop_flag = kRecorderWriteError;
         break;
       }
     }
@@ -142,9 +143,9 @@ void RecordLoop(Recording& r) {
       CalcRecTime(elapsed);
       shownSeconds = elapsed;
     }
-    if (r.count >= r.limit) stop_flag = 2;
+    if (r.count >= r.limit) Session().stop_flag = 2;
     // Also while waiting for triggers, which has no time-out of its own.
-    if (stop_flag == 0 && ConnectionLost()) stop_flag = kRecorderLineLost;
+    if (Session().stop_flag == 0 && ConnectionLost()) Session().stop_flag = kRecorderLineLost;
     // Sleeps until the next sample is due or the elapsed-time display turns
     // over, whichever comes first.
     ProcessEventsUntil(std::min(lastPoll + r.interval, t0 + shownSeconds + 1));
@@ -153,17 +154,17 @@ void RecordLoop(Recording& r) {
 
 // Back to the receive path of the link set-up, and the loop buttons usable.
 void RestoreLine() {
-  rx_flag = 0;
-  graph_flag = 0;
+  Session().rx_flag = 0;
+  Session().graph_flag = 0;
   FlushBoth();
-  InstallRxCallback(rs232port);  // the receive path again after the raw frames
+  InstallRxCallback(Sensor().rs232port);  // the receive path again after the raw frames
   ProcessSystemEvents();
   DimLoopButtons(false);
   ApplyRecorderMode();
 }
 
 void Report() {
-  switch (stop_flag) {
+  switch (Session().stop_flag) {
     case 2:
       ShowState("DATA-RECORDER COMPLETED!");
       SetStateLook(kIdleBg, kIdleText, 0);
@@ -234,12 +235,12 @@ RecordResult RecordSamples(const RecordRequest& request) {
     RecordLoop(r);
     StationAcquisition().Ended(source);
   } else {
-    stop_flag = kRecorderWriteError;
+    Session().stop_flag = kRecorderWriteError;
   }
   RestoreLine();
   Report();
   recording = false;
-  return {EndingOf(stop_flag), r.count};
+  return {EndingOf(Session().stop_flag), r.count};
 }
 
 bool RecordingActive() { return recording; }
@@ -248,20 +249,20 @@ int CC_CBTNStartRecord(int, int, int event, void*, int, int) {
   // A second START inside a running recording is ignored.
   if (event != EVENT_COMMIT || recording) return 0;
   RecordRequest request;
-  request.path = rec_fname;
-  GetCtrlVal(pRec, REC_MODE, &request.mode);
-  GetCtrlVal(pRec, REC_INTERVAL, &request.interval);
-  GetCtrlVal(pRec, REC_SAMPLES, &request.samples);
+  request.path = Session().rec_fname;
+  GetCtrlVal(Session().pRec, REC_MODE, &request.mode);
+  GetCtrlVal(Session().pRec, REC_INTERVAL, &request.interval);
+  GetCtrlVal(Session().pRec, REC_SAMPLES, &request.samples);
   RecordSamples(request);
   return 0;
 }
 
 int CC_PICBTNStopRecord(int, int, int event, void*, int, int) {
   if (event == EVENT_LEFT_CLICK) {
-    stop_flag = 1;
-    WriteDummyFrame(rs232port);
+    Session().stop_flag = 1;
+    WriteDummyFrame(Sensor().rs232port);
   } else if (event == EVENT_COMMIT) {
-    stop_flag = 1;
+    Session().stop_flag = 1;
     // A recording still ending gives the buttons back itself.
     if (!recording) {
       DimLoopButtons(false);

@@ -14,6 +14,7 @@
 #include "shell/help.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
+#include "shell/session_state.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ struct RecorderSettings {
 
 RecorderSettings ReadSettings() {
   RecorderSettings s{0, 0};
-  GetCtrlVal(pRec, REC_SAMPLES, &s.samples);
-  GetCtrlVal(pRec, REC_INTERVAL, &s.interval);
+  GetCtrlVal(Session().pRec, REC_SAMPLES, &s.samples);
+  GetCtrlVal(Session().pRec, REC_INTERVAL, &s.interval);
   return s;
 }
 
@@ -39,21 +40,21 @@ void ShowEstimate(const RecorderSettings& s) {
 }
 
 void UncoverXflashService() {
-  SetCtrlAttribute(pCalib, CALIB_XF_WRITE, ATTR_VISIBLE, 1);
-  SetCtrlAttribute(pCalib, CALIB_XF_WRITE, ATTR_DIMMED, 0);
-  SetCtrlAttribute(pCalib, CALIB_SLOPE, ATTR_DIMMED, 0);
+  SetCtrlAttribute(Session().pCalib, CALIB_XF_WRITE, ATTR_VISIBLE, 1);
+  SetCtrlAttribute(Session().pCalib, CALIB_XF_WRITE, ATTR_DIMMED, 0);
+  SetCtrlAttribute(Session().pCalib, CALIB_SLOPE, ATTR_DIMMED, 0);
 }
 
 void ShowRecordFile(const char* path) {
-  rec_fname = path;
-  ResetTextBox(pRec, REC_PATH, rec_fname.c_str());
+  Session().rec_fname = path;
+  ResetTextBox(Session().pRec, REC_PATH, Session().rec_fname.c_str());
 }
 
 }  // namespace
 
 void InitRecorder() {
   ShowRecordFile(InProjectDir("RECORD.DAT").c_str());
-  SetCtrlVal(pRec, REC_DATE, DateStr());
+  SetCtrlVal(Session().pRec, REC_DATE, DateStr());
 }
 
 
@@ -64,8 +65,8 @@ int CC_DROPrs232mode(int panel, int control, int event, void*, int, int) {
   // The mode of a running recording was fixed when it started: its STOP
   // stays usable and no second recording may start inside it.
   if (RecordingActive()) {
-    SetCtrlAttribute(pRec, REC_START, ATTR_DIMMED, 1);
-    SetCtrlAttribute(pRec, REC_STOP, ATTR_DIMMED, 0);
+    SetCtrlAttribute(Session().pRec, REC_START, ATTR_DIMMED, 1);
+    SetCtrlAttribute(Session().pRec, REC_STOP, ATTR_DIMMED, 0);
   }
   return 0;
 }
@@ -90,7 +91,7 @@ int CC_NUMinctime(int panel, int control, int event, void*, int, int) {
 int CC_PICBTNrecfile(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   std::array<char, MAX_PATHNAME_LEN> path{};
-  int chosen = FileSelectPopup(proj_dir.c_str(), "RECORD.DAT", "*.dat", "M-OPT-Series Recorder-File:",
+  int chosen = FileSelectPopup(Session().proj_dir.c_str(), "RECORD.DAT", "*.dat", "M-OPT-Series Recorder-File:",
                                VAL_OK_BUTTON, 0, 1, 1, 1, path.data());
   if (chosen == VAL_EXISTING_FILE_SELECTED) {
     // Declined: the record file stays the one the path box shows.

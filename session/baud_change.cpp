@@ -9,13 +9,14 @@
 #include "com232/line.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "session/open_line.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "shell/waiting.h"
 
@@ -28,10 +29,10 @@ constexpr std::uint16_t kChangeBaudCommand = 190;
 bool AwaitCommandReply() { return AwaitReply(Timer(), {.lineLostEnds = false}) == ReplyOutcome::Reply; }
 
 void SendChangeCommand(std::uint16_t code) {
-  parameter.cmd = kChangeBaudCommand;
-  parameter.arg = code;
-  pp.fill(0);
-  SendCommand(kChangeBaudCommand, code, pp.data());
+  Sensor().parameter.cmd = kChangeBaudCommand;
+  Sensor().parameter.arg = code;
+  Sensor().pp.fill(0);
+  SendCommand(kChangeBaudCommand, code, Sensor().pp.data());
 }
 
 // The sensor answered at the old rate and switches now: follow it.
@@ -39,20 +40,20 @@ void ReopenAtNewRate() {
   SetStatus("Baudrate-change OK!");
   FlushLine();
   CloseLine();
-  std::int32_t result = OpenLine(rs232port, rs232baudrate);
+  std::int32_t result = OpenLine(Sensor().rs232port, Sensor().rs232baudrate);
   if (result < 0)
     SetStatus(ComErrorText(result));
   else
-    SetCtrlAttribute(pConn, CONN_TRY, ATTR_DIMMED, 0);
+    SetCtrlAttribute(Session().pConn, CONN_TRY, ATTR_DIMMED, 0);
 }
 
 void ChangeBaudRate() {
   // The line in force: with no answer it stays, and so do the names of it.
-  const std::uint16_t portInForce = rs232port;
-  const std::uint16_t codeInForce = rs232baudrate;
-  GetCtrlVal(pConn, CONN_BAUD, &rs232baudrate);
-  GetCtrlVal(pConn, CONN_COMPORT, &rs232port);
-  SendChangeCommand(rs232baudrate);
+  const std::uint16_t portInForce = Sensor().rs232port;
+  const std::uint16_t codeInForce = Sensor().rs232baudrate;
+  GetCtrlVal(Session().pConn, CONN_BAUD, &Sensor().rs232baudrate);
+  GetCtrlVal(Session().pConn, CONN_COMPORT, &Sensor().rs232port);
+  SendChangeCommand(Sensor().rs232baudrate);
   ShowStatusTextBoth("Try to change baudrate...");
   if (AwaitCommandReply()) {
     ReopenAtNewRate();
@@ -60,9 +61,9 @@ void ChangeBaudRate() {
     SetStatus("Timeout: changing RS-232-baudrate...");
     // The port still runs at the old rate: the variables and the ring say
     // so, and a later close does not store a rate the sensor never took.
-    rs232port = portInForce;
-    rs232baudrate = codeInForce;
-    SetCtrlVal(pConn, CONN_BAUD, codeInForce);
+    Sensor().rs232port = portInForce;
+    Sensor().rs232baudrate = codeInForce;
+    SetCtrlVal(Session().pConn, CONN_BAUD, codeInForce);
   }
   ShowStatusBoth();
   AuditBaudChange(codeInForce);
@@ -72,8 +73,8 @@ void ChangeBaudRate() {
 
 int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
   if (event == EVENT_LEFT_CLICK) {
-    stop_flag = 1;
-    WriteDummyFrame(rs232port);  // quiets a streaming sensor
+    Session().stop_flag = 1;
+    WriteDummyFrame(Sensor().rs232port);  // quiets a streaming sensor
   }
   if (event == EVENT_COMMIT) ChangeBaudRate();
   return 0;

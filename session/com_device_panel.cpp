@@ -12,6 +12,7 @@
 #include "session/com_devices.h"
 #include "shell/help.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool haveRemembered = false;
 
 int FieldPort() {
   int port = 1;
-  GetCtrlVal(pConn, CONN_COMPORT, &port);
+  GetCtrlVal(Session().pConn, CONN_COMPORT, &port);
   return port;
 }
 
@@ -46,35 +47,35 @@ std::string ShortName(const std::string& path) {
 }
 
 void FillRing(int port) {
-  DeleteListItem(pConn, CONN_DEVICE, 0, -1);
+  DeleteListItem(Session().pConn, CONN_DEVICE, 0, -1);
   std::string path;
   const int origin = GetComDevicePath(port, &path);
   if (origin == COM_DEVICE_IN_PROCESS) {
-    InsertListItem(pConn, CONN_DEVICE, -1, "built-in virtual sensor (no serial device)", kComDeviceFixed);
-    SetCtrlVal(pConn, CONN_DEVICE, kComDeviceFixed);
+    InsertListItem(Session().pConn, CONN_DEVICE, -1, "built-in virtual sensor (no serial device)", kComDeviceFixed);
+    SetCtrlVal(Session().pConn, CONN_DEVICE, kComDeviceFixed);
     return;
   }
   if (origin == COM_DEVICE_ENVIRONMENT) {
     const std::string label = path + " - set by QX_COM" + std::to_string(port);
-    InsertListItem(pConn, CONN_DEVICE, -1, label.c_str(), kComDeviceFixed);
-    SetCtrlVal(pConn, CONN_DEVICE, kComDeviceFixed);
+    InsertListItem(Session().pConn, CONN_DEVICE, -1, label.c_str(), kComDeviceFixed);
+    SetCtrlVal(Session().pConn, CONN_DEVICE, kComDeviceFixed);
     return;
   }
   const std::string standard = "/dev/ttyS" + std::to_string(port - 1) + " - standard device of COM " +
                                std::to_string(port);
-  InsertListItem(pConn, CONN_DEVICE, -1, standard.c_str(), kComDeviceStandard);
+  InsertListItem(Session().pConn, CONN_DEVICE, -1, standard.c_str(), kComDeviceStandard);
   for (std::size_t i = 0; i < devices.size(); ++i)
-    InsertListItem(pConn, CONN_DEVICE, -1, ComDeviceLabel(devices[i]).c_str(), static_cast<int>(i) + 1);
+    InsertListItem(Session().pConn, CONN_DEVICE, -1, ComDeviceLabel(devices[i]).c_str(), static_cast<int>(i) + 1);
   int selected = kComDeviceStandard;
   if (origin == COM_DEVICE_CHOSEN) {
     selected = ListedChoice(path);
     if (selected == kComDeviceAbsent) {
       // "not present" first: a long stable name would hide it at the end.
       const std::string label = "not present: " + ShortName(path);
-      InsertListItem(pConn, CONN_DEVICE, 1, label.c_str(), kComDeviceAbsent);
+      InsertListItem(Session().pConn, CONN_DEVICE, 1, label.c_str(), kComDeviceAbsent);
     }
   }
-  SetCtrlVal(pConn, CONN_DEVICE, selected);
+  SetCtrlVal(Session().pConn, CONN_DEVICE, selected);
 }
 
 // The operator picked an item: the COM number in the field opens it from
@@ -82,7 +83,7 @@ void FillRing(int port) {
 void ChooseDevice() {
   const int port = FieldPort();
   int value = kComDeviceStandard;
-  GetCtrlVal(pConn, CONN_DEVICE, &value);
+  GetCtrlVal(Session().pConn, CONN_DEVICE, &value);
   if (value == kComDeviceStandard) SetComDevice(port, "");
   if (value >= 1 && value <= static_cast<int>(devices.size()))
     SetComDevice(port, ComDeviceChoice(devices[static_cast<std::size_t>(value) - 1]).c_str());

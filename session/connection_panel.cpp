@@ -5,6 +5,7 @@
 
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
@@ -15,31 +16,31 @@
 #include "session/panel_setup.h"
 #include "session/settings.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
 namespace {
 
 std::uint16_t FieldPort() {
   std::uint16_t port = 1;
-  GetCtrlVal(pConn, CONN_COMPORT, &port);
+  GetCtrlVal(Session().pConn, CONN_COMPORT, &port);
   return port;
 }
 
 std::uint16_t RingBaudCode() {
   std::uint16_t code = 1;
-  GetCtrlVal(pConn, CONN_BAUD, &code);
+  GetCtrlVal(Session().pConn, CONN_BAUD, &code);
   return code;
 }
 
-void DimAccept(bool dimmed) { SetCtrlAttribute(pConn, CONN_ACCEPT, ATTR_DIMMED, dimmed ? 1 : 0); }
+void DimAccept(bool dimmed) { SetCtrlAttribute(Session().pConn, CONN_ACCEPT, ATTR_DIMMED, dimmed ? 1 : 0); }
 
 // Help box hidden, CONNECT button off, panel hidden.
 void LeavePanel() {
-  SetCtrlAttribute(pConn, CONN_HELP, ATTR_VISIBLE, 0);
-  SetCtrlVal(pPA, MAIN_CONNECT, 0);
-  HidePanel(pConn);
+  SetCtrlAttribute(Session().pConn, CONN_HELP, ATTR_VISIBLE, 0);
+  SetCtrlVal(Session().pPA, MAIN_CONNECT, 0);
+  HidePanel(Session().pConn);
 }
 
 // Reopens the named port at the named rate when the open line is another,
@@ -47,14 +48,14 @@ void LeavePanel() {
 // a rate the sensor does not use.  No handshake: the status fields show
 // the result of opening the port.
 void FollowNamedLine() {
-  if (LineIs(rs232port, rs232baudrate)) return;
+  if (LineIs(Sensor().rs232port, Sensor().rs232baudrate)) return;
   CloseLine();
-  InitRS232(rs232port, rs232baudrate);
+  InitRS232(Sensor().rs232port, Sensor().rs232baudrate);
 }
 
 // A line that went away during the attempt is closed and said so; true then.
 bool LineLost() {
-  int error = GetComLineError(rs232port);
+  int error = GetComLineError(Sensor().rs232port);
   if (error >= 0) return false;
   SetStatus(ComErrorText(error));
   ShowStatusBoth();
@@ -65,41 +66,41 @@ bool LineLost() {
 // Commit of CONNECT: shows the panel, remembering the settings to discard to.
 int OpenConnectionPanel() {
   int on = 0;
-  GetCtrlVal(pPA, MAIN_CONNECT, &on);
-  SetCtrlVal(pPA, MAIN_CONNECT, 1);
+  GetCtrlVal(Session().pPA, MAIN_CONNECT, &on);
+  SetCtrlVal(Session().pPA, MAIN_CONNECT, 1);
   if (!on) return 1;  // pressed while the panel was open: nothing changes
-  rs232portOld = FieldPort();
-  rs232baudrateOld = RingBaudCode();
+  Sensor().rs232portOld = FieldPort();
+  Sensor().rs232baudrateOld = RingBaudCode();
   RememberComDevices();
   ShowComDevices();
   DimAccept(true);
-  SetCtrlAttribute(pConn, CONN_DISCARD, ATTR_DIMMED, 0);
-  DisplayPanel(pConn);
+  SetCtrlAttribute(Session().pConn, CONN_DISCARD, ATTR_DIMMED, 0);
+  DisplayPanel(Session().pConn);
   return 0;
 }
 
 void TryToConnect() {
-  stop_flag = 1;
+  Session().stop_flag = 1;
   ProcessSystemEvents();
-  rs232portOld = rs232port;
-  rs232baudrateOld = rs232baudrate;
+  Sensor().rs232portOld = Sensor().rs232port;
+  Sensor().rs232baudrateOld = Sensor().rs232baudrate;
   CloseLine();
-  rs232port = FieldPort();
-  rs232baudrate = RingBaudCode();
+  Sensor().rs232port = FieldPort();
+  Sensor().rs232baudrate = RingBaudCode();
   ShowComDevices();
   ShowStatusTextBoth("Init RS-232-COM-Port ...");
-  if (InitRS232(rs232port, rs232baudrate) < 0) {
+  if (InitRS232(Sensor().rs232port, Sensor().rs232baudrate) < 0) {
     DimAccept(true);
     return;
   }
   // A handshake without a good echo records the COM port field as the port
   // to return to, which is right when the panel opens by itself at start-up.
   // Here DISCARD must return to the settings from before this attempt.
-  const std::uint16_t portBefore = rs232portOld;
-  const std::uint16_t codeBefore = rs232baudrateOld;
-  std::int32_t result = InitRS232DataExchange(rs232port);
-  rs232portOld = portBefore;
-  rs232baudrateOld = codeBefore;
+  const std::uint16_t portBefore = Sensor().rs232portOld;
+  const std::uint16_t codeBefore = Sensor().rs232baudrateOld;
+  std::int32_t result = InitRS232DataExchange(Sensor().rs232port);
+  Sensor().rs232portOld = portBefore;
+  Sensor().rs232baudrateOld = codeBefore;
   if (LineLost()) {
     DimAccept(true);
     return;
@@ -111,20 +112,20 @@ void TryToConnect() {
 }
 
 void AcceptComSettings() {
-  rs232port = FieldPort();
-  rs232baudrate = RingBaudCode();
-  rs232portOld = rs232port;
-  WriteAppVarToIniFile(parameter, appini_pathname.c_str());
+  Sensor().rs232port = FieldPort();
+  Sensor().rs232baudrate = RingBaudCode();
+  Sensor().rs232portOld = Sensor().rs232port;
+  WriteAppVarToIniFile(Sensor().parameter, Session().appini_pathname.c_str());
   LeavePanel();
   FollowNamedLine();
 }
 
 void DiscardComSettings() {
   RestoreComDevices();
-  rs232port = rs232portOld;
-  rs232baudrate = rs232baudrateOld;
-  SetCtrlVal(pConn, CONN_COMPORT, rs232port);
-  SetCtrlVal(pConn, CONN_BAUD, rs232baudrate);
+  Sensor().rs232port = Sensor().rs232portOld;
+  Sensor().rs232baudrate = Sensor().rs232baudrateOld;
+  SetCtrlVal(Session().pConn, CONN_COMPORT, Sensor().rs232port);
+  SetCtrlVal(Session().pConn, CONN_BAUD, Sensor().rs232baudrate);
   LeavePanel();
   DimAccept(true);
   FollowNamedLine();
@@ -133,7 +134,7 @@ void DiscardComSettings() {
 // The pattern of the panel's buttons: the left click stops a running loop,
 // the right click shows the help text, the commit does the work.
 int Button(int panel, int control, int event, void (*action)()) {
-  if (event == EVENT_LEFT_CLICK) stop_flag = 1;
+  if (event == EVENT_LEFT_CLICK) Session().stop_flag = 1;
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event == EVENT_COMMIT) action();
   return 0;
@@ -142,7 +143,7 @@ int Button(int panel, int control, int event, void (*action)()) {
 }  // namespace
 
 int CC_TOGGBTNConnect(int panel, int control, int event, void*, int, int) {
-  if (event == EVENT_LEFT_CLICK) stop_flag = 1;
+  if (event == EVENT_LEFT_CLICK) Session().stop_flag = 1;
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event == EVENT_COMMIT) return OpenConnectionPanel();
   return 0;

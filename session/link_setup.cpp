@@ -3,6 +3,8 @@
 
 #include "com232/handshake.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/threshold.h"
 #include "params/sync_marks.h"
 #include "params/transfer.h"
@@ -15,6 +17,7 @@
 #include "session/open_line.h"
 #include "shell/panel_handles.h"
 #include "shell/sensor_buttons.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
 namespace {
@@ -26,23 +29,23 @@ bool linking = false;
 // The baud-rate ring is remembered with the port, as the CONNECT button
 // does, so that DISCARD returns to the rate in force and not to a stale one.
 void OpenConnectionPanelAfterFailure() {
-  SetCtrlVal(pPA, MAIN_CONNECT, 1);
-  SetCtrlAttribute(pConn, CONN_ACCEPT, ATTR_DIMMED, 1);
-  GetCtrlVal(pConn, CONN_COMPORT, &rs232portOld);
-  GetCtrlVal(pConn, CONN_BAUD, &rs232baudrateOld);
+  SetCtrlVal(Session().pPA, MAIN_CONNECT, 1);
+  SetCtrlAttribute(Session().pConn, CONN_ACCEPT, ATTR_DIMMED, 1);
+  GetCtrlVal(Session().pConn, CONN_COMPORT, &Sensor().rs232portOld);
+  GetCtrlVal(Session().pConn, CONN_BAUD, &Sensor().rs232baudrateOld);
   // Opened by a failed attempt on the open panel: DISCARD still returns to
   // the device choices from before the panel opened.
   int shown = 0;
-  GetPanelAttribute(pConn, ATTR_VISIBLE, &shown);
+  GetPanelAttribute(Session().pConn, ATTR_VISIBLE, &shown);
   if (!shown) RememberComDevices();
   ShowComDevices();
-  DisplayPanel(pConn);
+  DisplayPanel(Session().pConn);
   DimmButtons(1);
 }
 
 // Steps 4 and 5: true when the text names the served series.
 bool AcceptSeries() {
-  std::string prefix = szVersion.substr(0, 8);
+  std::string prefix = Sensor().szVersion.substr(0, 8);
   if (prefix == "M-OPT-QX") {
     DimmButtons(0);
     return true;
@@ -59,7 +62,7 @@ bool AcceptSeries() {
 
 // Step 7: true when the firmware lies in the supported window.
 bool AcceptFirmware() {
-  if (softversion < 310) {
+  if (Sensor().softversion < 310) {
     last_outcome = LinkOutcome::OldFirmware;
     MessagePopup("Attention !!!",
                  "Incompatible hardware detected!\nPlease use M-OPT-QX-Vizoz software version 3.0x !");
@@ -67,7 +70,7 @@ bool AcceptFirmware() {
     DimmButtons(1);
     return false;
   }
-  if (softversion > 316) {
+  if (Sensor().softversion > 316) {
     last_outcome = LinkOutcome::NewFirmware;
     MessagePopup("Attention !!!",
                  "Incompatible or newer firmware detected!\nPlease use M-OPT-QX-Vizoz software "
@@ -85,9 +88,9 @@ void LoadSensorState() {
   PushGET(RAM, 0);
   Delay(0.1);
   PushGET(RAM, 1);
-  SetStatus(szVersion);
+  SetStatus(Sensor().szVersion);
   GetEEThreshold();
-  thdArrayDYN = thdArrayEE;
+  Displays().thdArrayDYN = Sensor().thdArrayEE;
 }
 
 }  // namespace
@@ -96,7 +99,7 @@ LinkOutcome LastLinkOutcome() { return last_outcome; }
 bool LinkSetupRunning() { return linking; }
 
 std::int32_t InitRS232(std::int32_t port, std::int32_t baudCode) {
-  SetCtrlVal(pPA, MAIN_COMPORT, port);
+  SetCtrlVal(Session().pPA, MAIN_COMPORT, port);
   std::int32_t result = OpenLine(port, baudCode);
   SetStatus(result < 0 ? ComErrorText(result) : "RS232-Init successful!");
   ShowStatusBoth();

@@ -3,6 +3,8 @@
 #include "com232/hardware.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/displays.h"
 #include "display/threshold.h"
 #include "params/parameter_panels.h"
@@ -10,38 +12,39 @@
 #include "resources/qx_uir.h"
 #include "shell/help.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
 void ApplyRecorderMode() {
   int mode = 0;
-  GetCtrlVal(pRec, REC_MODE, &mode);
+  GetCtrlVal(Session().pRec, REC_MODE, &mode);
   bool all = mode == 2 || mode == 3;
-  SetCtrlAttribute(pRec, REC_INTERVAL, ATTR_DIMMED, (all || mode == 1) ? 1 : 0);
+  SetCtrlAttribute(Session().pRec, REC_INTERVAL, ATTR_DIMMED, (all || mode == 1) ? 1 : 0);
   for (int control : {REC_SAMPLES, REC_START, REC_STOP, REC_FILEBTN})
-    SetCtrlAttribute(pRec, control, ATTR_DIMMED, all ? 1 : 0);
+    SetCtrlAttribute(Session().pRec, control, ATTR_DIMMED, all ? 1 : 0);
 }
 
 void InitGUI() {
   int hardwareMode = 0, triggerMode = 0, analogMode = 0, thdMode = 0;
-  GetCtrlVal(pPara2, PARA2_HWMODE, &hardwareMode);
+  GetCtrlVal(Session().pPara2, PARA2_HWMODE, &hardwareMode);
   DimToleranceFields(hardwareMode);
-  GetCtrlVal(pPara1, PARA1_INTRGMODE, &triggerMode);
+  GetCtrlVal(Session().pPara1, PARA1_INTRGMODE, &triggerMode);
   DimTriggerControls(triggerMode <= 0);
-  GetCtrlVal(pPara1, PARA1_ANAMODE, &analogMode);
+  GetCtrlVal(Session().pPara1, PARA1_ANAMODE, &analogMode);
   ShowAnalogControls(analogMode > 0);
-  GetCtrlVal(pPara2, PARA2_VTHDMODE, &thdMode);
+  GetCtrlVal(Session().pPara2, PARA2_VTHDMODE, &thdMode);
   if (thdMode == 0) {
-    SetCtrlAttribute(pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, 1);
+    SetCtrlAttribute(Session().pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, 1);
   } else {
-    SetCtrlAttribute(pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, 0);
+    SetCtrlAttribute(Session().pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, 0);
     GetEEThreshold();
-    thdArrayDYN = thdArrayEE;
-    ShowStatusText(szVersion.c_str());
+    Displays().thdArrayDYN = Sensor().thdArrayEE;
+    ShowStatusText(Sensor().szVersion.c_str());
   }
-  if (ccdtype > 100) {
+  if (Sensor().ccdtype > 100) {
     int opMode = 0;
-    GetCtrlVal(pCalib, CALIB_OPMODE, &opMode);
-    ApplyReceiverMode(opMode, parameter.Video_Thd_Mode);
+    GetCtrlVal(Session().pCalib, CALIB_OPMODE, &opMode);
+    ApplyReceiverMode(opMode, Sensor().parameter.Video_Thd_Mode);
   }
   ApplyRecorderMode();
   ShowRecordTolerances();

@@ -6,6 +6,7 @@
 
 #include "acquisition/acquisition.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "publish/broker_url.h"
@@ -16,6 +17,7 @@
 #include "session/publish_feeds.h"
 #include "session/settings.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ PublishingState& State() {
   return state;
 }
 
-void ShowState(const std::string& text) { SetCtrlVal(pPA, MAIN_PUBLISH_STATE, ("MQTT: " + text).c_str()); }
+void ShowState(const std::string& text) { SetCtrlVal(Session().pPA, MAIN_PUBLISH_STATE, ("MQTT: " + text).c_str()); }
 
 void Refresh(unsigned generation) {
   PublishingState& s = State();
@@ -64,25 +66,25 @@ bool Start() {
   const auto url = ParseBrokerUrl(m.broker);
   if (!url) {
     MessagePopup(kTitle, ("No broker to publish to: set Broker (mqtt://HOST:PORT or mqtts://HOST:PORT) in the "
-                          "[MQTT] section of " + appini_pathname + ".").c_str());
+                          "[MQTT] section of " + Session().appini_pathname + ".").c_str());
     return false;
   }
   PublisherConfig config;
   config.broker = *url;
-  config.prefix = m.prefix.empty() ? DefaultTopicPrefix(rs232port) : m.prefix;
+  config.prefix = m.prefix.empty() ? DefaultTopicPrefix(Sensor().rs232port) : m.prefix;
   config.caFile = m.caFile;
   config.certFile = m.certFile;
   config.keyFile = m.keyFile;
   config.username = m.username;
   std::string error;
-  config.password = MqttPassword(appini_pathname, &error);
+  config.password = MqttPassword(Session().appini_pathname, &error);
   auto on = std::make_unique<StationPublishing>();
   const std::string dir = m.spoolDir.empty() ? DefaultSpoolDir() : m.spoolDir;
   if (error.empty() && on->spool.Open(dir, m.spoolCapBytes, &error) && on->publisher.Start(config, &error)) {
-    on->sink.SetSensor(szVersion);
+    on->sink.SetSensor(Sensor().szVersion);
     StationAcquisition().AddSink(on->sink);
     StationAcquisition().AddSink(on->statistics);
-    if (!szVersion.empty()) on->publisher.PublishRetained("parameters", ParametersJson());
+    if (!Sensor().szVersion.empty()) on->publisher.PublishRetained("parameters", ParametersJson());
     s.on = std::move(on);
     Refresh(++s.generation);
     return true;
@@ -112,8 +114,8 @@ void RestorePublishing() {
   PublishingState& s = State();
   ShowState("off");
   const bool wanted = s.settings.publish;
-  SetCtrlVal(pPA, MAIN_PUBLISH, wanted ? 1 : 0);
-  if (wanted && !Start()) SetCtrlVal(pPA, MAIN_PUBLISH, 0);
+  SetCtrlVal(Session().pPA, MAIN_PUBLISH, wanted ? 1 : 0);
+  if (wanted && !Start()) SetCtrlVal(Session().pPA, MAIN_PUBLISH, 0);
 }
 
 int CC_TOGGBTNPublish(int panel, int control, int event, void*, int, int) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
@@ -11,12 +12,11 @@
 #include "session/open_line.h"
 #include "session/panel_setup.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/sensor_buttons.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
-std::int32_t pLine = 0;
 
 namespace {
 
@@ -34,36 +34,36 @@ std::string PortAndDevice(std::int32_t port) {
 }
 
 void ShowState(const std::string& text, bool offerReconnect) {
-  SetCtrlVal(pLine, LINE_STATE, text.c_str());
-  SetCtrlAttribute(pLine, LINE_RECONNECT, ATTR_DIMMED, offerReconnect ? 0 : 1);
+  SetCtrlVal(Session().pLine, LINE_STATE, text.c_str());
+  SetCtrlAttribute(Session().pLine, LINE_RECONNECT, ATTR_DIMMED, offerReconnect ? 0 : 1);
 }
 
 // Nothing else holds the line or waits on it: no loop runs and no
 // handshake is under way.
-bool Idle() { return stop_flag != 0 && !LinkSetupRunning() && !reconnecting; }
+bool Idle() { return Session().stop_flag != 0 && !LinkSetupRunning() && !reconnecting; }
 
 void Reconnect() {
   if (!lost || reconnecting) return;
   reconnecting = true;
   ShowState("Reconnecting ...", false);
-  stop_flag = 1;
+  Session().stop_flag = 1;
   CloseLine();
-  const bool opened = InitRS232(rs232port, rs232baudrate) >= 0;
-  if (opened) InitRS232DataExchange(rs232port);
+  const bool opened = InitRS232(Sensor().rs232port, Sensor().rs232baudrate) >= 0;
+  if (opened) InitRS232DataExchange(Sensor().rs232port);
   reconnecting = false;
   if (opened && LastLinkOutcome() == LinkOutcome::Connected) {
     lost = false;
     device_back = false;
-    HidePanel(pLine);
+    HidePanel(Session().pLine);
     InitGUI();
     return;
   }
-  ShowState("Reconnecting failed: " + szStatus, true);
+  ShowState("Reconnecting failed: " + Session().szStatus, true);
 }
 
 bool AutoReconnect() {
   int ticked = 0;
-  GetCtrlVal(pLine, LINE_AUTO, &ticked);
+  GetCtrlVal(Session().pLine, LINE_AUTO, &ticked);
   return ticked != 0;
 }
 
@@ -71,9 +71,9 @@ void LineLost(std::int32_t port) {
   lost = true;
   device_back = false;
   const std::string text = "Connection lost on " + PortAndDevice(port);
-  SetCtrlVal(pLine, LINE_TEXT, text.c_str());
+  SetCtrlVal(Session().pLine, LINE_TEXT, text.c_str());
   ShowState("Waiting for the device to come back ...", false);
-  DisplayPanel(pLine);
+  DisplayPanel(Session().pLine);
   SetStatus(text);
   ShowStatusBoth();
   DimmButtons(1);
@@ -93,7 +93,7 @@ void ReconnectIfWanted() {
 }
 
 void LineEvent(int port, int event, void*) {
-  if (port != rs232port || port != watched_port) return;
+  if (port != Sensor().rs232port || port != watched_port) return;
   if (event == LWRS_LINE_LOST) LineLost(port);
   if (event == LWRS_DEVICE_BACK) DeviceBack();
 }
@@ -107,7 +107,7 @@ void InitReconnect() {
   lost = false;
   device_back = false;
   reconnecting = false;
-  if (pLine > 0) HidePanel(pLine);
+  if (Session().pLine > 0) HidePanel(Session().pLine);
 }
 
 void WatchLine(std::int32_t port) {

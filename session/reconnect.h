@@ -11,7 +11,6 @@
 
 #include <cstdint>
 
-extern std::int32_t pLine;  // the banner, a child of the main panel
 
 // Start-up: nothing lost, the banner hidden.
 void InitReconnect();

@@ -12,7 +12,6 @@
 #include "com232/parameter.h"
 
 // Full path of the settings file, set at start-up.
-extern std::string appini_pathname;
 
 void ReadAppVarFromIniFile(ParameterRecord& record, const char* path);
 void WriteAppVarToIniFile(const ParameterRecord& record, const char* path);

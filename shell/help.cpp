@@ -3,6 +3,7 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
 namespace {
 HelpHandler help_handler = nullptr;
@@ -16,12 +17,12 @@ void ShowHelp(int panel, int control) {
 
 void ParkHelpBoxes() {
   for (int box : {MAIN_HELP1, MAIN_HELP2}) {
-    SetCtrlAttribute(pPA, box, ATTR_LEFT, 10);
-    SetCtrlAttribute(pPA, box, ATTR_TOP, 110);
-    SetCtrlAttribute(pPA, box, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(Session().pPA, box, ATTR_LEFT, 10);
+    SetCtrlAttribute(Session().pPA, box, ATTR_TOP, 110);
+    SetCtrlAttribute(Session().pPA, box, ATTR_VISIBLE, 0);
   }
-  ResetTextBox(pPA, MAIN_HELP1, "HELPTEXT1");
-  ResetTextBox(pPA, MAIN_HELP2, "HELPTEXT2");
-  SetCtrlAttribute(pConn, CONN_HELP, ATTR_VISIBLE, 0);
-  ResetTextBox(pConn, CONN_HELP, "HELPTEXT3");
+  ResetTextBox(Session().pPA, MAIN_HELP1, "HELPTEXT1");
+  ResetTextBox(Session().pPA, MAIN_HELP2, "HELPTEXT2");
+  SetCtrlAttribute(Session().pConn, CONN_HELP, ATTR_VISIBLE, 0);
+  ResetTextBox(Session().pConn, CONN_HELP, "HELPTEXT3");
 }

@@ -5,13 +5,8 @@
 
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
+#include "shell/session_state.h"
 
-std::int32_t pPA = 0;
-std::int32_t pPara1 = 0;
-std::int32_t pPara2 = 0;
-std::int32_t pRec = 0;
-std::int32_t pCalib = 0;
-std::int32_t pConn = 0;
 
 namespace {
 
@@ -19,17 +14,17 @@ struct ChildToggle {
   int toggle;
   std::int32_t* panel;
 };
-const std::array<ChildToggle, 4> kChildToggles = {{{MAIN_TOGG_PARA1, &pPara1},
-                                                   {MAIN_TOGG_PARA2, &pPara2},
-                                                   {MAIN_TOGG_REC, &pRec},
-                                                   {MAIN_TOGG_CALIB, &pCalib}}};
+const std::array<ChildToggle, 4> kChildToggles = {{{MAIN_TOGG_PARA1, &Session().pPara1},
+                                                   {MAIN_TOGG_PARA2, &Session().pPara2},
+                                                   {MAIN_TOGG_REC, &Session().pRec},
+                                                   {MAIN_TOGG_CALIB, &Session().pCalib}}};
 
 }  // namespace
 
 void SelectChildPanel(int toggle) {
   for (const ChildToggle& t : kChildToggles) {
     if (t.toggle == toggle) continue;
-    SetCtrlVal(pPA, t.toggle, 0);
+    SetCtrlVal(Session().pPA, t.toggle, 0);
     HidePanel(*t.panel);
   }
   for (const ChildToggle& t : kChildToggles) {
@@ -38,7 +33,7 @@ void SelectChildPanel(int toggle) {
     GetPanelAttribute(*t.panel, ATTR_LEFT, &left);
     GetPanelAttribute(*t.panel, ATTR_TOP, &top);
     SetPanelPos(*t.panel, top, left);
-    SetCtrlVal(pPA, t.toggle, 1);
+    SetCtrlVal(Session().pPA, t.toggle, 1);
     DisplayPanel(*t.panel);
   }
 }

@@ -5,8 +5,8 @@
 #include "platform/files.h"
 #include "platform/install_dirs.h"
 #include "platform/ui.h"  // MAX_PATHNAME_LEN
+#include "shell/session_state.h"
 
-std::string proj_dir;
 
 namespace {
 
@@ -23,13 +23,13 @@ std::string InDir(const std::string& dir, const char* name) {
 void InitProjectDir() {
   std::array<char, MAX_PATHNAME_LEN> dir{};
   GetDocumentsDir(dir.data());
-  proj_dir = dir.data();
+  Session().proj_dir = dir.data();
   dir.fill('\0');
   GetSettingsDir(dir.data());
   settings_dir = dir.data();
 }
 
-std::string InProjectDir(const char* name) { return InDir(proj_dir, name); }
+std::string InProjectDir(const char* name) { return InDir(Session().proj_dir, name); }
 
 std::string InSettingsDir(const char* name) { return InDir(settings_dir, name); }
 

@@ -8,7 +8,6 @@
 
 #include <string>
 
-extern std::string proj_dir;
 
 // Reads the directories: proj_dir and the settings directory.
 void InitProjectDir();

@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
 namespace {
 
@@ -13,12 +14,12 @@ struct Button {
   int control;
 };
 
-const std::array<Button, 6> kButtons = {{{&pPA, MAIN_RUN},
-                                         {&pPA, MAIN_VIDEO},
-                                         {&pPA, MAIN_SEND},
-                                         {&pPA, MAIN_GET},
-                                         {&pPA, MAIN_RESET},
-                                         {&pPara2, PARA2_TEACH}}};
+const std::array<Button, 6> kButtons = {{{&Session().pPA, MAIN_RUN},
+                                         {&Session().pPA, MAIN_VIDEO},
+                                         {&Session().pPA, MAIN_SEND},
+                                         {&Session().pPA, MAIN_GET},
+                                         {&Session().pPA, MAIN_RESET},
+                                         {&Session().pPara2, PARA2_TEACH}}};
 
 bool held = false;
 bool decided = false;

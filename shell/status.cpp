@@ -3,18 +3,18 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
-std::string szStatus;
 
-void SetStatus(const std::string& text) { szStatus = text.substr(0, kStatusMax); }
+void SetStatus(const std::string& text) { Session().szStatus = text.substr(0, kStatusMax); }
 
-void ShowStatus() { SetCtrlVal(pPA, MAIN_STATUS, szStatus.c_str()); }
+void ShowStatus() { SetCtrlVal(Session().pPA, MAIN_STATUS, Session().szStatus.c_str()); }
 
-void ShowStatusBoth() { ShowStatusTextBoth(szStatus.c_str()); }
+void ShowStatusBoth() { ShowStatusTextBoth(Session().szStatus.c_str()); }
 
-void ShowStatusText(const char* text) { SetCtrlVal(pPA, MAIN_STATUS, text); }
+void ShowStatusText(const char* text) { SetCtrlVal(Session().pPA, MAIN_STATUS, text); }
 
 void ShowStatusTextBoth(const char* text) {
-  SetCtrlVal(pPA, MAIN_STATUS, text);
-  SetCtrlVal(pConn, CONN_STATUS, text);
+  SetCtrlVal(Session().pPA, MAIN_STATUS, text);
+  SetCtrlVal(Session().pConn, CONN_STATUS, text);
 }

@@ -7,7 +7,6 @@
 
 // At most 72 characters; longer texts are cut.
 constexpr std::size_t kStatusMax = 72;
-extern std::string szStatus;
 
 void SetStatus(const std::string& text);
 // Shows szStatus in the main status field.

@@ -3,12 +3,12 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 
-std::int32_t target = RAM;
 
 void SelectRamTarget() {
-  target = RAM;
-  SetCtrlVal(pPA, MAIN_RAM, 1);
-  SetCtrlVal(pPA, MAIN_EEPROM, 0);
-  SetCtrlVal(pPA, MAIN_FILE, 0);
+  Session().target = RAM;
+  SetCtrlVal(Session().pPA, MAIN_RAM, 1);
+  SetCtrlVal(Session().pPA, MAIN_EEPROM, 0);
+  SetCtrlVal(Session().pPA, MAIN_FILE, 0);
 }

@@ -9,7 +9,6 @@ constexpr std::int32_t RAM = 1;
 constexpr std::int32_t EEPROM = 2;
 constexpr std::int32_t DATFILE = 3;
 
-extern std::int32_t target;
 
 // Switches the RAM switch on and the other two off; target = RAM.
 void SelectRamTarget();

@@ -13,9 +13,9 @@
 #include "session/reconnect.h"
 #include "session/station_settings.h"
 #include "shell/help.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "station/station_profile.h"
 #include "station/station_restore.h"
@@ -28,13 +28,13 @@ constexpr std::size_t kListedDifferences = 12;
 
 void Say(const std::string& text) {
   ShowStatusText(text.c_str());
-  if (pCmp > 0) SetCtrlVal(pCmp, CMP_SUMMARY, text.c_str());
+  if (Session().pCmp > 0) SetCtrlVal(Session().pCmp, CMP_SUMMARY, text.c_str());
 }
 
 // The profile file the operator chooses; "" when cancelled.
 std::string ChooseProfile(int buttonKind) {
   std::array<char, MAX_PATHNAME_LEN> path{};
-  if (FileSelectPopup(proj_dir.c_str(), "station-profile.ini", "*.ini", kTitle, buttonKind, 0, 1, 1, 1,
+  if (FileSelectPopup(Session().proj_dir.c_str(), "station-profile.ini", "*.ini", kTitle, buttonKind, 0, 1, 1, 1,
                       path.data()) == VAL_NO_FILE_SELECTED)
     return {};
   return path.data();
@@ -119,7 +119,7 @@ void ShowCheck(const StationProfile& profile, const SensorSetup& setup, bool off
 
 bool Commit(int panel, int control, int event) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
-  if (event == EVENT_LEFT_CLICK) stop_flag = 1;  // the exchanges need the line
+  if (event == EVENT_LEFT_CLICK) Session().stop_flag = 1;  // the exchanges need the line
   if (event != EVENT_COMMIT) return false;
   AwaitRunReply();
   return true;
@@ -136,7 +136,7 @@ void CheckStationOnConnect() {
 
 void StationAfterEvent(int panel, int control, int event) {
   if (event != EVENT_COMMIT) return;
-  if ((panel == pConn && control == CONN_TRY) || (panel == pLine && control == LINE_RECONNECT))
+  if ((panel == Session().pConn && control == CONN_TRY) || (panel == Session().pLine && control == LINE_RECONNECT))
     CheckStationOnConnect();
 }
 

@@ -7,15 +7,18 @@
 #include "audit/audit_trail.h"
 #include "audit/sensor_writes.h"
 #include "calib/calibration_command.h"
+#include "calib/calibration_state.h"
 #include "calib/lin_file.h"
 #include "calib/xflash.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "display/threshold_save.h"
 #include "params/para_fields.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 
 namespace {
@@ -35,14 +38,14 @@ bool SetEqual(std::uint16_t set, const ParameterRecord& a, const ParameterRecord
 
 // SEND EEPROM of one set of the profile, then GET from EEPROM to confirm.
 PartOutcome WriteSet(std::uint16_t set, const StationProfile& profile, std::string* detail) {
-  CopyParaSet(set, profile.sets, parameter);
+  CopyParaSet(set, profile.sets, Sensor().parameter);
   PushSEND(EEPROM, set);
   if (!LastTransferOk()) {
     *detail = "the sensor did not answer SEND EEPROM";
     return PartOutcome::Failed;
   }
   Delay(kPartPause);
-  ParameterRecord back = parameter;
+  ParameterRecord back = Sensor().parameter;
   if (!PullSensorSet(EEPROM, set, back)) {
     *detail = "written; the sensor did not answer the read-back";
     return PartOutcome::Failed;
@@ -64,13 +67,13 @@ PartOutcome WriteCalibration(const StationProfile& profile, std::string* detail)
     *detail = "the sensor did not answer the start of its calibration mode";
     return PartOutcome::Failed;
   }
-  pp.fill(0);
-  pp[0] = static_cast<std::uint16_t>(slope & 0xFFFF);
-  pp[1] = static_cast<std::uint16_t>(slope >> 16);
-  pp[2] = static_cast<std::uint16_t>(offset & 0xFFFF);
-  pp[3] = static_cast<std::uint16_t>(offset >> 16);
+  Sensor().pp.fill(0);
+  Sensor().pp[0] = static_cast<std::uint16_t>(slope & 0xFFFF);
+  Sensor().pp[1] = static_cast<std::uint16_t>(slope >> 16);
+  Sensor().pp[2] = static_cast<std::uint16_t>(offset & 0xFFFF);
+  Sensor().pp[3] = static_cast<std::uint16_t>(offset >> 16);
   const bool saved = PushCALIB(kCalibSet) == 1;
-  const bool inForce = saved && parameter.um_Slope == slope && parameter.um_Offset == offset;
+  const bool inForce = saved && Sensor().parameter.um_Slope == slope && Sensor().parameter.um_Offset == offset;
   const bool stopped = PushCALIB(kCalibStop) == 1;
   if (!saved || !stopped) {
     *detail = saved ? "saved; the sensor did not answer the end of its calibration mode"
@@ -86,7 +89,7 @@ PartOutcome WriteCalibration(const StationProfile& profile, std::string* detail)
 // it back, and how far it lies from the profile's is said.
 PartOutcome WriteThreshold(const StationProfile& profile, std::string* detail) {
   ActivateAutoThdSave(profile.sets.Video_Thd_Auto, kThresholdIntoEeprom);
-  if (szStatus == "Timeout-RS-232...") {
+  if (Session().szStatus == "Timeout-RS-232...") {
     *detail = "the sensor did not answer SAVE V-THD";
     return PartOutcome::Failed;
   }
@@ -96,8 +99,8 @@ PartOutcome WriteThreshold(const StationProfile& profile, std::string* detail) {
     return PartOutcome::Failed;
   }
   std::size_t points = 0;
-  for (std::size_t i = 0; i < thdArrayEE.size(); ++i)
-    points += std::abs(static_cast<int>(thdArrayEE[i]) - static_cast<int>(profile.threshold[i])) > ThresholdTolerance();
+  for (std::size_t i = 0; i < Sensor().thdArrayEE.size(); ++i)
+    points += std::abs(static_cast<int>(Sensor().thdArrayEE[i]) - static_cast<int>(profile.threshold[i])) > ThresholdTolerance();
   const std::string learned = "learned anew at " + std::to_string(profile.sets.Video_Thd_Auto) + " %";
   *detail = points == 0 ? learned + ", read back as the profile's"
                         : learned + " from the light seen now, read back; " + std::to_string(points) +
@@ -112,7 +115,7 @@ PartOutcome WriteTable(const StationProfile& profile, std::string* detail) {
               " words, this sensor takes " + std::to_string(LinTableWords());
     return PartOutcome::Mismatch;
   }
-  std::copy(profile.table.begin(), profile.table.end(), linArray.begin());
+  std::copy(profile.table.begin(), profile.table.end(), Calib().linArray.begin());
   if (ClearXFLASH() != 1) {
     *detail = "the sensor did not answer the clearing of its X-FLASH";
     return PartOutcome::Failed;

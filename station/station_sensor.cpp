@@ -9,6 +9,7 @@
 #include "com232/blocks.h"
 #include "com232/hardware.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "params/para_compare.h"
 #include "params/para_fields.h"
 #include "params/transfer.h"
@@ -49,7 +50,7 @@ const char* PartName(StationPart part) {
 }
 
 bool ReadSensorSetup(SensorSetup* setup, std::string* failure) {
-  setup->eeprom = parameter;
+  setup->eeprom = Sensor().parameter;
   for (std::uint16_t set : {0, 1}) {
     if (set == 1) Delay(kSetPause);
     if (!PullSensorSet(EEPROM, set, setup->eeprom)) {
@@ -58,13 +59,13 @@ bool ReadSensorSetup(SensorSetup* setup, std::string* failure) {
     }
   }
   Delay(kSetPause);
-  const VideoArray keep = thdArrayEE;
+  const VideoArray keep = Sensor().thdArrayEE;
   if (ReadData64Blocks(kEepromThreshold) != 1) {
-    thdArrayEE = keep;
+    Sensor().thdArrayEE = keep;
     *failure = "the threshold from the EEPROM";
     return false;
   }
-  setup->threshold = thdArrayEE;
+  setup->threshold = Sensor().thdArrayEE;
   const qx::audit::TableDownload* table = qx::audit::TableOfConnectedSensor();
   setup->table = table ? table->words : std::vector<std::uint16_t>{};
   return true;
@@ -74,11 +75,11 @@ StationProfile ProfileOfSensor(const SensorSetup& setup, const std::string& prog
   StationProfile p;
   p.programVersion = programVersion;
   p.date = Now();
-  p.identification = Trimmed(szVersion);
-  p.firmware = softversion;
-  p.ccdType = ccdtype;
-  p.hardwareType = hwtype;
-  p.family = HWTYPE;
+  p.identification = Trimmed(Sensor().szVersion);
+  p.firmware = Sensor().softversion;
+  p.ccdType = Sensor().ccdtype;
+  p.hardwareType = Sensor().hwtype;
+  p.family = Sensor().HWTYPE;
   p.sets = setup.eeprom;
   p.threshold = setup.threshold;
   if (!setup.table.empty()) {
@@ -118,7 +119,7 @@ std::vector<StationDifference> CompareStation(const StationProfile& profile, con
   return out;
 }
 
-int ThresholdTolerance() { return std::max(2, ADCMAX * 2 / 100); }
+int ThresholdTolerance() { return std::max(2, Sensor().ADCMAX * 2 / 100); }
 
 bool PartDiffers(const std::vector<StationDifference>& differences, StationPart part) {
   for (const auto& d : differences)
@@ -127,11 +128,11 @@ bool PartDiffers(const std::vector<StationDifference>& differences, StationPart 
 }
 
 std::string OtherSensorText(const StationProfile& p) {
-  if (p.firmware == softversion && p.family == HWTYPE && p.ccdType == ccdtype) return {};
+  if (p.firmware == Sensor().softversion && p.family == Sensor().HWTYPE && p.ccdType == Sensor().ccdtype) return {};
   auto describe = [](std::uint16_t firmware, std::uint16_t family, std::uint16_t ccd) {
     return "firmware " + FirmwareText(firmware) + ", family " + std::to_string(family) + ", CCD type " +
            std::to_string(ccd);
   };
   return "The profile was saved from another sensor (" + describe(p.firmware, p.family, p.ccdType) +
-         ") than the one connected (" + describe(softversion, HWTYPE, ccdtype) + ").";
+         ") than the one connected (" + describe(Sensor().softversion, Sensor().HWTYPE, Sensor().ccdtype) + ").";
 }

@@ -7,10 +7,12 @@
 #include <cstdio>
 
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "display/displays.h"
 #include "platform/ui.h"
 #include "recorder/record_file.h"
 #include "shell/help.h"
+#include "shell/session_state.h"
 #include "viewer/record_viewer.h"
 
 namespace qx::viewer {
@@ -49,6 +51,6 @@ int CC_BTNViewRecord(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
   const ToleranceBand band = CurrentToleranceBand();
-  qx::viewer::OpenRecordViewer(rec_fname, {parameter.Teach_Value, band.upperSize, band.lowerSize});
+  qx::viewer::OpenRecordViewer(Session().rec_fname, {Sensor().parameter.Teach_Value, band.upperSize, band.lowerSize});
   return 0;
 }

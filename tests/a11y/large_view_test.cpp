@@ -12,6 +12,7 @@
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -55,9 +56,9 @@ class LargeView : public Scenario {
   }
   // The state strip against the main display's own tolerance colour.
   void ExpectStateAsMainDisplay() {
-    const bool nok = Attribute(pPA, MAIN_MVALUE, ATTR_TEXT_BGCOLOR) == VAL_RED;
+    const bool nok = Attribute(Session().pPA, MAIN_MVALUE, ATTR_TEXT_BGCOLOR) == VAL_RED;
     EXPECT_EQ(Text(Large(), LARGE_STATE).rfind("NOK", 0) == 0, nok) << Text(Large(), LARGE_STATE);
-    EXPECT_EQ(Number(Large(), LARGE_VALUE), Number(pPA, MAIN_MVALUE));
+    EXPECT_EQ(Number(Large(), LARGE_VALUE), Number(Session().pPA, MAIN_MVALUE));
   }
 };
 
@@ -76,13 +77,13 @@ TEST_P(LargeViewOfAStillObject, FollowsTheMeasuredValueWhileShown) {
   At(1.5, "press main 4");
   AtTime(2.5, [&] {
     EXPECT_TRUE(Shown());
-    EXPECT_EQ(Text(Large(), LARGE_STATE), GetParam().state) << "M-VALUE " << Number(pPA, MAIN_MVALUE);
+    EXPECT_EQ(Text(Large(), LARGE_STATE), GetParam().state) << "M-VALUE " << Number(Session().pPA, MAIN_MVALUE);
     ExpectStateAsMainDisplay();
   });
   At(2.6, "press main 3");
   RunUntil(3.0);
   EXPECT_GE(Attribute(Large(), LARGE_VALUE, ATTR_TEXT_POINT_SIZE),
-            3 * Attribute(pPA, MAIN_MVALUE, ATTR_TEXT_POINT_SIZE))
+            3 * Attribute(Session().pPA, MAIN_MVALUE, ATTR_TEXT_POINT_SIZE))
       << "digits at least three times the main display's";
 }
 INSTANTIATE_TEST_SUITE_P(InsideAndAbove, LargeViewOfAStillObject,
@@ -98,14 +99,14 @@ TEST_F(LargeView, ToggleAndCloseButtonShowAndHideIt) {
   At(1.9, "press large \"CLOSE LARGE VALUE\"");  // the keyboard's way out of the window
   AtTime(2.0, [&] {
     EXPECT_FALSE(Shown());
-    EXPECT_EQ(Number(pPA, MAIN_TOGG_LARGE), 0);
+    EXPECT_EQ(Number(Session().pPA, MAIN_TOGG_LARGE), 0);
   });
   At(2.1, "press main \"large value\"");
   AtTime(2.2, [&] {
     EXPECT_TRUE(Shown());
     qx::ui::closePanel(Large());
     EXPECT_FALSE(Shown()) << "the window's close button hides it";
-    EXPECT_EQ(Number(pPA, MAIN_TOGG_LARGE), 0) << "and lets the toggle up";
+    EXPECT_EQ(Number(Session().pPA, MAIN_TOGG_LARGE), 0) << "and lets the toggle up";
   });
   RunUntil(2.4);
 }

@@ -4,8 +4,10 @@
 #include <ostream>
 
 #include "calib/calibration.h"
+#include "calib/calibration_state.h"
 #include "com232/parameter.h"
-#include "shell/loop_flags.h"
+#include "com232/sensor_context.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
 #include "sim/core/params.h"
 #include "tests/calib/calibration_fixture.h"
@@ -19,21 +21,21 @@ qxsim::Fault SilentAtCalibration() { return qxsim::makeFault(qxsim::FaultKind::N
 // Factory calibration of the QX-25: 6.25 um per pixel, no offset.
 void ExpectSensorFieldsUntouched() {
   double slope = 0, offset = 0;
-  GetCtrlVal(pCalib, CALIB_SLOPE, &slope);
-  GetCtrlVal(pCalib, CALIB_OFFSET, &offset);
+  GetCtrlVal(Session().pCalib, CALIB_SLOPE, &slope);
+  GetCtrlVal(Session().pCalib, CALIB_OFFSET, &offset);
   EXPECT_EQ(slope, 6.25);
   EXPECT_EQ(offset, 0.0);
 }
 
 TEST_F(Calibration, SilentActivationStartsNoLoop) {
   Boot();
-  const int evalMode = parameter.Eval_Mode;
+  const int evalMode = Sensor().parameter.Eval_Mode;
   sensor().setFault(SilentAtCalibration());
   Press(2.0, "STEP 1 box");
   AtTime(3.0, [&] { EXPECT_EQ(Status(), "Starting calibration..."); });
   RunUntil(4.0);
   EXPECT_EQ(Status(), "Timeout-RS-232...");
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Session().stop_flag, 1);
   EXPECT_TRUE(Frames(8).empty()) << "no RUN loop";
   EXPECT_EQ(EvalRing(), evalMode);
   ExpectSensorFieldsUntouched();
@@ -45,12 +47,12 @@ TEST_F(Calibration, SilentActivationStartsNoLoop) {
   Press(5.0, "STEP 1 box");
   AtTime(5.8, [&] {
     EXPECT_EQ(CalibFrames(1).size(), 2u);
-    EXPECT_EQ(stop_flag, 0);
+    EXPECT_EQ(Session().stop_flag, 0);
     EXPECT_EQ(EvalRing(), 2);
   });
   Accept(6.0, 1, 300);
   RunUntil(7.0);
-  EXPECT_EQ(pixel[0], 300.0);
+  EXPECT_EQ(Calib().pixel[0], 300.0);
 }
 
 TEST_F(Calibration, SilentSaveKeepsThePointsForAnotherTry) {
@@ -62,8 +64,8 @@ TEST_F(Calibration, SilentSaveKeepsThePointsForAnotherTry) {
   EXPECT_EQ(Status(), "Timeout-RS-232...");
   EXPECT_TRUE(CalibDimmed(CALIB_SAVE));
   EXPECT_TRUE(CalibDimmed(CALIB_FIT));
-  EXPECT_EQ(flagstep1, 1);
-  EXPECT_EQ(flagstep2, 1);
+  EXPECT_EQ(Calib().flagstep1, 1);
+  EXPECT_EQ(Calib().flagstep2, 1);
   EXPECT_EQ(EvalRing(), 2) << "calibration mode goes on";
   ExpectSensorFieldsUntouched();
   EXPECT_EQ(qxsim::slopeOf(sensor().memory().para(Store::Ram, 1)), 6400u);
@@ -78,7 +80,7 @@ TEST_F(Calibration, SilentSaveKeepsThePointsForAnotherTry) {
   Press(12.0, "SAVE button");
   RunUntil(13.0);
   EXPECT_EQ(Status(), "New Calibration values in activated in RAM!");
-  EXPECT_EQ(Number(pCalib, CALIB_SLOPE), 33.25390625);
+  EXPECT_EQ(Number(Session().pCalib, CALIB_SLOPE), 33.25390625);
 }
 
 // DISCARD while step 1's loop runs: the loop ends, the panel is reset and
@@ -97,24 +99,24 @@ class CalibrationDiscard : public Calibration, public ::testing::WithParamInterf
 TEST_P(CalibrationDiscard, ResetsThePanelAndShowsParameterSetI) {
   const DiscardCase& c = GetParam();
   Boot();
-  const int evalMode = parameter.Eval_Mode;
+  const int evalMode = Sensor().parameter.Eval_Mode;
     Press(2.5, "STEP 1 box");
   AtTime(3.5, [&] {
-    EXPECT_EQ(stop_flag, 0);
+    EXPECT_EQ(Session().stop_flag, 0);
     if (!c.answered) sensor().setFault(SilentAtCalibration());
   });
   Press(4.0, "DISCARD button");
   RunUntil(7.0);
   EXPECT_EQ(Status(), c.status);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Session().stop_flag, 1);
   EXPECT_EQ(CalibFrames(0).size(), 1u);
   EXPECT_EQ(sensor().calibrating(), !c.answered);
   // Restored only when the sensor confirmed the end of calibration mode.
   EXPECT_EQ(EvalRing(), c.answered ? evalMode : 2);
-  EXPECT_EQ(parameter.Eval_Mode, evalMode);
+  EXPECT_EQ(Sensor().parameter.Eval_Mode, evalMode);
   ExpectResetAfterDiscard();
-  EXPECT_EQ(calib_flag, 0);
-  EXPECT_EQ(flagstep1, 0);
+  EXPECT_EQ(Calib().calib_flag, 0);
+  EXPECT_EQ(Calib().flagstep1, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, CalibrationDiscard,
@@ -126,12 +128,12 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, CalibrationDiscard,
 // is none saved, and the operator's own must stay.
 TEST_F(Calibration, DiscardWithoutActivationKeepsTheEvaluationMode) {
   Boot();
-  const int evalMode = parameter.Eval_Mode;
+  const int evalMode = Sensor().parameter.Eval_Mode;
   ASSERT_NE(evalMode, 0);
   Press(2.0, "DISCARD button");
   RunUntil(3.0);
   EXPECT_EQ(Status(), "Calibration stopped successfully!");
-  EXPECT_EQ(parameter.Eval_Mode, evalMode);
+  EXPECT_EQ(Sensor().parameter.Eval_Mode, evalMode);
   EXPECT_EQ(EvalRing(), evalMode);
 }
 
@@ -149,8 +151,8 @@ TEST_P(CalibrationDiscardPhase, ReadsTheAnswerWhereverRunIs) {
   RunUntil(5.0);
   EXPECT_EQ(Status(), "Calibration stopped successfully!");
   EXPECT_FALSE(sensor().calibrating());
-  EXPECT_EQ(parameter.um_Slope, 6400u);
-  EXPECT_EQ(parameter.um_Offset, 32767u);
+  EXPECT_EQ(Sensor().parameter.um_Slope, 6400u);
+  EXPECT_EQ(Sensor().parameter.um_Offset, 32767u);
 }
 
 // One RUN cycle (two 36-byte frames at 19200 baud) is about 40 ms.
@@ -165,7 +167,7 @@ TEST_F(Calibration, LateReplyToAnotherCommandIsNotTheCalibration) {
   Press(5.3, "DISCARD button");
   RunUntil(8.0);
   EXPECT_EQ(Status(), "Calibration stopped successfully!");
-  EXPECT_EQ(parameter.um_Slope, 6400u);
-  EXPECT_EQ(parameter.um_Offset, 32767u);
-  EXPECT_EQ(Number(pCalib, CALIB_SLOPE), 6.25);
+  EXPECT_EQ(Sensor().parameter.um_Slope, 6400u);
+  EXPECT_EQ(Sensor().parameter.um_Offset, 32767u);
+  EXPECT_EQ(Number(Session().pCalib, CALIB_SLOPE), 6.25);
 }

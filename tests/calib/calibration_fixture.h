@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "com232/measured_values.h"
+#include "com232/sensor_context.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/scenario/scenario.h"
 
 class Calibration : public Scenario {
@@ -34,7 +36,7 @@ class Calibration : public Scenario {
   // its commit, so the test chooses the measured value exactly.
   void Accept(double t, int object, std::uint16_t pixels) {
     Press(t, "ACCEPT " + std::to_string(object) + " button");
-    AtTime(t + 0.01, [pixels] { Mvalue = pixels; });
+    AtTime(t + 0.01, [pixels] { Sensor().Mvalue = pixels; });
   }
 
   // Sizes at t, STEP 1 at t + 0.5, ACCEPT 1 at t + 1.5, STEP 2 at t + 2.5,
@@ -50,30 +52,30 @@ class Calibration : public Scenario {
     Press(t + 4.5, "FIT button");
   }
 
-  bool CalibDimmed(int control) const { return Dimmed(pCalib, control); }
+  bool CalibDimmed(int control) const { return Dimmed(Session().pCalib, control); }
   static bool Shown(int panel) {
     int visible = 0;
     GetPanelAttribute(panel, ATTR_VISIBLE, &visible);
     return visible != 0;
   }
-  bool Checked(int box) const { return Number(pCalib, box) != 0; }
-  int EvalRing() const { return static_cast<int>(Number(pPara1, PARA1_EVALMODE)); }
+  bool Checked(int box) const { return Number(Session().pCalib, box) != 0; }
+  int EvalRing() const { return static_cast<int>(Number(Session().pPara1, PARA1_EVALMODE)); }
 
   // What DISCARD leaves, whatever the sensor answered: the panel ready for a
   // new calibration, parameter set I in front.
   void ExpectResetAfterDiscard() const {
-    EXPECT_TRUE(Shown(pPara1));
-    EXPECT_FALSE(Shown(pCalib));
-    EXPECT_EQ(Number(pPA, MAIN_TOGG_PARA1), 1);
-    EXPECT_EQ(Number(pPA, MAIN_TOGG_CALIB), 0);
+    EXPECT_TRUE(Shown(Session().pPara1));
+    EXPECT_FALSE(Shown(Session().pCalib));
+    EXPECT_EQ(Number(Session().pPA, MAIN_TOGG_PARA1), 1);
+    EXPECT_EQ(Number(Session().pPA, MAIN_TOGG_CALIB), 0);
     for (int box : {CALIB_STEP1, CALIB_STEP2}) {
       EXPECT_FALSE(Checked(box)) << box;
       EXPECT_FALSE(CalibDimmed(box)) << box;
     }
     for (int control : {CALIB_ACCEPT1, CALIB_ACCEPT2, CALIB_FIT, CALIB_SAVE})
       EXPECT_TRUE(CalibDimmed(control)) << control;
-    EXPECT_EQ(Number(pCalib, CALIB_FITSLOPE), 0.0);
-    EXPECT_EQ(Number(pCalib, CALIB_FITOFFSET), 0.0);
+    EXPECT_EQ(Number(Session().pCalib, CALIB_FITSLOPE), 0.0);
+    EXPECT_EQ(Number(Session().pCalib, CALIB_FITOFFSET), 0.0);
   }
 
   // Command-12 frames the sensor received with an argument.

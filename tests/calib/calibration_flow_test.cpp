@@ -6,9 +6,11 @@
 #include <ostream>
 
 #include "calib/calibration.h"
+#include "calib/calibration_state.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "params/parameter_panels.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 #include "sim/core/params.h"
 #include "tests/calib/calibration_fixture.h"
 
@@ -18,28 +20,28 @@ using qxsim::Store;
 
 TEST_F(Calibration, WholeProcedureFollowsTheEnablingTable) {
   Boot();
-  const int evalMode = parameter.Eval_Mode;
+  const int evalMode = Sensor().parameter.Eval_Mode;
   ASSERT_NE(evalMode, 2);
   TakeTwoPointsAndFit(2.2, 241, 7960, 662, 21960);
   AtTime(3.2, [&] {  // STEP 1 checked: calibration mode, RUN running
     EXPECT_EQ(CalibFrames(1).size(), 1u);
     EXPECT_TRUE(sensor().calibrating());
-    EXPECT_EQ(stop_flag, 0);
+    EXPECT_EQ(Session().stop_flag, 0);
     EXPECT_FALSE(CalibDimmed(CALIB_ACCEPT1));
     EXPECT_TRUE(CalibDimmed(CALIB_ACCEPT2));
     EXPECT_FALSE(CalibDimmed(CALIB_STEP1));
     EXPECT_FALSE(CalibDimmed(CALIB_STEP2));
     EXPECT_EQ(EvalRing(), 2);
-    EXPECT_EQ(parameter.Eval_Mode, evalMode) << "the record keeps its mode";
-    EXPECT_EQ(oldemode, evalMode);
-    EXPECT_EQ(Number(pCalib, CALIB_LIVE1), Mvalue) << "live value 1";
-    EXPECT_NEAR(Mvalue, 4096 / 5, 24) << "the sensor measures the object's width";
+    EXPECT_EQ(Sensor().parameter.Eval_Mode, evalMode) << "the record keeps its mode";
+    EXPECT_EQ(Calib().oldemode, evalMode);
+    EXPECT_EQ(Number(Session().pCalib, CALIB_LIVE1), Sensor().Mvalue) << "live value 1";
+    EXPECT_NEAR(Sensor().Mvalue, 4096 / 5, 24) << "the sensor measures the object's width";
   });
   AtTime(4.0, [&] {  // ACCEPT 1: RUN stopped, point 1 taken
-    EXPECT_EQ(stop_flag, 1);
-    EXPECT_EQ(pixel[0], 241.0);
-    EXPECT_EQ(umeter[0], 7960.0);
-    EXPECT_EQ(flagstep1, 1);
+    EXPECT_EQ(Session().stop_flag, 1);
+    EXPECT_EQ(Calib().pixel[0], 241.0);
+    EXPECT_EQ(Calib().umeter[0], 7960.0);
+    EXPECT_EQ(Calib().flagstep1, 1);
     EXPECT_TRUE(CalibDimmed(CALIB_STEP1));
     EXPECT_FALSE(Checked(CALIB_STEP1));
     EXPECT_TRUE(CalibDimmed(CALIB_ACCEPT1));
@@ -48,25 +50,25 @@ TEST_F(Calibration, WholeProcedureFollowsTheEnablingTable) {
   });
   AtTime(5.2, [&] {  // STEP 2 checked: calibration mode again, RUN again
     EXPECT_EQ(CalibFrames(1).size(), 2u);
-    EXPECT_EQ(stop_flag, 0);
+    EXPECT_EQ(Session().stop_flag, 0);
     EXPECT_FALSE(CalibDimmed(CALIB_ACCEPT2));
     EXPECT_TRUE(CalibDimmed(CALIB_ACCEPT1));
     EXPECT_FALSE(CalibDimmed(CALIB_STEP1)) << "the activation enables both boxes";
-    EXPECT_EQ(Number(pCalib, CALIB_LIVE2), Mvalue);
+    EXPECT_EQ(Number(Session().pCalib, CALIB_LIVE2), Sensor().Mvalue);
   });
   AtTime(6.5, [&] {  // ACCEPT 2: FIT usable
-    EXPECT_EQ(pixel[1], 662.0);
-    EXPECT_EQ(umeter[1], 21960.0);
+    EXPECT_EQ(Calib().pixel[1], 662.0);
+    EXPECT_EQ(Calib().umeter[1], 21960.0);
     EXPECT_FALSE(CalibDimmed(CALIB_FIT));
     EXPECT_TRUE(CalibDimmed(CALIB_STEP2));
     EXPECT_TRUE(CalibDimmed(CALIB_SAVE));
   });
   AtTime(7.0, [&] {  // FIT
-    EXPECT_NEAR(slopeval, 14000.0 / 421.0, 1e-9);
-    EXPECT_NEAR(interval, 7960.0 - 241.0 * 14000.0 / 421.0, 1e-9);
-    EXPECT_NEAR(interval, -54.25, 0.01);
-    EXPECT_EQ(Number(pCalib, CALIB_FITSLOPE), slopeval);
-    EXPECT_EQ(Number(pCalib, CALIB_FITOFFSET), interval);
+    EXPECT_NEAR(Calib().slopeval, 14000.0 / 421.0, 1e-9);
+    EXPECT_NEAR(Calib().interval, 7960.0 - 241.0 * 14000.0 / 421.0, 1e-9);
+    EXPECT_NEAR(Calib().interval, -54.25, 0.01);
+    EXPECT_EQ(Number(Session().pCalib, CALIB_FITSLOPE), Calib().slopeval);
+    EXPECT_EQ(Number(Session().pCalib, CALIB_FITOFFSET), Calib().interval);
     EXPECT_TRUE(CalibDimmed(CALIB_FIT));
     EXPECT_FALSE(CalibDimmed(CALIB_SAVE));
     EXPECT_TRUE(CalibFrames(2).empty());
@@ -75,16 +77,16 @@ TEST_F(Calibration, WholeProcedureFollowsTheEnablingTable) {
   AtTime(7.8, [&] {
     ASSERT_EQ(CalibFrames(2).size(), 1u);
     EXPECT_EQ(Status(), "New Calibration values in activated in RAM!");
-    EXPECT_EQ(Number(pCalib, CALIB_SLOPE), 33.25390625);
-    EXPECT_EQ(Number(pCalib, CALIB_OFFSET), -55.0);
+    EXPECT_EQ(Number(Session().pCalib, CALIB_SLOPE), 33.25390625);
+    EXPECT_EQ(Number(Session().pCalib, CALIB_OFFSET), -55.0);
     EXPECT_EQ(EvalRing(), evalMode);
-    EXPECT_EQ(parameter.Eval_Mode, evalMode);
+    EXPECT_EQ(Sensor().parameter.Eval_Mode, evalMode);
     for (int control : {CALIB_ACCEPT1, CALIB_ACCEPT2, CALIB_STEP1, CALIB_STEP2, CALIB_FIT, CALIB_SAVE})
       EXPECT_TRUE(CalibDimmed(control)) << control;
     EXPECT_FALSE(Checked(CALIB_STEP1));
     EXPECT_FALSE(Checked(CALIB_STEP2));
-    EXPECT_EQ(flagstep1, 0);
-    EXPECT_EQ(flagstep2, 0);
+    EXPECT_EQ(Calib().flagstep1, 0);
+    EXPECT_EQ(Calib().flagstep2, 0);
     EXPECT_TRUE(sensor().calibrating()) << "only DISCARD ends calibration mode";
   });
   Press(8.0, "DISCARD button");
@@ -94,9 +96,9 @@ TEST_F(Calibration, WholeProcedureFollowsTheEnablingTable) {
   EXPECT_EQ(CalibFrames(0).size(), 1u);
   EXPECT_EQ(EvalRing(), evalMode);
   ExpectResetAfterDiscard();
-  EXPECT_EQ(calib_flag, 0);
-  EXPECT_EQ(pixel[0], 241.0) << "the points stay";
-  EXPECT_EQ(Number(pCalib, CALIB_SLOPE), 33.25390625) << "the sensor keeps the new line";
+  EXPECT_EQ(Calib().calib_flag, 0);
+  EXPECT_EQ(Calib().pixel[0], 241.0) << "the points stay";
+  EXPECT_EQ(Number(Session().pCalib, CALIB_SLOPE), 33.25390625) << "the sensor keeps the new line";
 }
 
 // SAVE: slope word = slope x 1024, offset word = offset + 32767, both cut
@@ -134,10 +136,10 @@ TEST_P(CalibrationSave, WritesTheWordsAndShowsTheSensorsReply) {
   const auto& ram = sensor().memory().para(Store::Ram, 1);
   EXPECT_EQ(qxsim::slopeOf(ram), c.slopeWord);
   EXPECT_EQ(qxsim::offsetOf(ram), c.offsetWord);
-  EXPECT_EQ(parameter.um_Slope, c.slopeWord);
-  EXPECT_EQ(parameter.um_Offset, c.offsetWord);
-  EXPECT_EQ(Number(pCalib, CALIB_SLOPE), c.slopeField);
-  EXPECT_EQ(Number(pCalib, CALIB_OFFSET), c.offsetField);
+  EXPECT_EQ(Sensor().parameter.um_Slope, c.slopeWord);
+  EXPECT_EQ(Sensor().parameter.um_Offset, c.offsetWord);
+  EXPECT_EQ(Number(Session().pCalib, CALIB_SLOPE), c.slopeField);
+  EXPECT_EQ(Number(Session().pCalib, CALIB_OFFSET), c.offsetField);
   EXPECT_EQ(qxsim::slopeOf(sensor().memory().para(Store::Eeprom, 1)),
             qxsim::slopeOf(qxsim::factoryPara1(sensor().config().model, 1)))
       << "RAM only";
@@ -161,22 +163,22 @@ TEST_F(Calibration, PointsAreTheMeasuredValuesTheLiveDisplaysShowed) {
   double live1 = 0, live2 = 0;
   Press(2.5, "STEP 1 box");
   Press(4.0, "ACCEPT 1 button");
-  AtTime(4.1, [&] { live1 = Number(pCalib, CALIB_LIVE1); });
+  AtTime(4.1, [&] { live1 = Number(Session().pCalib, CALIB_LIVE1); });
   Press(7.5, "STEP 2 box");  // the second object comes in at 6 s
   Press(9.0, "ACCEPT 2 button");
-  AtTime(9.1, [&] { live2 = Number(pCalib, CALIB_LIVE2); });
+  AtTime(9.1, [&] { live2 = Number(Session().pCalib, CALIB_LIVE2); });
   Press(9.5, "FIT button");
   Press(10.0, "SAVE button");
   RunUntil(11.0);
-  EXPECT_EQ(pixel[0], live1);
-  EXPECT_EQ(pixel[1], live2);
-  EXPECT_NEAR(pixel[0], 4096 / 5, 24);
-  EXPECT_NEAR(pixel[1], 4096 / 3, 24);
-  EXPECT_EQ(umeter[0], 7960.0) << "the sizes the panel starts with";
-  EXPECT_EQ(umeter[1], 21960.0);
+  EXPECT_EQ(Calib().pixel[0], live1);
+  EXPECT_EQ(Calib().pixel[1], live2);
+  EXPECT_NEAR(Calib().pixel[0], 4096 / 5, 24);
+  EXPECT_NEAR(Calib().pixel[1], 4096 / 3, 24);
+  EXPECT_EQ(Calib().umeter[0], 7960.0) << "the sizes the panel starts with";
+  EXPECT_EQ(Calib().umeter[1], 21960.0);
   EXPECT_EQ(Status(), "New Calibration values in activated in RAM!");
-  EXPECT_EQ(qxsim::slopeOf(sensor().memory().para(Store::Ram, 1)), SlopeWordFromField(slopeval));
-  EXPECT_EQ(qxsim::offsetOf(sensor().memory().para(Store::Ram, 1)), OffsetWordFromField(interval));
+  EXPECT_EQ(qxsim::slopeOf(sensor().memory().para(Store::Ram, 1)), SlopeWordFromField(Calib().slopeval));
+  EXPECT_EQ(qxsim::offsetOf(sensor().memory().para(Store::Ram, 1)), OffsetWordFromField(Calib().interval));
 }
 
 // STEP 2 checked while step 1's loop runs: the activation runs inside the
@@ -186,7 +188,7 @@ TEST_F(Calibration, SecondStepDuringTheFirstKeepsTheLoopRunning) {
   Press(2.0, "STEP 1 box");
   Press(3.0, "STEP 2 box");
   AtTime(5.5, [&] {
-    EXPECT_EQ(stop_flag, 0);
+    EXPECT_EQ(Session().stop_flag, 0);
     EXPECT_EQ(CalibFrames(1).size(), 2u);
     EXPECT_FALSE(Checked(CALIB_STEP1));
     EXPECT_TRUE(CalibDimmed(CALIB_ACCEPT1));
@@ -194,12 +196,12 @@ TEST_F(Calibration, SecondStepDuringTheFirstKeepsTheLoopRunning) {
     std::size_t after = 0;
     for (const auto& f : Frames(8)) after += f.time > CalibFrames(1)[1].time;
     EXPECT_GT(after, 20u) << "RUN asks on after the second activation";
-    EXPECT_EQ(Number(pCalib, CALIB_LIVE2), Mvalue);
+    EXPECT_EQ(Number(Session().pCalib, CALIB_LIVE2), Sensor().Mvalue);
   });
   Accept(6.0, 2, 500);
   RunUntil(7.0);
-  EXPECT_EQ(pixel[1], 500.0);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Calib().pixel[1], 500.0);
+  EXPECT_EQ(Session().stop_flag, 1);
   EXPECT_NE(Status(), "Timeout RS232 Line!");
 }
 
@@ -216,13 +218,13 @@ TEST_F(Calibration, UncheckingABoxDimsBothAcceptButtons) {
     EXPECT_EQ(CalibFrames(1).size(), 1u);
     EXPECT_TRUE(Frames(12).size() == 1u) << "no command for the unchecking";
     EXPECT_TRUE(sensor().calibrating());
-    EXPECT_EQ(stop_flag, 1) << "the left click ended the loop";
+    EXPECT_EQ(Session().stop_flag, 1) << "the left click ended the loop";
   });
   Press(4.0, "STEP 1 box");
   AtTime(4.5, [&] {
     EXPECT_EQ(CalibFrames(1).size(), 2u);
     EXPECT_FALSE(CalibDimmed(CALIB_ACCEPT1));
-    EXPECT_EQ(stop_flag, 0);
+    EXPECT_EQ(Session().stop_flag, 0);
   });
   Press(5.0, "DISCARD button");
   RunUntil(6.0);
@@ -240,17 +242,17 @@ TEST_F(Calibration, SamePointsGiveNoLineUntilAStepIsRepeated) {
     EXPECT_TRUE(CalibDimmed(CALIB_FIT));
     EXPECT_FALSE(CalibDimmed(CALIB_STEP1));
     EXPECT_FALSE(CalibDimmed(CALIB_STEP2));
-    EXPECT_EQ(Number(pCalib, CALIB_FITSLOPE), 0.0);
-    EXPECT_EQ(Number(pCalib, CALIB_FITOFFSET), 0.0);
-    EXPECT_TRUE(std::isfinite(slopeval));
-    EXPECT_TRUE(std::isfinite(interval));
+    EXPECT_EQ(Number(Session().pCalib, CALIB_FITSLOPE), 0.0);
+    EXPECT_EQ(Number(Session().pCalib, CALIB_FITOFFSET), 0.0);
+    EXPECT_TRUE(std::isfinite(Calib().slopeval));
+    EXPECT_TRUE(std::isfinite(Calib().interval));
   });
   Press(7.5, "STEP 2 box");
   Accept(8.5, 2, 800);
   AtTime(9.0, [&] { EXPECT_FALSE(CalibDimmed(CALIB_FIT)); });
   Press(9.5, "FIT button");
   RunUntil(10.0);
-  EXPECT_NEAR(slopeval, (21960.0 - 7960.0) / 300.0, 1e-9);
+  EXPECT_NEAR(Calib().slopeval, (21960.0 - 7960.0) / 300.0, 1e-9);
   EXPECT_FALSE(CalibDimmed(CALIB_SAVE));
   EXPECT_TRUE(CalibFrames(2).empty());
 }

@@ -10,18 +10,21 @@
 #include "app/startup.h"
 #include "capture/capture_file.h"
 #include "capture/capture_writer.h"
+#include "capture/line_capture.h"
 #include "capture/replay.h"
 #include "com232/blocks.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/run.h"
 #include "platform/clock.h"
 #include "platform/line_tap.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/core/config.h"
 #include "sim/port/virtual_port.h"
 #include "tests/scenario/scenario.h"
-#include "capture/line_capture.h"
 
 namespace {
 
@@ -59,25 +62,25 @@ class CaptureScenario : public Scenario {
     replay = std::make_shared<qx::capture::Replay>(file, 1.0);
     replay->onMiss([this](const std::string& what) { misses.push_back(what); });
     qx::capture::attachReplay(1, replay);
-    arrayNORM.fill(0);
-    adcbuf.fill(0);
+    Displays().arrayNORM.fill(0);
+    Sensor().adcbuf.fill(0);
     ASSERT_EQ(AppStart(), 0);
   }
   // Every new profile from t on, looked at every 5 ms until `until`.
   void WatchProfiles(double t, double until, Seen* seen) {
     for (double at = t; at < until; at += 0.005)
       AtTime(at, [seen] {
-        if (seen->profiles.empty() || seen->profiles.back() != adcbuf) seen->profiles.push_back(adcbuf);
+        if (seen->profiles.empty() || seen->profiles.back() != Sensor().adcbuf) seen->profiles.push_back(Sensor().adcbuf);
       });
   }
   Seen Look() {
     Seen s;
-    const auto roll = qx::ui::graphInfo(pPA, MAIN_GRAPH_ROLL);
+    const auto roll = qx::ui::graphInfo(Session().pPA, MAIN_GRAPH_ROLL);
     if (roll.plots.size() > 3) s.roll = roll.plots[3].y;
     for (int control : {MAIN_STAT_COUNT, MAIN_STAT_OK, MAIN_STAT_NOK})
-      s.strip.push_back(std::to_string(Number(pPA, control)));
+      s.strip.push_back(std::to_string(Number(Session().pPA, control)));
     for (int control : {MAIN_STAT_MIN, MAIN_STAT_MAX, MAIN_STAT_MEAN, MAIN_STAT_SD, MAIN_STAT_CP, MAIN_STAT_CPK})
-      s.strip.push_back(Text(pPA, control));
+      s.strip.push_back(Text(Session().pPA, control));
     s.status = Status();
     return s;
   }
@@ -169,7 +172,7 @@ TEST_F(CaptureScenario, TheCaptureToggleCapturesFromPressToRelease) {
   At(3.0, "press main " + std::to_string(MAIN_CAPTURE));
   RunUntil(3.5);
   EXPECT_EQ(Status(), "Capture ended: session.qxcap");
-  EXPECT_EQ(Number(pPA, MAIN_CAPTURE), 0);
+  EXPECT_EQ(Number(Session().pPA, MAIN_CAPTURE), 0);
   std::string error;
   auto file = qx::capture::CaptureFile::load(path, &error);
   ASSERT_TRUE(file) << error;
@@ -183,7 +186,7 @@ TEST_F(CaptureScenario, TheCaptureToggleCapturesFromPressToRelease) {
   qx::ui::queueAnswer(qx::ui::Answer::File, path);
   At(4.0, "press main " + std::to_string(MAIN_CAPTURE));
   RunUntil(4.5);
-  EXPECT_EQ(Number(pPA, MAIN_CAPTURE), 0);
+  EXPECT_EQ(Number(Session().pPA, MAIN_CAPTURE), 0);
   ASSERT_FALSE(qx::ui::popupLog().empty());
   EXPECT_NE(qx::ui::popupLog().back().text.find("exists"), std::string::npos) << qx::ui::popupLog().back().text;
 }
@@ -204,8 +207,8 @@ class OpenCaptureScenario : public CaptureScenario {
     RunUntil(3.5);
     const Seen live = Look();
     EndCapture();
-    arrayNORM.fill(0);
-    adcbuf.fill(0);
+    Displays().arrayNORM.fill(0);
+    Sensor().adcbuf.fill(0);
     sensor = qxsim::attachVirtualSensor(1, config);
     EXPECT_EQ(AppStart(), 0);
     qx::clock::runUntil(Now() + 1.0);
@@ -221,13 +224,13 @@ class OpenCaptureScenario : public CaptureScenario {
 TEST_F(OpenCaptureScenario, RunAfterOpenCaptureShowsTheRecordedValues) {
   const Seen live = CaptureARunAndStartAgain();
   ASSERT_EQ(live.status, "Data-Transfer Stopped!");
-  EXPECT_TRUE(Dimmed(pPA, MAIN_REPLAY_PAUSE)) << "no capture behind the port yet";
+  EXPECT_TRUE(Dimmed(Session().pPA, MAIN_REPLAY_PAUSE)) << "no capture behind the port yet";
   const double t0 = Now();
   Open(path, t0 + 0.5);
   // The handshake answered from the capture takes as long as it did then.
   RunUntil(t0 + 2.5);
   EXPECT_EQ(Status(), "Replaying the capture session.qxcap");
-  EXPECT_FALSE(Dimmed(pPA, MAIN_REPLAY_PAUSE));
+  EXPECT_FALSE(Dimmed(Session().pPA, MAIN_REPLAY_PAUSE));
   ASSERT_TRUE(TheWindowReplay().replay());
   At(t0 + 3.0, "press main 4");
   RunUntil(t0 + 8.0);
@@ -247,13 +250,13 @@ TEST_F(OpenCaptureScenario, ARefusedFileChangesNothing) {
   RunUntil(t0 + 1.0);
   EXPECT_EQ(Status().rfind("The capture is refused: ", 0), 0u) << Status();
   EXPECT_EQ(TheWindowReplay().replay(), before);
-  EXPECT_TRUE(Dimmed(pPA, MAIN_REPLAY_PAUSE));
+  EXPECT_TRUE(Dimmed(Session().pPA, MAIN_REPLAY_PAUSE));
   // The sensor still answers: RUN measures.
   At(t0 + 1.5, "press main 4");
   At(t0 + 2.5, "press main 3");
   RunUntil(t0 + 3.0);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
-  EXPECT_GT(Number(pPA, MAIN_STAT_COUNT), 10);
+  EXPECT_GT(Number(Session().pPA, MAIN_STAT_COUNT), 10);
 }
 
 TEST_F(OpenCaptureScenario, PauseStopsTheValuesArriving) {
@@ -265,10 +268,10 @@ TEST_F(OpenCaptureScenario, PauseStopsTheValuesArriving) {
   At(t0 + 3.5, pause);
   // The exchange under way at the press may still end; then nothing.
   double atPause = 0, paused = 0, goneOn = 0;
-  AtTime(t0 + 3.53, [&] { atPause = Number(pPA, MAIN_STAT_COUNT); });
-  AtTime(t0 + 3.8, [&] { paused = Number(pPA, MAIN_STAT_COUNT); });
+  AtTime(t0 + 3.53, [&] { atPause = Number(Session().pPA, MAIN_STAT_COUNT); });
+  AtTime(t0 + 3.8, [&] { paused = Number(Session().pPA, MAIN_STAT_COUNT); });
   At(t0 + 3.81, pause);
-  AtTime(t0 + 4.2, [&] { goneOn = Number(pPA, MAIN_STAT_COUNT); });
+  AtTime(t0 + 4.2, [&] { goneOn = Number(Session().pPA, MAIN_STAT_COUNT); });
   At(t0 + 4.3, "press main 3");
   RunUntil(t0 + 4.8);
   EXPECT_GT(atPause, 5) << "values arrived before the pause";

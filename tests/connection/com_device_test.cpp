@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "platform/rs232.h"
 #include "platform/serial_devices.h"
 #include "platform/ui.h"
@@ -17,6 +18,7 @@
 #include "session/com_device_panel.h"
 #include "session/settings.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/connection/connection_fixture.h"
 
 namespace fs = std::filesystem;
@@ -69,7 +71,7 @@ class ComDevices : public Connection {
   std::string FtdiLabel() const { return Dev("ttyUSB0") + " - FT232R USB UART (0403:6001)"; }
   std::string BuiltInLabel() const { return Dev("ttyS0") + " - built-in serial port"; }
 
-  std::vector<std::string> Ring() const { return qx::ui::listLabels(pConn, CONN_DEVICE); }
+  std::vector<std::string> Ring() const { return qx::ui::listLabels(Session().pConn, CONN_DEVICE); }
   // At t: CONNECT, then COM 2 in the COM port field.
   void OpenPanelOnCom2(double t) {
     At(t, "press main 46");
@@ -89,7 +91,7 @@ TEST_F(ComDevices, ThePickedAdapterIsRememberedByItsStableNameAcrossRewrites) {
   AtTime(1.5, [this] {
     EXPECT_EQ(Ring(), (std::vector<std::string>{"/dev/ttyS1 - standard device of COM 2", BuiltInLabel(),
                                                 FtdiLabel()}));
-    EXPECT_EQ(Number(pConn, CONN_DEVICE), kComDeviceStandard);
+    EXPECT_EQ(Number(Session().pConn, CONN_DEVICE), kComDeviceStandard);
   });
   At(2.0, "set conn 13 \"" + FtdiLabel() + "\"");
   AtTime(2.5, [this] {
@@ -97,7 +99,7 @@ TEST_F(ComDevices, ThePickedAdapterIsRememberedByItsStableNameAcrossRewrites) {
     EXPECT_EQ(GetComDevice(2), FtdiStable());
     std::string path;
     EXPECT_EQ(GetComDevicePath(2, &path), COM_DEVICE_CHOSEN);
-    EXPECT_EQ(Number(pConn, CONN_DEVICE), 2);
+    EXPECT_EQ(Number(Session().pConn, CONN_DEVICE), 2);
   });
   At(3.0, "close");  // the close writes the settings file whole
   RunUntil(3.5);
@@ -113,7 +115,7 @@ TEST_F(ComDevices, ThePickedAdapterIsRememberedByItsStableNameAcrossRewrites) {
   // The next start reads the choices back, the long one joined again.
   SetComDevice(2, "");
   SetComDevice(7, "");
-  ReadAppVarFromIniFile(parameter, appini_pathname.c_str());
+  ReadAppVarFromIniFile(Sensor().parameter, Session().appini_pathname.c_str());
   EXPECT_EQ(GetComDevice(2), FtdiStable());
   EXPECT_EQ(GetComDevice(7), "/dev/ttyACM3");
 }
@@ -162,7 +164,7 @@ TEST_F(ComDevices, AChosenAdapterThatIsUnpluggedShowsAsNotPresent) {
   RunUntil(1.5);
   EXPECT_EQ(Ring(), (std::vector<std::string>{"/dev/ttyS1 - standard device of COM 2",
                                               "not present: usb-gone", BuiltInLabel()}));
-  EXPECT_EQ(Number(pConn, CONN_DEVICE), kComDeviceAbsent);
+  EXPECT_EQ(Number(Session().pConn, CONN_DEVICE), kComDeviceAbsent);
   // Picking the standard device forgets the choice.
   At(2.0, "set conn 13 \"/dev/ttyS1 - standard device of COM 2\"");
   RunUntil(2.5);

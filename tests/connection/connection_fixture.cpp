@@ -8,6 +8,7 @@
 #include "platform/com_backend.h"
 #include "platform/ui.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/port/virtual_port.h"
 
 namespace {
@@ -80,7 +81,7 @@ void Connection::TryAt(double t, int port, int code) {
 
 bool Connection::PanelShown() const {
   int shown = 0;
-  GetPanelAttribute(pConn, ATTR_VISIBLE, &shown);
+  GetPanelAttribute(Session().pConn, ATTR_VISIBLE, &shown);
   return shown != 0;
 }
 

@@ -1,16 +1,17 @@
 // CONNECT, TRY TO CONNECT, ACCEPT and DISCARD against virtual sensors on
 // several COM ports.
-#include "tests/connection/connection_fixture.h"
 #include "com232/handshake.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
 #include "session/connection_panel.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
+#include "tests/connection/connection_fixture.h"
 
 namespace {
 
@@ -22,25 +23,25 @@ TEST_F(Connection, ConnectPressedWhileThePanelIsOpenTouchesNothing) {
   At(1.0, "press main 46");
   AtTime(1.1, [this] {
     EXPECT_TRUE(PanelShown());
-    EXPECT_TRUE(Dimmed(pConn, CONN_ACCEPT));
-    EXPECT_FALSE(Dimmed(pConn, CONN_DISCARD));
+    EXPECT_TRUE(Dimmed(Session().pConn, CONN_ACCEPT));
+    EXPECT_FALSE(Dimmed(Session().pConn, CONN_DISCARD));
   });
   TryAt(1.2, 2, 1);
   At(3.0, "set conn 6 5");
   At(3.1, "press main 46");
   RunUntil(4.0);
-  EXPECT_EQ(Number(pPA, MAIN_CONNECT), 1);
+  EXPECT_EQ(Number(Session().pPA, MAIN_CONNECT), 1);
   EXPECT_TRUE(PanelShown());
-  EXPECT_FALSE(Dimmed(pConn, CONN_ACCEPT));  // still enabled by the attempt
-  EXPECT_EQ(rs232portOld, 1);                // not the field's 5
-  EXPECT_EQ(rs232port, 2);
+  EXPECT_FALSE(Dimmed(Session().pConn, CONN_ACCEPT));  // still enabled by the attempt
+  EXPECT_EQ(Sensor().rs232portOld, 1);                // not the field's 5
+  EXPECT_EQ(Sensor().rs232port, 2);
 
   // The press while on: the toggle went off, the callback puts it on again
   // and answers 1.
-  SetCtrlVal(pPA, MAIN_CONNECT, 0);
-  EXPECT_EQ(CC_TOGGBTNConnect(pPA, MAIN_CONNECT, EVENT_COMMIT, nullptr, 0, 0), 1);
-  EXPECT_EQ(Number(pPA, MAIN_CONNECT), 1);
-  EXPECT_EQ(rs232portOld, 1);
+  SetCtrlVal(Session().pPA, MAIN_CONNECT, 0);
+  EXPECT_EQ(CC_TOGGBTNConnect(Session().pPA, MAIN_CONNECT, EVENT_COMMIT, nullptr, 0, 0), 1);
+  EXPECT_EQ(Number(Session().pPA, MAIN_CONNECT), 1);
+  EXPECT_EQ(Sensor().rs232portOld, 1);
 }
 
 TEST_F(Connection, DiscardAfterTwoAttemptsReturnsToTheSettingsBeforeTheSecond) {
@@ -50,19 +51,19 @@ TEST_F(Connection, DiscardAfterTwoAttemptsReturnsToTheSettingsBeforeTheSecond) {
   At(1.0, "press main 46");
   TryAt(1.2, 2, 2);
   TryAt(3.0, 3, 3);
-  AtTime(4.9, [this] { EXPECT_FALSE(Dimmed(pConn, CONN_ACCEPT)); });
+  AtTime(4.9, [this] { EXPECT_FALSE(Dimmed(Session().pConn, CONN_ACCEPT)); });
   At(5.0, "press conn 10");
   RunUntil(5.5);
-  EXPECT_EQ(rs232port, 2);
-  EXPECT_EQ(rs232baudrate, 2);
-  EXPECT_EQ(Number(pConn, CONN_COMPORT), 2);
-  EXPECT_EQ(Number(pConn, CONN_BAUD), 2);
+  EXPECT_EQ(Sensor().rs232port, 2);
+  EXPECT_EQ(Sensor().rs232baudrate, 2);
+  EXPECT_EQ(Number(Session().pConn, CONN_COMPORT), 2);
+  EXPECT_EQ(Number(Session().pConn, CONN_BAUD), 2);
   EXPECT_FALSE(PanelShown());
-  EXPECT_EQ(Number(pPA, MAIN_CONNECT), 0);
-  EXPECT_TRUE(Dimmed(pConn, CONN_ACCEPT));
+  EXPECT_EQ(Number(Session().pPA, MAIN_CONNECT), 0);
+  EXPECT_TRUE(Dimmed(Session().pConn, CONN_ACCEPT));
 
   // The link runs on COM 2 again, and COM 3 is closed.
-  EXPECT_EQ(Number(pPA, MAIN_COMPORT), 2);
+  EXPECT_EQ(Number(Session().pPA, MAIN_COMPORT), 2);
   EXPECT_EQ(GetInQLen(3), kComPortNotOpen);
   second->clearFrames();
   At(6.0, "press main 7");  // GET
@@ -90,17 +91,17 @@ TEST_P(DiscardReopens, TheRestoredPortAtTheRestoredRate) {
   TryAt(1.2, GetParam().port, GetParam().code);
   At(4.0, "press conn 10");
   RunUntil(4.5);
-  EXPECT_EQ(rs232port, 1);
-  EXPECT_EQ(rs232baudrate, 1);
+  EXPECT_EQ(Sensor().rs232port, 1);
+  EXPECT_EQ(Sensor().rs232baudrate, 1);
   ASSERT_FALSE(com1Opens.empty());
   EXPECT_EQ(com1Opens.back(), 19200);
   EXPECT_EQ(Status(), "RS232-Init successful!");
-  EXPECT_EQ(Number(pPA, MAIN_COMPORT), 1);
+  EXPECT_EQ(Number(Session().pPA, MAIN_COMPORT), 1);
   if (GetParam().port != 1) {
     EXPECT_EQ(GetInQLen(GetParam().port), kComPortNotOpen);
   }
   sensor().clearFrames();
-  EXPECT_EQ(CheckComLine(rs232port), 1);
+  EXPECT_EQ(CheckComLine(Sensor().rs232port), 1);
   EXPECT_EQ(Frames(5).size(), 1u);
 }
 
@@ -116,7 +117,7 @@ TEST_F(Connection, DiscardWithoutAnAttemptKeepsTheLineOpen) {
   At(1.5, "press conn 10");
   RunUntil(2.0);
   EXPECT_TRUE(com1Opens.empty());
-  EXPECT_EQ(Status(), szVersion);
+  EXPECT_EQ(Status(), Sensor().szVersion);
 }
 
 TEST_F(Connection, DiscardAfterAnAttemptWithoutAnswerReturnsToTheSettingsBeforeIt) {
@@ -128,16 +129,16 @@ TEST_F(Connection, DiscardAfterAnAttemptWithoutAnswerReturnsToTheSettingsBeforeI
   TryAt(1.2, 2, 1);
   TryAt(3.0, 3, 4);
   AtTime(5.9, [this] {
-    EXPECT_EQ(Text(pConn, CONN_STATUS), "Timeout-RS-232...");
-    EXPECT_TRUE(Dimmed(pConn, CONN_ACCEPT));  // dimmed by the handshake's failure
-    EXPECT_TRUE(Dimmed(pPA, MAIN_RUN));
-    EXPECT_EQ(Number(pPA, MAIN_CONNECT), 1);
+    EXPECT_EQ(Text(Session().pConn, CONN_STATUS), "Timeout-RS-232...");
+    EXPECT_TRUE(Dimmed(Session().pConn, CONN_ACCEPT));  // dimmed by the handshake's failure
+    EXPECT_TRUE(Dimmed(Session().pPA, MAIN_RUN));
+    EXPECT_EQ(Number(Session().pPA, MAIN_CONNECT), 1);
   });
   At(6.0, "press conn 10");
   RunUntil(6.5);
-  EXPECT_EQ(rs232port, 2);
-  EXPECT_EQ(rs232baudrate, 1);
-  EXPECT_EQ(Number(pConn, CONN_BAUD), 1);
+  EXPECT_EQ(Sensor().rs232port, 2);
+  EXPECT_EQ(Sensor().rs232baudrate, 1);
+  EXPECT_EQ(Number(Session().pConn, CONN_BAUD), 1);
   EXPECT_EQ(CheckComLine(2), 1);
 }
 
@@ -150,9 +151,9 @@ TEST_F(Connection, RefusedSiblingSensorStillEnablesAccept) {
   ASSERT_EQ(qx::ui::popupLog().size(), 1u);
   EXPECT_EQ(qx::ui::popupLog()[0].text,
             "Incompatible hardware detected!\nPlease use M-OPT-PV-Vizoz software version!");
-  EXPECT_FALSE(Dimmed(pConn, CONN_ACCEPT));
-  EXPECT_TRUE(Dimmed(pPA, MAIN_RUN));
-  EXPECT_EQ(Text(pConn, CONN_STATUS).substr(0, 8), "M-OPT-PV");
+  EXPECT_FALSE(Dimmed(Session().pConn, CONN_ACCEPT));
+  EXPECT_TRUE(Dimmed(Session().pPA, MAIN_RUN));
+  EXPECT_EQ(Text(Session().pConn, CONN_STATUS).substr(0, 8), "M-OPT-PV");
 }
 
 TEST_F(Connection, AcceptStoresTheSettingsAndClosesThePanel) {
@@ -166,9 +167,9 @@ TEST_F(Connection, AcceptStoresTheSettingsAndClosesThePanel) {
   EXPECT_TRUE(SettingsHold("COM Port = 2")) << SettingsFile();
   EXPECT_TRUE(SettingsHold("BAUDRATE = 2")) << SettingsFile();
   EXPECT_FALSE(PanelShown());
-  EXPECT_FALSE(Visible(pConn, CONN_HELP));
-  EXPECT_EQ(Number(pPA, MAIN_CONNECT), 0);
-  EXPECT_EQ(rs232portOld, 2);
+  EXPECT_FALSE(Visible(Session().pConn, CONN_HELP));
+  EXPECT_EQ(Number(Session().pPA, MAIN_CONNECT), 0);
+  EXPECT_EQ(Sensor().rs232portOld, 2);
   EXPECT_EQ(CheckComLine(2), 1);  // accepted as tried: the line stays
 }
 
@@ -182,7 +183,7 @@ TEST_F(Connection, AcceptOfAnUntriedPortOpensIt) {
   At(3.1, "set conn 3 2");
   At(3.5, "press conn 8");
   RunUntil(4.0);
-  EXPECT_EQ(rs232port, 3);
+  EXPECT_EQ(Sensor().rs232port, 3);
   EXPECT_TRUE(SettingsHold("COM Port = 3"));
   EXPECT_EQ(GetInQLen(2), kComPortNotOpen);
   EXPECT_EQ(CheckComLine(3), 1);
@@ -206,20 +207,20 @@ TEST_P(ConnectionHelp, ShowsAboveItsButton) {
   TryAt(1.2, 1, 1);  // ACCEPT becomes usable
   At(3.0, "rightclick conn " + std::to_string(c.control));
   RunUntil(3.5);
-  EXPECT_TRUE(Visible(pConn, CONN_HELP));
-  EXPECT_EQ(Attribute(pConn, CONN_HELP, ATTR_LEFT), c.left);
-  EXPECT_EQ(Attribute(pConn, CONN_HELP, ATTR_TOP), c.top);
-  const std::string text = Text(pConn, CONN_HELP);
+  EXPECT_TRUE(Visible(Session().pConn, CONN_HELP));
+  EXPECT_EQ(Attribute(Session().pConn, CONN_HELP, ATTR_LEFT), c.left);
+  EXPECT_EQ(Attribute(Session().pConn, CONN_HELP, ATTR_TOP), c.top);
+  const std::string text = Text(Session().pConn, CONN_HELP);
   EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine);
-  int boxBottom = c.top + Attribute(pConn, CONN_HELP, ATTR_HEIGHT);
-  EXPECT_LE(boxBottom, Attribute(pConn, c.control, ATTR_TOP));
+  int boxBottom = c.top + Attribute(Session().pConn, CONN_HELP, ATTR_HEIGHT);
+  EXPECT_LE(boxBottom, Attribute(Session().pConn, c.control, ATTR_TOP));
   int panelWidth = 0;
-  GetPanelAttribute(pConn, ATTR_WIDTH, &panelWidth);
-  EXPECT_LE(c.left + Attribute(pConn, CONN_HELP, ATTR_WIDTH), panelWidth);
+  GetPanelAttribute(Session().pConn, ATTR_WIDTH, &panelWidth);
+  EXPECT_LE(c.left + Attribute(Session().pConn, CONN_HELP, ATTR_WIDTH), panelWidth);
 
   At(4.0, "rightclick conn " + std::to_string(c.control));
   RunUntil(4.5);
-  EXPECT_FALSE(Visible(pConn, CONN_HELP));
+  EXPECT_FALSE(Visible(Session().pConn, CONN_HELP));
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ConnectionHelp,
@@ -237,10 +238,10 @@ TEST_P(LeftClickDuringRun, EndsTheLoop) {
   Boot();
   At(1.0, "press main 46");
   At(1.5, "press main 4");  // RUN
-  AtTime(2.4, [] { EXPECT_EQ(stop_flag, 0); });
+  AtTime(2.4, [] { EXPECT_EQ(Session().stop_flag, 0); });
   At(2.5, std::string("leftclick ") + GetParam());
   RunUntil(3.0);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Session().stop_flag, 1);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
 }
 

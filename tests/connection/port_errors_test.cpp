@@ -12,11 +12,13 @@
 
 #include "com232/handshake.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/com_backend.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
 #include "tests/connection/connection_fixture.h"
 
@@ -93,20 +95,20 @@ TEST_P(PortErrors, AreNamedAndLeaveAcceptDimmed) {
   auto second = SensorOn(2, 1);
   At(1.0, "press main 46");
   TryAt(1.2, 2, 1);
-  AtTime(2.9, [this] { ASSERT_FALSE(Dimmed(pConn, CONN_ACCEPT)); });
+  AtTime(2.9, [this] { ASSERT_FALSE(Dimmed(Session().pConn, CONN_ACCEPT)); });
   Prepare(3.0);
   TryAt(3.0, kPort, 1);
   RunUntil(6.0);
   EXPECT_EQ(Status(), GetParam().status);
-  EXPECT_EQ(Text(pConn, CONN_STATUS), GetParam().status);
-  EXPECT_TRUE(Dimmed(pConn, CONN_ACCEPT));
+  EXPECT_EQ(Text(Session().pConn, CONN_STATUS), GetParam().status);
+  EXPECT_TRUE(Dimmed(Session().pConn, CONN_ACCEPT));
   EXPECT_EQ(GetInQLen(kPort), kComPortNotOpen);
-  EXPECT_EQ(rs232port, kPort);
+  EXPECT_EQ(Sensor().rs232port, kPort);
 
   // The operator can still go back to the line that worked.
   At(6.5, "press conn 10");
   RunUntil(7.0);
-  EXPECT_EQ(rs232port, 2);
+  EXPECT_EQ(Sensor().rs232port, 2);
   EXPECT_EQ(CheckComLine(2), 1);
 }
 

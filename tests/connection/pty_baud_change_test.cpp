@@ -9,9 +9,11 @@
 
 #include "app/startup.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/support/pty_app.h"
 
 namespace {
@@ -28,22 +30,22 @@ using PtyBaudChange = PtyApp;
 
 TEST_F(PtyBaudChange, SensorAndPortMoveTo115200) {
   ASSERT_EQ(StartApp(), 0);
-  ASSERT_EQ(szVersion.substr(0, 8), "M-OPT-QX");
-  ASSERT_EQ(Text(pPA, MAIN_STATUS), szVersion);
+  ASSERT_EQ(Sensor().szVersion.substr(0, 8), "M-OPT-QX");
+  ASSERT_EQ(Text(Session().pPA, MAIN_STATUS), Sensor().szVersion);
   EXPECT_EQ(LineSpeed(link()), static_cast<speed_t>(B19200));
 
   Do("press main 46");
   Do("set conn 3 4");
   Do("press conn 4");
-  ASSERT_TRUE(RunUntilTrue([] { return Text(pPA, MAIN_STATUS) != "Try to change baudrate..."; }));
-  EXPECT_EQ(Text(pPA, MAIN_STATUS), "Baudrate-change OK!");
+  ASSERT_TRUE(RunUntilTrue([] { return Text(Session().pPA, MAIN_STATUS) != "Try to change baudrate..."; }));
+  EXPECT_EQ(Text(Session().pPA, MAIN_STATUS), "Baudrate-change OK!");
   EXPECT_EQ(LineSpeed(link()), static_cast<speed_t>(B115200));
 
   // A fresh handshake at the new rate: the sensor went along.
   Do("press conn 11");
-  ASSERT_TRUE(RunUntilTrue([] { return !Dimmed(pConn, CONN_ACCEPT); }));
-  EXPECT_EQ(Text(pPA, MAIN_STATUS), szVersion);
-  EXPECT_EQ(rs232baudrate, 4);
+  ASSERT_TRUE(RunUntilTrue([] { return !Dimmed(Session().pConn, CONN_ACCEPT); }));
+  EXPECT_EQ(Text(Session().pPA, MAIN_STATUS), Sensor().szVersion);
+  EXPECT_EQ(Sensor().rs232baudrate, 4);
 }
 
 }  // namespace

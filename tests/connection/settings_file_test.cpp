@@ -2,11 +2,13 @@
 // writes, and that the remembered baud rate survives a start without an
 // answering sensor.
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "session/settings.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/core/params.h"
 #include "tests/connection/connection_fixture.h"
 
@@ -19,11 +21,11 @@ struct Placement {
 
 Placement MainPlacement() {
   Placement p{};
-  GetPanelAttribute(pPA, ATTR_LEFT, &p.left);
-  GetPanelAttribute(pPA, ATTR_TOP, &p.top);
-  GetPanelAttribute(pPA, ATTR_WIDTH, &p.width);
-  GetPanelAttribute(pPA, ATTR_HEIGHT, &p.height);
-  GetPanelAttribute(pPA, ATTR_WINDOW_ZOOM, &p.zoom);
+  GetPanelAttribute(Session().pPA, ATTR_LEFT, &p.left);
+  GetPanelAttribute(Session().pPA, ATTR_TOP, &p.top);
+  GetPanelAttribute(Session().pPA, ATTR_WIDTH, &p.width);
+  GetPanelAttribute(Session().pPA, ATTR_HEIGHT, &p.height);
+  GetPanelAttribute(Session().pPA, ATTR_WINDOW_ZOOM, &p.zoom);
   return p;
 }
 
@@ -48,11 +50,11 @@ TEST_P(SettingsRead, TakesWhatIsInRangeAndLeavesTheRest) {
   Boot();
   const Placement before = MainPlacement();
   WriteSettingsFile(c.text);
-  ReadAppVarFromIniFile(parameter, appini_pathname.c_str());
-  EXPECT_EQ(Number(pConn, CONN_COMPORT), c.port);
-  EXPECT_EQ(rs232port, c.port);
-  EXPECT_EQ(Number(pConn, CONN_BAUD), c.code);
-  EXPECT_EQ(rs232baudrate, c.code);
+  ReadAppVarFromIniFile(Sensor().parameter, Session().appini_pathname.c_str());
+  EXPECT_EQ(Number(Session().pConn, CONN_COMPORT), c.port);
+  EXPECT_EQ(Sensor().rs232port, c.port);
+  EXPECT_EQ(Number(Session().pConn, CONN_BAUD), c.code);
+  EXPECT_EQ(Sensor().rs232baudrate, c.code);
   const Placement after = MainPlacement();
   const bool moved = c.where == Where::Moved || c.where == Where::MovedAndSized;
   const bool sized = c.where == Where::Sized || c.where == Where::MovedAndSized;
@@ -127,13 +129,13 @@ TEST_P(RememberedRate, SurvivesAStartWithoutAnswer) {
   withSensor = false;
   if (GetParam().sensor) SensorOn(1, 1);
   BootSlowly();
-  EXPECT_EQ(rs232baudrate, 3);
-  EXPECT_EQ(Number(pConn, CONN_BAUD), 3);
+  EXPECT_EQ(Sensor().rs232baudrate, 3);
+  EXPECT_EQ(Number(Session().pConn, CONN_BAUD), 3);
   EXPECT_EQ(PanelShown(), GetParam().sensor);
   if (GetParam().discard) {
     At(Now() + 0.5, "press conn 10");
     RunFor(1.0);
-    EXPECT_EQ(Number(pConn, CONN_BAUD), 3);
+    EXPECT_EQ(Number(Session().pConn, CONN_BAUD), 3);
   }
   At(Now() + 0.5, "close");
   RunFor(1.0);
@@ -152,8 +154,8 @@ TEST_F(Connection, RingFollowsTheSensorsParameterSetOnceRead) {
   sensor().memory().para(qxsim::Store::Ram, 1)[qxsim::para1::kRs232Baudrate] = 2;
   At(1.0, "press main 7");  // GET
   RunUntil(2.0);
-  EXPECT_EQ(Number(pConn, CONN_BAUD), 2);
-  EXPECT_EQ(rs232baudrate, 1);
+  EXPECT_EQ(Number(Session().pConn, CONN_BAUD), 2);
+  EXPECT_EQ(Sensor().rs232baudrate, 1);
 }
 
 }  // namespace

@@ -6,23 +6,24 @@
 #include "com232/frames.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 
 namespace {
 
 std::vector<std::uint8_t> WriteBytes() {
-  return {szWriteBuf.begin(), szWriteBuf.begin() + kFrameSize};
+  return {Sensor().szWriteBuf.begin(), Sensor().szWriteBuf.begin() + kFrameSize};
 }
 
 void SetReply(std::uint16_t type, std::uint16_t firstWord) {
-  szReadBuf.fill(0);
-  szReadBuf[0] = 0x00;
-  szReadBuf[1] = static_cast<char>(0xAA);
-  szReadBuf[2] = static_cast<char>(type >> 8);
-  szReadBuf[3] = static_cast<char>(type & 0xFF);
+  Sensor().szReadBuf.fill(0);
+  Sensor().szReadBuf[0] = 0x00;
+  Sensor().szReadBuf[1] = static_cast<char>(0xAA);
+  Sensor().szReadBuf[2] = static_cast<char>(type >> 8);
+  Sensor().szReadBuf[3] = static_cast<char>(type & 0xFF);
   for (std::size_t i = 0; i < 16; ++i) {
     auto w = static_cast<std::uint16_t>(firstWord + i);
-    szReadBuf[4 + 2 * i] = static_cast<char>(w >> 8);
-    szReadBuf[5 + 2 * i] = static_cast<char>(w & 0xFF);
+    Sensor().szReadBuf[4 + 2 * i] = static_cast<char>(w >> 8);
+    Sensor().szReadBuf[5 + 2 * i] = static_cast<char>(w & 0xFF);
   }
 }
 
@@ -64,16 +65,16 @@ class GetRxBuf36Test : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(GetRxBuf36Test, DecodesByReplyType) {
   const DecodeCase& c = GetParam();
-  pp.fill(0);
-  pp[15] = 0x7777;
+  Sensor().pp.fill(0);
+  Sensor().pp[15] = 0x7777;
   SetReply(c.type, 100);
   EXPECT_EQ(GetRxBuf36(), c.kind);
   if (c.dataFrame) {
-    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(pp[i], 100 + i) << i;
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(Sensor().pp[i], 100 + i) << i;
   } else {
     // Command reply: the argument echo is skipped, word 15 keeps its value.
-    for (std::size_t i = 0; i < 15; ++i) EXPECT_EQ(pp[i], 101 + i) << i;
-    EXPECT_EQ(pp[15], 0x7777);
+    for (std::size_t i = 0; i < 15; ++i) EXPECT_EQ(Sensor().pp[i], 101 + i) << i;
+    EXPECT_EQ(Sensor().pp[15], 0x7777);
   }
 }
 
@@ -84,22 +85,22 @@ INSTANTIATE_TEST_SUITE_P(Types, GetRxBuf36Test,
                                            DecodeCase{0xFFFF, 1, false}));
 
 TEST(CopyPPtoRAW, SpreadsTheDataFrameWords) {
-  for (std::size_t i = 0; i < 16; ++i) pp[i] = static_cast<std::uint16_t>(10 + i);
-  pp[3] = 0x5678;
-  pp[4] = 0x0001;
+  for (std::size_t i = 0; i < 16; ++i) Sensor().pp[i] = static_cast<std::uint16_t>(10 + i);
+  Sensor().pp[3] = 0x5678;
+  Sensor().pp[4] = 0x0001;
   CopyPPtoRAW36();
-  EXPECT_EQ(Ledge, 10);
-  EXPECT_EQ(Redge, 11);
-  EXPECT_EQ(Mvalue, 12);
-  EXPECT_EQ(umValue, 0x00015678u);
-  EXPECT_EQ(parameter.Teach_Value, 15);
-  EXPECT_EQ(darkpix, 25);
+  EXPECT_EQ(Sensor().Ledge, 10);
+  EXPECT_EQ(Sensor().Redge, 11);
+  EXPECT_EQ(Sensor().Mvalue, 12);
+  EXPECT_EQ(Sensor().umValue, 0x00015678u);
+  EXPECT_EQ(Sensor().parameter.Teach_Value, 15);
+  EXPECT_EQ(Sensor().darkpix, 25);
   CopyPPtoRAW18();
-  EXPECT_EQ(Mvalue, 10);
-  EXPECT_EQ(Ledge, 11);
-  EXPECT_EQ(Redge, 12);
-  EXPECT_EQ(edcnt, 15);
-  EXPECT_EQ(darkpix, 16);
+  EXPECT_EQ(Sensor().Mvalue, 10);
+  EXPECT_EQ(Sensor().Ledge, 11);
+  EXPECT_EQ(Sensor().Redge, 12);
+  EXPECT_EQ(Sensor().edcnt, 15);
+  EXPECT_EQ(Sensor().darkpix, 16);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "com232/frames.h"
 #include "com232/hardware.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 
 namespace {
 
@@ -19,43 +20,43 @@ class ParameterTest : public ::testing::Test {
 
 TEST_F(ParameterTest, DefaultPara1EndsWithSlopeAndOffsetLowWordFirst) {
   CopyVarsToPP(1);
-  FillTxBuf(1, 1, pp.data());
+  FillTxBuf(1, 1, Sensor().pp.data());
   const std::array<std::uint8_t, 8> tail = {0x04, 0x00, 0x00, 0x00, 0x7F, 0xFF, 0x00, 0x00};
   for (std::size_t i = 0; i < tail.size(); ++i)
-    EXPECT_EQ(static_cast<std::uint8_t>(szWriteBuf[28 + i]), tail[i]) << i;
+    EXPECT_EQ(static_cast<std::uint8_t>(Sensor().szWriteBuf[28 + i]), tail[i]) << i;
 }
 
 TEST_F(ParameterTest, RoundTripOfBothSetsLeavesTheRecordUnchanged) {
-  parameter.um_Slope = 0x12345678;
-  parameter.um_Offset = 0xFFFFE3BF;
-  parameter.Para11 = 777;
-  const ParameterRecord before = parameter;
+  Sensor().parameter.um_Slope = 0x12345678;
+  Sensor().parameter.um_Offset = 0xFFFFE3BF;
+  Sensor().parameter.Para11 = 777;
+  const ParameterRecord before = Sensor().parameter;
   for (std::uint16_t set : {0, 1}) {
     CopyVarsToPP(set);
     CopyPPtoVars(set);
   }
-  EXPECT_EQ(0, std::memcmp(&before, &parameter, sizeof before));
+  EXPECT_EQ(0, std::memcmp(&before, &Sensor().parameter, sizeof before));
 }
 
 TEST_F(ParameterTest, Para0CopyLeavesPara1AndHeaderAlone) {
-  for (std::size_t i = 0; i < 16; ++i) pp[i] = static_cast<std::uint16_t>(900 + i);
+  for (std::size_t i = 0; i < 16; ++i) Sensor().pp[i] = static_cast<std::uint16_t>(900 + i);
   CopyPPtoVars(0);
-  EXPECT_EQ(parameter.Power, 900);
-  EXPECT_EQ(parameter.Video_Thd_Mode, 914);
-  EXPECT_EQ(parameter.Video_Thd_Fix, 40);
-  EXPECT_EQ(parameter.um_Slope, 1024u);
-  EXPECT_EQ(parameter.sync, 0x55);
+  EXPECT_EQ(Sensor().parameter.Power, 900);
+  EXPECT_EQ(Sensor().parameter.Video_Thd_Mode, 914);
+  EXPECT_EQ(Sensor().parameter.Video_Thd_Fix, 40);
+  EXPECT_EQ(Sensor().parameter.um_Slope, 1024u);
+  EXPECT_EQ(Sensor().parameter.sync, 0x55);
 }
 
 TEST_F(ParameterTest, Para1HighWordsGiveValuesAbove65535) {
-  pp.fill(0);
-  pp[11] = 1;
-  pp[12] = 2;
-  pp[13] = 3;
-  pp[14] = 4;
+  Sensor().pp.fill(0);
+  Sensor().pp[11] = 1;
+  Sensor().pp[12] = 2;
+  Sensor().pp[13] = 3;
+  Sensor().pp[14] = 4;
   CopyPPtoVars(1);
-  EXPECT_EQ(parameter.um_Slope, 0x00020001u);
-  EXPECT_EQ(parameter.um_Offset, 0x00040003u);
+  EXPECT_EQ(Sensor().parameter.um_Slope, 0x00020001u);
+  EXPECT_EQ(Sensor().parameter.um_Offset, 0x00040003u);
 }
 
 struct BandCase {
@@ -69,14 +70,14 @@ TEST_P(BandLines, AreClampedWithSignedArithmetic) {
   SetParameterDefaults();
   SetHardwareDefaults();
   const BandCase& c = GetParam();
-  parameter.Teach_Value = c.teach;
-  parameter.Upper_Tolerance = c.upper;
-  parameter.Lower_Tolerance = c.lower;
+  Sensor().parameter.Teach_Value = c.teach;
+  Sensor().parameter.Upper_Tolerance = c.upper;
+  Sensor().parameter.Lower_Tolerance = c.lower;
   CopyVarsToPP(0);
-  EXPECT_EQ(REFArray[0], c.teach);
-  EXPECT_EQ(REFArray[255], c.teach);
-  EXPECT_EQ(upTHDArray[17], c.expectUp);
-  EXPECT_EQ(loTHDArray[200], c.expectLo);
+  EXPECT_EQ(Sensor().REFArray[0], c.teach);
+  EXPECT_EQ(Sensor().REFArray[255], c.teach);
+  EXPECT_EQ(Sensor().upTHDArray[17], c.expectUp);
+  EXPECT_EQ(Sensor().loTHDArray[200], c.expectLo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BandLines,

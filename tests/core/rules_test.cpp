@@ -4,6 +4,7 @@
 #include "com232/hardware.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "display/displays.h"
 #include "display/run.h"
 #include "params/parameter_panels.h"
@@ -30,9 +31,9 @@ class RangeRules : public RulesTest, public ::testing::WithParamInterface<RangeC
 
 TEST_P(RangeRules, Apply) {
   const RangeCase& c = GetParam();
-  parameter.*c.field = c.in;
+  Sensor().parameter.*c.field = c.in;
   ApplyRangeRules();
-  EXPECT_EQ(parameter.*c.field, c.out) << c.name;
+  EXPECT_EQ(Sensor().parameter.*c.field, c.out) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,8 +75,8 @@ class ToleranceColour : public RulesTest, public ::testing::WithParamInterface<T
 
 TEST_P(ToleranceColour, BoundaryIsInclusive) {
   const ToleranceCase& c = GetParam();
-  parameter.Hardware_Mode = c.hardwareMode;
-  tol = c.tolFromSensor;
+  Sensor().parameter.Hardware_Mode = c.hardwareMode;
+  Sensor().tol = c.tolFromSensor;
   EXPECT_EQ(OutOfTolerance(CurrentToleranceBand(), c.mvalue), c.out);
 }
 
@@ -86,16 +87,16 @@ INSTANTIATE_TEST_SUITE_P(Limits, ToleranceColour,
                                            ToleranceCase{3, 20, 533, true}));
 
 TEST_F(RulesTest, LowerLimitNeverWraps) {
-  parameter.Teach_Value = 50;
-  parameter.Hardware_Mode = 0;
+  Sensor().parameter.Teach_Value = 50;
+  Sensor().parameter.Hardware_Mode = 0;
   EXPECT_EQ(CurrentToleranceBand().lowerLimit, 1);
 }
 
 TEST_F(RulesTest, SensorToleranceInMillimetres) {
-  parameter.Hardware_Mode = 3;
-  tol = 20;
+  Sensor().parameter.Hardware_Mode = 3;
+  Sensor().tol = 20;
   EXPECT_DOUBLE_EQ(ToleranceMillimetres(CurrentToleranceBand().upperSize), 0.02);
-  parameter.um_Slope = 2048;
+  Sensor().parameter.um_Slope = 2048;
   EXPECT_DOUBLE_EQ(ToleranceMillimetres(100), 0.2);
 }
 
@@ -108,9 +109,9 @@ class ZoomWindows : public RulesTest, public ::testing::WithParamInterface<ZoomC
 
 TEST_P(ZoomWindows, FollowTheTolerancesAndTheValue) {
   const ZoomCase& c = GetParam();
-  parameter.Hardware_Mode = 0;
-  parameter.Upper_Tolerance = c.upper;
-  Mvalue = c.mvalue;
+  Sensor().parameter.Hardware_Mode = 0;
+  Sensor().parameter.Upper_Tolerance = c.upper;
+  Sensor().Mvalue = c.mvalue;
   ZoomWindow w = RollZoomWindow();
   EXPECT_EQ(w.low, c.low);
   EXPECT_EQ(w.high, c.high);
@@ -123,15 +124,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZoomWindows,
                                            ZoomCase{100, 10, 1, 712}));
 
 TEST_F(RulesTest, PositionMarkerByEvalMode) {
-  Ledge = 100;
-  Redge = 301;
-  parameter.Eval_Mode = 0;
+  Sensor().Ledge = 100;
+  Sensor().Redge = 301;
+  Sensor().parameter.Eval_Mode = 0;
   EXPECT_EQ(PositionMarker(), 100);
-  parameter.Eval_Mode = 1;
+  Sensor().parameter.Eval_Mode = 1;
   EXPECT_EQ(PositionMarker(), 301);
-  parameter.Eval_Mode = 2;
+  Sensor().parameter.Eval_Mode = 2;
   EXPECT_EQ(PositionMarker(), 200);
-  Ledge = 0;
+  Sensor().Ledge = 0;
   EXPECT_EQ(PositionMarker(), 1);
 }
 

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "params/compare_view.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -25,14 +27,14 @@ class Compare : public Scenario {
     std::vector<std::string> out;
     for (int column = 1; column <= 5; ++column) {
       std::string text;
-      GetTableCellVal(pCmp, table, row, column, &text);
+      GetTableCellVal(Session().pCmp, table, row, column, &text);
       out.push_back(text);
     }
     return out;
   }
   bool Highlighted(int table, int row) const {
     int bg = 0;
-    GetTableCellAttribute(pCmp, table, row, 1, ATTR_TEXT_BGCOLOR, &bg);
+    GetTableCellAttribute(Session().pCmp, table, row, 1, ATTR_TEXT_BGCOLOR, &bg);
     return bg == kDifferingRowColor;
   }
   // The highlighted rows as "table:row".
@@ -55,24 +57,24 @@ TEST_F(Compare, OneFieldOfTheEepromDiffers) {
   Boot();
   sensor().memory().para(Store::Eeprom, 0)[6] = 999;
   const std::string teach = std::to_string(sensor().memory().para(Store::Ram, 0)[6]);
-  const ParameterRecord before = parameter;
+  const ParameterRecord before = Sensor().parameter;
   sensor().clearFrames();
   At(1.0, "press main \"COMPARE button\"");
   RunUntil(3.0);
-  EXPECT_TRUE(PanelShown(pCmp));
+  EXPECT_TRUE(PanelShown(Session().pCmp));
   EXPECT_EQ(Row(CMP_TABLE0, kTeachRow), (Texts{"Teach-Value", teach, teach, "999", "-"}));
   EXPECT_EQ(HighlightedRows(), Texts{"4:7"});
-  EXPECT_EQ(Text(pCmp, CMP_SUMMARY), "1 field differs (highlighted).");
+  EXPECT_EQ(Text(Session().pCmp, CMP_SUMMARY), "1 field differs (highlighted).");
   // GET's exchanges, both sets of both memories, and nothing written.
   std::vector<std::pair<int, int>> reads;
   for (const auto& f : sensor().frames()) reads.push_back({f.command, f.argument});
   EXPECT_EQ(reads, (std::vector<std::pair<int, int>>{{2, 0}, {2, 1}, {4, 0}, {4, 1}}));
   // The record and the panels are as they were.
-  EXPECT_EQ(parameter.Teach_Value, before.Teach_Value);
-  EXPECT_EQ(Number(pPara2, PARA2_TEACHVALUE), before.Teach_Value);
+  EXPECT_EQ(Sensor().parameter.Teach_Value, before.Teach_Value);
+  EXPECT_EQ(Number(Session().pPara2, PARA2_TEACHVALUE), before.Teach_Value);
   At(3.5, "press compare \"CLOSE COMPARE button\"");
   RunUntil(4.0);
-  EXPECT_FALSE(PanelShown(pCmp));
+  EXPECT_FALSE(PanelShown(Session().pCmp));
 }
 
 // A panel edit shows in the PANEL column and keeps its mark; the file's
@@ -100,9 +102,9 @@ TEST_F(Compare, PanelEditsAndAFileWithGaps) {
   EXPECT_TRUE(Highlighted(CMP_TABLE0, kTeachRow));
   // Every field but Filter-Type is missing, unreadable or different.
   EXPECT_EQ(HighlightedRows().size(), 27u);
-  EXPECT_NE(Text(pCmp, CMP_FILE).find("station7.ini"), std::string::npos);
+  EXPECT_NE(Text(Session().pCmp, CMP_FILE).find("station7.ini"), std::string::npos);
   std::string mark;
-  GetCtrlAttribute(pPara2, PARA2_TEACHVALUE, ATTR_MARK_TEXT, &mark);
+  GetCtrlAttribute(Session().pPara2, PARA2_TEACHVALUE, ATTR_MARK_TEXT, &mark);
   EXPECT_EQ(mark, "changed, not sent") << "reading the sensor for the view sends nothing";
 }
 
@@ -116,7 +118,7 @@ TEST_F(Compare, TheSensorIsNotReadWhileRunHoldsTheLine) {
   RunUntil(3.0);
   EXPECT_EQ(Row(CMP_TABLE0, kTeachRow)[2], "-");
   EXPECT_EQ(Row(CMP_TABLE0, kTeachRow)[3], "-");
-  EXPECT_NE(Text(pCmp, CMP_SUMMARY).find("Sensor not read"), std::string::npos);
+  EXPECT_NE(Text(Session().pCmp, CMP_SUMMARY).find("Sensor not read"), std::string::npos);
   for (const auto& f : sensor().frames()) EXPECT_NE(f.command, 2) << "no GET exchange during RUN";
 }
 
@@ -127,7 +129,7 @@ TEST_F(Compare, WithoutASensorOnlyThePanelsAndTheFileShow) {
   RunUntil(1.5);
   EXPECT_EQ(Row(CMP_TABLE0, 1), (Texts{"Power", "500", "-", "-", "-"}));
   EXPECT_EQ(HighlightedRows(), Texts{});
-  EXPECT_NE(Text(pCmp, CMP_SUMMARY).find("Sensor not read"), std::string::npos);
+  EXPECT_NE(Text(Session().pCmp, CMP_SUMMARY).find("Sensor not read"), std::string::npos);
 }
 
 }  // namespace

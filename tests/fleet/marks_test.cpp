@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
 #include "tests/scenario/scenario.h"
 
@@ -26,22 +27,22 @@ struct Place {
 // Every parameter control, by the set its field travels in.
 const std::vector<Place>& Para0Controls() {
   static const std::vector<Place> p{
-      {&pPA, MAIN_EBEG, "E-BEG"},           {&pPA, MAIN_EEND, "E-END"},
-      {&pPara1, PARA1_POLARITY, "POLARITY"}, {&pPara1, PARA1_EVALMODE, "EVALUATION-MODE"},
-      {&pPara1, PARA1_TOL_HIGH, "TOL-HIGH"}, {&pPara1, PARA1_TOL_LOW, "TOL-LOW"},
-      {&pPara1, PARA1_AVERAGE, "AVERAGE"},   {&pPara1, PARA1_ANAMODE, "ANALOG-OUT"},
-      {&pPara2, PARA2_IN0MODE, "EXT-IN0"},   {&pPara2, PARA2_POWER, "POWER"},
-      {&pPara2, PARA2_VTHDMODE, "VTHD-MODE"}, {&pPara2, PARA2_TEACHVALUE, "TEACH-VALUE"},
-      {&pPara2, PARA2_HWMODE, "HARDWARE"},   {&pCalib, CALIB_OPMODE, "CCD-OPERATION-MODE"}};
+      {&Session().pPA, MAIN_EBEG, "E-BEG"},           {&Session().pPA, MAIN_EEND, "E-END"},
+      {&Session().pPara1, PARA1_POLARITY, "POLARITY"}, {&Session().pPara1, PARA1_EVALMODE, "EVALUATION-MODE"},
+      {&Session().pPara1, PARA1_TOL_HIGH, "TOL-HIGH"}, {&Session().pPara1, PARA1_TOL_LOW, "TOL-LOW"},
+      {&Session().pPara1, PARA1_AVERAGE, "AVERAGE"},   {&Session().pPara1, PARA1_ANAMODE, "ANALOG-OUT"},
+      {&Session().pPara2, PARA2_IN0MODE, "EXT-IN0"},   {&Session().pPara2, PARA2_POWER, "POWER"},
+      {&Session().pPara2, PARA2_VTHDMODE, "VTHD-MODE"}, {&Session().pPara2, PARA2_TEACHVALUE, "TEACH-VALUE"},
+      {&Session().pPara2, PARA2_HWMODE, "HARDWARE"},   {&Session().pCalib, CALIB_OPMODE, "CCD-OPERATION-MODE"}};
   return p;
 }
 const std::vector<Place>& Para1Controls() {
   static const std::vector<Place> p{
-      {&pPara1, PARA1_OUTMODE, "OUT-MODE"},   {&pPara1, PARA1_ZOOMMODE, "ZOOM-MODE"},
-      {&pPara1, PARA1_INTRGMODE, "INT-TRIG"}, {&pPara1, PARA1_TRGPIX, "TRIGGER-PIXEL"},
-      {&pPara2, PARA2_FILTER, "FILTER"},      {&pPara2, PARA2_VTHD, "V-THD"},
-      {&pRec, REC_MODE, "RS-232 MODE"},       {&pConn, CONN_BAUD, "BAUD"},
-      {&pCalib, CALIB_SLOPE, "SLOPE"},        {&pCalib, CALIB_OFFSET, "OFFSET"}};
+      {&Session().pPara1, PARA1_OUTMODE, "OUT-MODE"},   {&Session().pPara1, PARA1_ZOOMMODE, "ZOOM-MODE"},
+      {&Session().pPara1, PARA1_INTRGMODE, "INT-TRIG"}, {&Session().pPara1, PARA1_TRGPIX, "TRIGGER-PIXEL"},
+      {&Session().pPara2, PARA2_FILTER, "FILTER"},      {&Session().pPara2, PARA2_VTHD, "V-THD"},
+      {&Session().pRec, REC_MODE, "RS-232 MODE"},       {&Session().pConn, CONN_BAUD, "BAUD"},
+      {&Session().pCalib, CALIB_SLOPE, "SLOPE"},        {&Session().pCalib, CALIB_OFFSET, "OFFSET"}};
   return p;
 }
 
@@ -77,7 +78,7 @@ TEST_F(Marks, AnEditMarksItsControlUntilItIsSentOrTheSensorsValueIsBack) {
   At(1.4, "set rec \"RS-232 mode ring\" 1");
   RunUntil(1.5);
   EXPECT_EQ(MarkedAnywhere(), (Names{"E-END", "TEACH-VALUE", "RS-232 MODE"}));
-  EXPECT_EQ(Mark({&pPara2, PARA2_TEACHVALUE, ""}), kUnsentMarkText);
+  EXPECT_EQ(Mark({&Session().pPara2, PARA2_TEACHVALUE, ""}), kUnsentMarkText);
 
   // Typing the sensor's value again is no change.
   At(1.6, "set main \"E-END field\" " + std::to_string(sensor().memory().para(qxsim::Store::Ram, 0)[5]));

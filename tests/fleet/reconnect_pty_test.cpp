@@ -11,19 +11,20 @@
 #include <string>
 
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "session/reconnect.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/support/pty_app.h"
 
 namespace {
 
 bool BannerShown() {
   int shown = 0;
-  GetPanelAttribute(pLine, ATTR_VISIBLE, &shown);
+  GetPanelAttribute(Session().pLine, ATTR_VISIBLE, &shown);
   return shown != 0;
 }
 
@@ -33,7 +34,7 @@ class PtyReconnect : public PtyApp {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(PtyApp::SetUp());
     ASSERT_EQ(StartApp(), 0);
-    ASSERT_EQ(szVersion.substr(0, 8), "M-OPT-QX");
+    ASSERT_EQ(Sensor().szVersion.substr(0, 8), "M-OPT-QX");
   }
 };
 
@@ -46,7 +47,7 @@ TEST_F(PtyReconnect, ARecordingEndsKeepingItsLinesAndReconnectBringsTheSensorBac
   bool pulled = false;
   std::function<void()> watch = [&] {
     int count = 0;
-    GetCtrlVal(pRec, REC_COUNTER, &count);
+    GetCtrlVal(Session().pRec, REC_COUNTER, &count);
     if (count >= 3 && !pulled) {
       pulled = true;
       sensor().PullCable();
@@ -55,12 +56,12 @@ TEST_F(PtyReconnect, ARecordingEndsKeepingItsLinesAndReconnectBringsTheSensorBac
   };
   qx::clock::post(qx::clock::now() + 0.05, watch);
   Do("press rec \"START button\"");
-  ASSERT_TRUE(RunUntilTrue([] { return BannerShown() && stop_flag != 0; }));
+  ASSERT_TRUE(RunUntilTrue([] { return BannerShown() && Session().stop_flag != 0; }));
   ASSERT_TRUE(pulled);
-  EXPECT_EQ(Text(pLine, LINE_TEXT), "Connection lost on COM1 (" + link() + ")");
-  EXPECT_TRUE(Dimmed(pLine, LINE_RECONNECT));
+  EXPECT_EQ(Text(Session().pLine, LINE_TEXT), "Connection lost on COM1 (" + link() + ")");
+  EXPECT_TRUE(Dimmed(Session().pLine, LINE_RECONNECT));
   int counted = 0;
-  GetCtrlVal(pRec, REC_COUNTER, &counted);
+  GetCtrlVal(Session().pRec, REC_COUNTER, &counted);
   std::ifstream in(file, std::ios::binary);
   std::size_t lines = 0;
   for (std::string line; std::getline(in, line);) ++lines;
@@ -68,15 +69,15 @@ TEST_F(PtyReconnect, ARecordingEndsKeepingItsLinesAndReconnectBringsTheSensorBac
   EXPECT_EQ(lines, 7u + static_cast<std::size_t>(counted)) << "every sample counted is in the file";
 
   ASSERT_TRUE(PlugCable()) << "the link is back";
-  ASSERT_TRUE(RunUntilTrue([] { return !Dimmed(pLine, LINE_RECONNECT); }));
-  EXPECT_EQ(Text(pLine, LINE_STATE), "The device is back.");
+  ASSERT_TRUE(RunUntilTrue([] { return !Dimmed(Session().pLine, LINE_RECONNECT); }));
+  EXPECT_EQ(Text(Session().pLine, LINE_STATE), "The device is back.");
   Do("press line \"RECONNECT button\"");
   ASSERT_TRUE(RunUntilTrue([] { return !BannerShown(); }));
-  EXPECT_EQ(Text(pPA, MAIN_STATUS), szVersion);
-  EXPECT_FALSE(Dimmed(pPA, MAIN_GET));
+  EXPECT_EQ(Text(Session().pPA, MAIN_STATUS), Sensor().szVersion);
+  EXPECT_FALSE(Dimmed(Session().pPA, MAIN_GET));
   // The line works: GET reads both sets.
   Do("press main 7");
-  ASSERT_TRUE(RunUntilTrue([] { return Text(pPA, MAIN_STATUS) == "Parameter-frame received! - Line Ok!"; }));
+  ASSERT_TRUE(RunUntilTrue([] { return Text(Session().pPA, MAIN_STATUS) == "Parameter-frame received! - Line Ok!"; }));
 }
 
 TEST_F(PtyReconnect, ByItselfWhenTicked) {
@@ -85,7 +86,7 @@ TEST_F(PtyReconnect, ByItselfWhenTicked) {
   Do("press line \"reconnect by itself\"");
   ASSERT_TRUE(PlugCable());
   ASSERT_TRUE(RunUntilTrue([] { return !BannerShown(); }));
-  EXPECT_EQ(Text(pPA, MAIN_STATUS), szVersion);
+  EXPECT_EQ(Text(Session().pPA, MAIN_STATUS), Sensor().szVersion);
   EXPECT_FALSE(LineLostNow());
 }
 

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "session/reconnect.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
 #include "tests/scenario/scenario.h"
 
@@ -24,7 +25,7 @@ class Reconnect : public Scenario {
   void Plug() { sensor().clearFault(FaultKind::CablePulled); }
   static bool BannerShown() {
     int shown = 0;
-    GetPanelAttribute(pLine, ATTR_VISIBLE, &shown);
+    GetPanelAttribute(Session().pLine, ATTR_VISIBLE, &shown);
     return shown != 0;
   }
   std::size_t Handshakes() const { return Frames(7).size(); }  // identification requests
@@ -36,22 +37,22 @@ TEST_F(Reconnect, TheBannerSaysSoAndReconnectRunsTheHandshake) {
   AtTime(1.0, [this] { Pull(); });
   RunUntil(1.5);
   ASSERT_TRUE(BannerShown());
-  EXPECT_EQ(Text(pLine, LINE_TEXT), "Connection lost on COM1");
-  EXPECT_TRUE(Dimmed(pLine, LINE_RECONNECT)) << "nothing to reconnect to yet";
-  EXPECT_TRUE(Dimmed(pPA, MAIN_RUN));
+  EXPECT_EQ(Text(Session().pLine, LINE_TEXT), "Connection lost on COM1");
+  EXPECT_TRUE(Dimmed(Session().pLine, LINE_RECONNECT)) << "nothing to reconnect to yet";
+  EXPECT_TRUE(Dimmed(Session().pPA, MAIN_RUN));
   EXPECT_EQ(Status(), "Connection lost on COM1");
 
   AtTime(3.0, [this] { Plug(); });
   RunUntil(4.0);
-  EXPECT_EQ(Text(pLine, LINE_STATE), "The device is back.");
-  EXPECT_FALSE(Dimmed(pLine, LINE_RECONNECT));
+  EXPECT_EQ(Text(Session().pLine, LINE_STATE), "The device is back.");
+  EXPECT_FALSE(Dimmed(Session().pLine, LINE_RECONNECT));
   const std::size_t before = Handshakes();
   At(4.5, "press line \"RECONNECT button\"");
   RunUntil(6.0);
   EXPECT_EQ(Handshakes(), before + 1);
   EXPECT_FALSE(BannerShown());
-  EXPECT_FALSE(Dimmed(pPA, MAIN_RUN));
-  EXPECT_EQ(Status(), szVersion);
+  EXPECT_FALSE(Dimmed(Session().pPA, MAIN_RUN));
+  EXPECT_EQ(Status(), Sensor().szVersion);
 }
 
 TEST_F(Reconnect, ByItselfWhenTicked) {
@@ -61,7 +62,7 @@ TEST_F(Reconnect, ByItselfWhenTicked) {
   AtTime(3.0, [this] { Plug(); });
   RunUntil(5.0);
   EXPECT_FALSE(BannerShown());
-  EXPECT_FALSE(Dimmed(pPA, MAIN_RUN));
+  EXPECT_FALSE(Dimmed(Session().pPA, MAIN_RUN));
   EXPECT_FALSE(LineLostNow());
 }
 
@@ -74,7 +75,7 @@ TEST_F(Reconnect, ARunningLoopEndsBeforeAnyReconnect) {
   At(1.55, "press line \"reconnect by itself\"");
   AtTime(1.6, [this] { Plug(); });
   RunUntil(6.0);
-  EXPECT_NE(stop_flag, 0) << "RUN has ended";
+  EXPECT_NE(Session().stop_flag, 0) << "RUN has ended";
   EXPECT_FALSE(BannerShown());
   ASSERT_EQ(Frames(7).size(), 2u) << "one handshake at start-up, one to reconnect";
   const double reconnected = Frames(7)[1].time;
@@ -92,9 +93,9 @@ TEST_F(Reconnect, ARecordingEndsFirstAndKeepsItsLines) {
   At(1.5, "press rec \"START button\"");
   AtTime(3.0, [this] { Pull(); });
   RunUntil(7.0);
-  EXPECT_NE(stop_flag, 0) << "the recording has ended";
+  EXPECT_NE(Session().stop_flag, 0) << "the recording has ended";
   int counted = 0;
-  GetCtrlVal(pRec, REC_COUNTER, &counted);
+  GetCtrlVal(Session().pRec, REC_COUNTER, &counted);
   EXPECT_GT(counted, 3);
   std::ifstream in(file, std::ios::binary);
   std::size_t lines = 0;

@@ -15,7 +15,7 @@
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -96,7 +96,7 @@ TEST_F(GaugePanel, CloseEndsTheStudysRun) {
   At(1.5, "press gauge \"START STUDY button\"");
   At(2.0, "press gauge \"CLOSE STUDY button\"");
   RunUntil(3.0);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Session().stop_flag, 1);
   const std::size_t taken = Listed(Text(Panel(), GAUGE_VALUES)).size();
   EXPECT_GT(taken, 10u);
   EXPECT_LT(taken, 5000u);

@@ -17,12 +17,14 @@
 #include <string>
 
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
-#include "session/settings.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
+#include "session/settings.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -101,7 +103,7 @@ TEST_P(ParameterFileGet, IsReadOrRefusedAtOnce) {
   At(1.3, "press main 7");  // GET
   RunUntil(2.5);
   EXPECT_EQ(Status(), GetParam().read ? "Parameter read from file!" : "Parameter not read from file!");
-  EXPECT_EQ(parameter.Power, GetParam().power);
+  EXPECT_EQ(Sensor().parameter.Power, GetParam().power);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ParameterFileGet, ::testing::ValuesIn(kParameterFiles),
@@ -200,8 +202,8 @@ TEST_P(SettingsFile, StartsOnDefaultsAndClosesCleanly) {
   const fs::path file = dir() / "QX-Vizoz.ini";
   GetParam().make(file);
   Boot();
-  EXPECT_EQ(Number(pConn, CONN_COMPORT), 1);
-  EXPECT_FALSE(Dimmed(pPA, MAIN_RUN)) << "the sensor on COM 1 was not connected";
+  EXPECT_EQ(Number(Session().pConn, CONN_COMPORT), 1);
+  EXPECT_FALSE(Dimmed(Session().pPA, MAIN_RUN)) << "the sensor on COM 1 was not connected";
   At(1.5, "close");
   RunUntil(3.0);
   EXPECT_TRUE(qx::clock::quitRequested());
@@ -236,12 +238,12 @@ TEST_F(Scenario, AnUnreachablePlacementIsBroughtBackOnTheScreen) {
                                       "\r\nPanel pos. y = " + std::to_string(p.y) + "\r\nPanel width  = " +
                                       std::to_string(p.width) + "\r\nPanel height = " + std::to_string(p.height) +
                                       "\r\n");
-    ReadAppVarFromIniFile(parameter, (dir() / "QX-Vizoz.ini").c_str());
+    ReadAppVarFromIniFile(Sensor().parameter, (dir() / "QX-Vizoz.ini").c_str());
     int left = 0, top = 0, width = 0, height = 0;
-    GetPanelAttribute(pPA, ATTR_LEFT, &left);
-    GetPanelAttribute(pPA, ATTR_TOP, &top);
-    GetPanelAttribute(pPA, ATTR_WIDTH, &width);
-    GetPanelAttribute(pPA, ATTR_HEIGHT, &height);
+    GetPanelAttribute(Session().pPA, ATTR_LEFT, &left);
+    GetPanelAttribute(Session().pPA, ATTR_TOP, &top);
+    GetPanelAttribute(Session().pPA, ATTR_WIDTH, &width);
+    GetPanelAttribute(Session().pPA, ATTR_HEIGHT, &height);
     SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(width, screen.width());
@@ -255,11 +257,11 @@ TEST_F(Scenario, AnUnreachablePlacementIsBroughtBackOnTheScreen) {
   Write(dir() / "QX-Vizoz.ini",
         "[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = 12\r\nPanel pos. y = 34\r\n"
         "Panel width  = 700\r\nPanel height = 500\r\n");
-  ReadAppVarFromIniFile(parameter, (dir() / "QX-Vizoz.ini").c_str());
+  ReadAppVarFromIniFile(Sensor().parameter, (dir() / "QX-Vizoz.ini").c_str());
   int left = 0, top = 0, width = 0;
-  GetPanelAttribute(pPA, ATTR_LEFT, &left);
-  GetPanelAttribute(pPA, ATTR_TOP, &top);
-  GetPanelAttribute(pPA, ATTR_WIDTH, &width);
+  GetPanelAttribute(Session().pPA, ATTR_LEFT, &left);
+  GetPanelAttribute(Session().pPA, ATTR_TOP, &top);
+  GetPanelAttribute(Session().pPA, ATTR_WIDTH, &width);
   EXPECT_EQ(left, 12);
   EXPECT_EQ(top, 34);
   EXPECT_EQ(width, 700);

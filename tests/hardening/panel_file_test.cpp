@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "platform/ui_automation.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_P(DamagedPanelFile, EndsStartUpWithAMessage) {
   EXPECT_NE(message.text.find(file.string()), std::string::npos) << message.text;
   EXPECT_NE(message.text.find("damaged"), std::string::npos) << message.text;
   EXPECT_TRUE(qx::ui::panelHandles().empty()) << "panels were left loaded";
-  EXPECT_EQ(pPA, 0);
+  EXPECT_EQ(Session().pPA, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedPanelFile, ::testing::ValuesIn(kDamage),

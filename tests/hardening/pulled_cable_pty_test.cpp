@@ -14,11 +14,13 @@
 #include <string>
 
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/support/pty_app.h"
 
 namespace fs = std::filesystem;
@@ -47,13 +49,13 @@ void NothingMore(const fs::path&) {}
 
 // The recording's own report, and a record file that holds what it counted.
 void RecordingEnded(const fs::path& dir) {
-  EXPECT_EQ(Text(pRec, REC_STATUSBOX), "DATA-REC. ERROR - CONNECTION LOST!");
+  EXPECT_EQ(Text(Session().pRec, REC_STATUSBOX), "DATA-REC. ERROR - CONNECTION LOST!");
   std::ifstream file(dir / "RECORD.DAT", std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   std::size_t lines = 0;
   for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
   double counter = -1;
-  GetCtrlVal(pRec, REC_COUNTER, &counter);
+  GetCtrlVal(Session().pRec, REC_COUNTER, &counter);
   EXPECT_EQ(static_cast<double>(lines) - 7, counter) << "header of 7 lines, then one line per sample";
 }
 
@@ -112,7 +114,7 @@ class PulledCable : public PtyApp, public ::testing::WithParamInterface<Operatio
 
 TEST_P(PulledCable, EndsTheOperationNamesTheDeviceAndRecovers) {
   ASSERT_EQ(StartApp(), 0);
-  ASSERT_EQ(Text(pPA, MAIN_STATUS), szVersion);
+  ASSERT_EQ(Text(Session().pPA, MAIN_STATUS), Sensor().szVersion);
   GetParam().prepare(dir());
 
   double pulledAt = 0;
@@ -126,10 +128,10 @@ TEST_P(PulledCable, EndsTheOperationNamesTheDeviceAndRecovers) {
   EXPECT_LT(endedAt - pulledAt, 1.0) << "the operation went on without its device";
 
   const std::string lost = "Connection lost on COM1 (" + link() + ")";
-  EXPECT_EQ(Text(pPA, MAIN_STATUS), lost.substr(0, 72));
-  EXPECT_EQ(Text(pConn, CONN_STATUS), lost.substr(0, 72));
+  EXPECT_EQ(Text(Session().pPA, MAIN_STATUS), lost.substr(0, 72));
+  EXPECT_EQ(Text(Session().pConn, CONN_STATUS), lost.substr(0, 72));
   for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_SEND, MAIN_GET})
-    EXPECT_TRUE(Dimmed(pPA, control)) << "control " << control << " usable without a sensor";
+    EXPECT_TRUE(Dimmed(Session().pPA, control)) << "control " << control << " usable without a sensor";
   GetParam().check(dir());
 
   // Idle while the device is gone: no core spent on a dead line.
@@ -141,9 +143,9 @@ TEST_P(PulledCable, EndsTheOperationNamesTheDeviceAndRecovers) {
   ASSERT_TRUE(PlugCable());
   Do("press main 46");
   Do("press conn 11");
-  ASSERT_TRUE(RunUntilTrue([] { return !Dimmed(pConn, CONN_ACCEPT); }));
-  EXPECT_EQ(Text(pPA, MAIN_STATUS), szVersion);
-  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_SEND, MAIN_GET}) EXPECT_FALSE(Dimmed(pPA, control));
+  ASSERT_TRUE(RunUntilTrue([] { return !Dimmed(Session().pConn, CONN_ACCEPT); }));
+  EXPECT_EQ(Text(Session().pPA, MAIN_STATUS), Sensor().szVersion);
+  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_SEND, MAIN_GET}) EXPECT_FALSE(Dimmed(Session().pPA, control));
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, PulledCable, ::testing::ValuesIn(kOperations),

@@ -9,6 +9,7 @@
 
 #include "acquisition/acquisition.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "publish/measurement_json.h"
 #include "publish/publish_sink.h"
 #include "publish/spool.h"
@@ -31,7 +32,7 @@ TEST_F(Recorder, EachRecordedFrameIsSpooledWithTheSameValues) {
   std::string error;
   ASSERT_TRUE(spool.Open(dir() / "spool", Spool::kDefaultCapBytes, &error)) << error;
   PublishSink sink(spool);
-  sink.SetSensor(szVersion);
+  sink.SetSensor(Sensor().szVersion);
   Listening listening(sink);
   Set(1.0, "rec", REC_SAMPLES, std::to_string(kSamples));
   Set(1.0, "rec", REC_INTERVAL, "0.5");
@@ -53,7 +54,7 @@ TEST_F(Recorder, EachRecordedFrameIsSpooledWithTheSameValues) {
                                ",\"um\":" + std::to_string(um) + ",";
     EXPECT_EQ(json.rfind("{\"seq\":" + std::to_string(i + 1) + ",", 0), 0u);
     EXPECT_NE(json.find(values), std::string::npos) << lines[kHeaderLines + i];
-    EXPECT_NE(json.find("\"sensor\":" + JsonString(Latin1ToUtf8(szVersion))), std::string::npos);
+    EXPECT_NE(json.find("\"sensor\":" + JsonString(Latin1ToUtf8(Sensor().szVersion))), std::string::npos);
     EXPECT_NE(json.find("\"source\":\"recorder\""), std::string::npos);
   }
 }

@@ -15,6 +15,7 @@
 #include "resources/qx_uir.h"
 #include "session/publish_panel.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/publish/broker.h"
 #include "tests/scenario/scenario.h"
 
@@ -27,7 +28,7 @@ class PublishWindow : public Scenario {
   void WriteSettings(const std::string& extra) {
     std::ofstream(dir() / "QX-Vizoz.ini") << "[CONNECTION]\r\nCOM Port = 1\r\nBAUDRATE = 1\r\n\r\n" << extra;
   }
-  std::string State() const { return Text(pPA, MAIN_PUBLISH_STATE); }
+  std::string State() const { return Text(Session().pPA, MAIN_PUBLISH_STATE); }
   // Runs the window until the display shows `text` at its start (real
   // time passes meanwhile for the publisher's thread); false after 10 s.
   bool RunUntilState(const std::string& text) {
@@ -56,10 +57,10 @@ TEST_F(PublishWindow, WithoutABrokerTheToggleSaysWhereToSetOne) {
   ASSERT_FALSE(qx::ui::popupLog().empty());
   EXPECT_NE(qx::ui::popupLog().back().text.find("[MQTT] section"), std::string::npos)
       << qx::ui::popupLog().back().text;
-  EXPECT_EQ(Number(pPA, MAIN_PUBLISH), 0);
+  EXPECT_EQ(Number(Session().pPA, MAIN_PUBLISH), 0);
   EXPECT_FALSE(Publishing());
   // A station that never published keeps its settings file as before.
-  CC_PANEL(pPA, EVENT_CLOSE, nullptr, 0, 0);
+  CC_PANEL(Session().pPA, EVENT_CLOSE, nullptr, 0, 0);
   EXPECT_EQ(SettingsText().find("MQTT"), std::string::npos) << SettingsText();
 }
 
@@ -97,7 +98,7 @@ TEST_F(PublishWindow, RunIsPublishedAndTheDisplayFollows) {
   EXPECT_FALSE(Publishing());
   EXPECT_EQ(State(), "MQTT: off");
   EXPECT_EQ(Subscribe(broker, {"-t", "win/gauge/status", "-C", "1"}, 2), "offline\n");
-  CC_PANEL(pPA, EVENT_CLOSE, nullptr, 0, 0);
+  CC_PANEL(Session().pPA, EVENT_CLOSE, nullptr, 0, 0);
   const std::string settings = SettingsText();
   EXPECT_NE(settings.find("[MQTT]"), std::string::npos) << settings;
   EXPECT_NE(settings.find("Prefix = win/gauge"), std::string::npos) << settings;

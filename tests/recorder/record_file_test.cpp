@@ -4,7 +4,7 @@
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "recorder/record_file.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
 #include "sim/core/params.h"
 #include "tests/recorder/recorder_fixture.h"
@@ -48,8 +48,8 @@ TEST_F(Recorder, FileButtonAsksBeforeDeletingAnExistingFile) {
   Boot();
   const std::string chosen = (dir() / "OLD.DAT").string();
   WriteBytes(chosen, "earlier recording\r\n");
-  const std::string startPath = rec_fname;
-  EXPECT_EQ(Text(pRec, REC_PATH), startPath);
+  const std::string startPath = Session().rec_fname;
+  EXPECT_EQ(Text(Session().pRec, REC_PATH), startPath);
 
   const struct {
     const char* answer;
@@ -68,8 +68,8 @@ TEST_F(Recorder, FileButtonAsksBeforeDeletingAnExistingFile) {
     // Deleted at once on yes, with no recording started; on no the record
     // file stays the one the path box shows.
     EXPECT_EQ(GetFileInfo(chosen.c_str(), nullptr), c.deleted ? 0 : 1);
-    EXPECT_EQ(rec_fname, c.deleted ? chosen : startPath);
-    EXPECT_EQ(Text(pRec, REC_PATH), rec_fname);
+    EXPECT_EQ(Session().rec_fname, c.deleted ? chosen : startPath);
+    EXPECT_EQ(Text(Session().pRec, REC_PATH), Session().rec_fname);
     t += 1.0;
   }
   EXPECT_TRUE(Frames(18).empty());
@@ -101,7 +101,7 @@ TEST_F(Recorder, StartAsksBeforeReplacingAnExistingFile) {
       EXPECT_EQ(lines, std::vector<std::string>{"earlier recording"});
       EXPECT_EQ(StateText(), "DATA-RECORDER READY");
       EXPECT_TRUE(Frames(18).empty());
-      EXPECT_FALSE(Dimmed(pRec, REC_START));
+      EXPECT_FALSE(Dimmed(Session().pRec, REC_START));
     }
     t += 1.5;
   }
@@ -118,12 +118,12 @@ TEST_F(Recorder, StartRefusesAFileThatCannotBeReplaced) {
   At(1.5, "answer yes");
   Start(1.5);
   RunUntil(2.5);
-  EXPECT_EQ(rec_fname, undeletable);
+  EXPECT_EQ(Session().rec_fname, undeletable);
   EXPECT_EQ(qx::ui::popupLog().back().text, "File already exist - overwrite ?");
   EXPECT_EQ(Status(), "Data-Recorder error - cannot overwrite record file!");
   EXPECT_EQ(StateText(), "DATA-RECORDER READY");
   EXPECT_TRUE(Frames(18).empty());
-  EXPECT_FALSE(Dimmed(pRec, REC_START));
+  EXPECT_FALSE(Dimmed(Session().pRec, REC_START));
 }
 
 TEST_F(Recorder, TimeoutKeepsTheLinesWritten) {
@@ -133,18 +133,18 @@ TEST_F(Recorder, TimeoutKeepsTheLinesWritten) {
   AtTime(4.5, [this] { sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer)); });
   // The unanswered poll times out 1.5 s after it was sent.
   AtTime(6.7, [this] {
-    EXPECT_EQ(stop_flag, 0);
+    EXPECT_EQ(Session().stop_flag, 0);
     EXPECT_EQ(Status(), "Data-Recorder active!   Sample: 3");
   });
-  AtTime(6.8, [] { EXPECT_EQ(stop_flag, 3); });
+  AtTime(6.8, [] { EXPECT_EQ(Session().stop_flag, 3); });
   RunUntil(7.5);
   EXPECT_EQ(StateText(), "DATA-REC. ERROR - TIMEOUT!");
   EXPECT_EQ(StateBackground(), 0xFF0000);
   EXPECT_EQ(Status(), "Data-Recorder error - rs232 timeout!");
   EXPECT_EQ(Counter(), 3);
   EXPECT_EQ(LinesOf(RecordPath()).size(), kHeaderLines + 3);
-  EXPECT_FALSE(Dimmed(pPA, MAIN_RUN));
-  EXPECT_FALSE(Dimmed(pRec, REC_START));
+  EXPECT_FALSE(Dimmed(Session().pPA, MAIN_RUN));
+  EXPECT_FALSE(Dimmed(Session().pRec, REC_START));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/scenario/scenario.h"
 
 class Recorder : public Scenario {
@@ -53,16 +54,16 @@ class Recorder : public Scenario {
 
   static constexpr std::size_t kHeaderLines = 7;
 
-  std::string StateText() const { return Text(pRec, REC_STATUSBOX); }
-  int StateBackground() const { return Attribute(pRec, REC_STATUSBOX, ATTR_TEXT_BGCOLOR); }
-  int Counter() const { return static_cast<int>(Number(pRec, REC_COUNTER)); }
+  std::string StateText() const { return Text(Session().pRec, REC_STATUSBOX); }
+  int StateBackground() const { return Attribute(Session().pRec, REC_STATUSBOX, ATTR_TEXT_BGCOLOR); }
+  int Counter() const { return static_cast<int>(Number(Session().pRec, REC_COUNTER)); }
 
   // RUN, VIDEO, TEACH and START: dimmed while a recording runs.
   void ExpectLoopButtons(bool dimmed) const {
-    EXPECT_EQ(Dimmed(pPA, MAIN_RUN), dimmed);
-    EXPECT_EQ(Dimmed(pPA, MAIN_VIDEO), dimmed);
-    EXPECT_EQ(Dimmed(pPara2, PARA2_TEACH), dimmed);
-    EXPECT_EQ(Dimmed(pRec, REC_START), dimmed);
+    EXPECT_EQ(Dimmed(Session().pPA, MAIN_RUN), dimmed);
+    EXPECT_EQ(Dimmed(Session().pPA, MAIN_VIDEO), dimmed);
+    EXPECT_EQ(Dimmed(Session().pPara2, PARA2_TEACH), dimmed);
+    EXPECT_EQ(Dimmed(Session().pRec, REC_START), dimmed);
   }
 
   static std::string Control(int control) { return std::to_string(control); }

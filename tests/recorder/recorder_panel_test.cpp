@@ -2,6 +2,7 @@
 // value of the interval field.
 #include <array>
 
+#include "shell/session_state.h"
 #include "tests/recorder/recorder_fixture.h"
 
 namespace {
@@ -12,7 +13,7 @@ class RecorderPanel : public Recorder {
   std::array<int, 4> Duration() const {
     std::array<int, 4> d{};
     const std::array<int, 4> controls = {REC_DAYS, REC_HOURS, REC_MINUTES, REC_SECONDS};
-    for (std::size_t i = 0; i < d.size(); ++i) d[i] = static_cast<int>(Number(pRec, controls[i]));
+    for (std::size_t i = 0; i < d.size(); ++i) d[i] = static_cast<int>(Number(Session().pRec, controls[i]));
     return d;
   }
 };
@@ -44,21 +45,21 @@ TEST_F(RecorderPanel, EstimateFollowsTheFieldsBelowTheirLimits) {
 
 TEST_F(RecorderPanel, ServiceValueUncoversTheXflashWriteControl) {
   Boot();
-  ASSERT_FALSE(Visible(pCalib, CALIB_XF_WRITE));
-  ASSERT_TRUE(Dimmed(pCalib, CALIB_SLOPE));
+  ASSERT_FALSE(Visible(Session().pCalib, CALIB_XF_WRITE));
+  ASSERT_TRUE(Dimmed(Session().pCalib, CALIB_SLOPE));
   Set(1.0, "rec", REC_INTERVAL, "8052");
   RunUntil(1.1);
-  EXPECT_FALSE(Visible(pCalib, CALIB_XF_WRITE));
-  EXPECT_TRUE(Dimmed(pCalib, CALIB_SLOPE));
+  EXPECT_FALSE(Visible(Session().pCalib, CALIB_XF_WRITE));
+  EXPECT_TRUE(Dimmed(Session().pCalib, CALIB_SLOPE));
   Set(1.2, "rec", REC_INTERVAL, "8053");
   RunUntil(1.3);
-  EXPECT_TRUE(Visible(pCalib, CALIB_XF_WRITE));
-  EXPECT_FALSE(Dimmed(pCalib, CALIB_XF_WRITE));
-  EXPECT_FALSE(Dimmed(pCalib, CALIB_SLOPE));
+  EXPECT_TRUE(Visible(Session().pCalib, CALIB_XF_WRITE));
+  EXPECT_FALSE(Dimmed(Session().pCalib, CALIB_XF_WRITE));
+  EXPECT_FALSE(Dimmed(Session().pCalib, CALIB_SLOPE));
   // Leaving the value does not hide it again.
   Set(1.4, "rec", REC_INTERVAL, "1");
   RunUntil(1.5);
-  EXPECT_TRUE(Visible(pCalib, CALIB_XF_WRITE));
+  EXPECT_TRUE(Visible(Session().pCalib, CALIB_XF_WRITE));
 }
 
 }  // namespace

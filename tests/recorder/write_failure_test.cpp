@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "platform/files.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 #include "tests/recorder/recorder_fixture.h"
 
 namespace fs = std::filesystem;
@@ -70,7 +70,7 @@ TEST_P(WriteFailure, EndsTheRecordingAndKeepsWhatWasWritten) {
   if (c.breakIt) AtTime(4.0, [&] { c.breakIt(place, sizeLimit); });
   RunUntil(6.0);
 
-  EXPECT_EQ(stop_flag, 4);
+  EXPECT_EQ(Session().stop_flag, 4);
   EXPECT_EQ(StateText(), "DATA-REC. ERROR - FILE WRITE!");
   EXPECT_EQ(StateBackground(), 0xFF0000);
   EXPECT_EQ(Status(), "Data-Recorder error - record file write failed!");
@@ -83,8 +83,8 @@ TEST_P(WriteFailure, EndsTheRecordingAndKeepsWhatWasWritten) {
     EXPECT_EQ(LinesOf(place.kept.string()).size(), kHeaderLines + c.counted);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "no torn line at the end";
   }
-  EXPECT_FALSE(Dimmed(pPA, MAIN_RUN));
-  EXPECT_FALSE(Dimmed(pRec, REC_START));
+  EXPECT_FALSE(Dimmed(Session().pPA, MAIN_RUN));
+  EXPECT_FALSE(Dimmed(Session().pRec, REC_START));
 }
 
 Place InDirectory(const fs::path& dir) { return {dir / "RUN1.DAT", dir / "RUN1.DAT"}; }

@@ -8,6 +8,7 @@
 #include "com232/hardware.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "display/threshold.h"
 #include "platform/com_backend.h"
 #include "platform/ui.h"
@@ -15,6 +16,7 @@
 #include "resources/qx_uir.h"
 #include "session/link_setup.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
 #include "tests/scenario/scenario.h"
 
@@ -30,7 +32,7 @@ std::vector<int> Commands(const qxsim::Sensor& sensor) {
 
 bool ButtonsDimmed(const Scenario&) {
   int run = 0;
-  GetCtrlAttribute(pPA, MAIN_RUN, ATTR_DIMMED, &run);
+  GetCtrlAttribute(Session().pPA, MAIN_RUN, ATTR_DIMMED, &run);
   return run != 0;
 }
 
@@ -48,16 +50,16 @@ TEST_F(Scenario, AcceptedSensorIsIdentifiedAndRead) {
   }
   EXPECT_EQ(f[4].argument, 0);
   EXPECT_EQ(f[5].argument, 1);
-  EXPECT_EQ(szVersion.substr(0, 8), "M-OPT-QX");
-  EXPECT_EQ(Status(), szVersion);
-  EXPECT_EQ(softversion, 316);
-  EXPECT_FALSE(Dimmed(pPA, MAIN_RUN));
-  EXPECT_FALSE(Dimmed(pPara2, PARA2_TEACH));
+  EXPECT_EQ(Sensor().szVersion.substr(0, 8), "M-OPT-QX");
+  EXPECT_EQ(Status(), Sensor().szVersion);
+  EXPECT_EQ(Sensor().softversion, 316);
+  EXPECT_FALSE(Dimmed(Session().pPA, MAIN_RUN));
+  EXPECT_FALSE(Dimmed(Session().pPara2, PARA2_TEACH));
   int connShown = 1;
-  GetPanelAttribute(pConn, ATTR_VISIBLE, &connShown);
+  GetPanelAttribute(Session().pConn, ATTR_VISIBLE, &connShown);
   EXPECT_FALSE(connShown);
   // The panels show the sensor's RAM.
-  EXPECT_EQ(Number(pPara2, PARA2_POWER), sensor().memory().para(qxsim::Store::Ram, 0)[0]);
+  EXPECT_EQ(Number(Session().pPara2, PARA2_POWER), sensor().memory().para(qxsim::Store::Ram, 0)[0]);
 }
 
 struct EchoFailure {
@@ -74,12 +76,12 @@ TEST_P(EchoFailures, OpenTheConnectionPanel) {
   sensor().clearFrames();
   InitRS232DataExchange(1);
   EXPECT_EQ(Status(), GetParam().status);
-  EXPECT_EQ(Text(pConn, CONN_STATUS), GetParam().status);
-  EXPECT_EQ(Number(pPA, MAIN_CONNECT), 1);
-  EXPECT_TRUE(Dimmed(pConn, CONN_ACCEPT));
+  EXPECT_EQ(Text(Session().pConn, CONN_STATUS), GetParam().status);
+  EXPECT_EQ(Number(Session().pPA, MAIN_CONNECT), 1);
+  EXPECT_TRUE(Dimmed(Session().pConn, CONN_ACCEPT));
   EXPECT_TRUE(ButtonsDimmed(*this));
   int shown = 0;
-  GetPanelAttribute(pConn, ATTR_VISIBLE, &shown);
+  GetPanelAttribute(Session().pConn, ATTR_VISIBLE, &shown);
   EXPECT_TRUE(shown);
   // Nothing after the echo check.
   EXPECT_EQ(Commands(sensor()), (std::vector<int>{0, 5}));
@@ -157,8 +159,8 @@ TEST_F(Scenario, ShortIdentificationChangesNothingElse) {
 TEST_F(Scenario, IdentificationTextIsShownSafely) {
   config.idText = std::string("M-OPT-QX\x01\x02\xE9\x7F") + std::string(100, 'X');
   Boot();
-  EXPECT_EQ(szVersion.size(), 72u);
-  EXPECT_EQ(szVersion.substr(0, 12), "M-OPT-QX??\xE9?");
+  EXPECT_EQ(Sensor().szVersion.size(), 72u);
+  EXPECT_EQ(Sensor().szVersion.substr(0, 12), "M-OPT-QX??\xE9?");
   EXPECT_FALSE(ButtonsDimmed(*this));
 }
 
@@ -187,16 +189,16 @@ TEST_P(CatalogueRows, DescribeTheSensorAndSetItsControls) {
   config = *qxsim::Config::forRow(c.row);
   config.firmware = c.firmware;
   Boot();
-  std::string description = Text(pCalib, CALIB_DESCR);
+  std::string description = Text(Session().pCalib, CALIB_DESCR);
   EXPECT_EQ(description.substr(0, description.find('\n')), c.line0);
   if (c.target) {
-    EXPECT_EQ(Number(pPara2, PARA2_TARGET), c.target);
-    EXPECT_EQ(Dimmed(pPara2, PARA2_TARGET), c.targetDimmed);
+    EXPECT_EQ(Number(Session().pPara2, PARA2_TARGET), c.target);
+    EXPECT_EQ(Dimmed(Session().pPara2, PARA2_TARGET), c.targetDimmed);
   }
-  EXPECT_EQ(HWTYPE, c.family);
-  EXPECT_EQ(ADCMAX, c.adcmax);
-  EXPECT_EQ(Attribute(pPA, MAIN_LENGTH, ATTR_PRECISION), c.precision);
-  EXPECT_EQ(pixE, ccdvirtpixel);
+  EXPECT_EQ(Sensor().HWTYPE, c.family);
+  EXPECT_EQ(Sensor().ADCMAX, c.adcmax);
+  EXPECT_EQ(Attribute(Session().pPA, MAIN_LENGTH, ATTR_PRECISION), c.precision);
+  EXPECT_EQ(Sensor().pixE, Sensor().ccdvirtpixel);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,8 +213,8 @@ TEST_F(Scenario, RowOneWithFirmware316KeepsOutModeDimmed) {
   config = *qxsim::Config::forRow(2);
   config.firmware = 316;
   Boot();
-  EXPECT_TRUE(Dimmed(pPara1, PARA1_OUTMODE));
-  EXPECT_FALSE(Dimmed(pPara1, PARA1_INTRGMODE));
+  EXPECT_TRUE(Dimmed(Session().pPara1, PARA1_OUTMODE));
+  EXPECT_FALSE(Dimmed(Session().pPara1, PARA1_INTRGMODE));
 }
 
 TEST_F(Scenario, TeachItemIsInsertedOnlyOnce) {
@@ -220,7 +222,7 @@ TEST_F(Scenario, TeachItemIsInsertedOnlyOnce) {
   Boot();
   InitRS232DataExchange(1);
   int count = 0;
-  GetNumListItems(pPara2, PARA2_IN0MODE, &count);
+  GetNumListItems(Session().pPara2, PARA2_IN0MODE, &count);
   EXPECT_EQ(count, 6);
 }
 
@@ -240,16 +242,16 @@ TEST_P(OddHardwareReplies, NeverBreakTheSetUp) {
   config.model.virtPixels = c.virtpixel;
   config.model.adcmax = c.adcmax;
   Boot();
-  std::string description = Text(pCalib, CALIB_DESCR);
+  std::string description = Text(Session().pCalib, CALIB_DESCR);
   std::string line0 = description.substr(0, description.find('\n'));
   if (c.line0)
     EXPECT_EQ(line0, c.line0) << c.name;
   else  // no row matched: the description stays as it was
     EXPECT_EQ(line0.find("M-OPT-QX"), std::string::npos) << c.name;
-  EXPECT_EQ(ccdvirtpixel, c.expectVirt) << c.name;
-  EXPECT_EQ(ADCMAX, c.expectAdcmax) << c.name;
-  EXPECT_EQ(HWTYPE, c.expectFamily) << c.name;
-  for (double x : xArray) ASSERT_LE(x, 255.0 * 32) << c.name;
+  EXPECT_EQ(Sensor().ccdvirtpixel, c.expectVirt) << c.name;
+  EXPECT_EQ(Sensor().ADCMAX, c.expectAdcmax) << c.name;
+  EXPECT_EQ(Sensor().HWTYPE, c.expectFamily) << c.name;
+  for (double x : Sensor().xArray) ASSERT_LE(x, 255.0 * 32) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,16 +284,16 @@ TEST_P(BlockFailures, StopTheSequenceAndKeepTheRest) {
   Boot();
   auto& curve = sensor().memory().threshold(qxsim::Store::Ram);
   for (std::size_t i = 0; i < curve.size(); ++i) curve[i] = static_cast<std::uint16_t>(1000 + i);
-  thdArrayEE.fill(7);
+  Sensor().thdArrayEE.fill(7);
   sensor().setFault(*qxsim::parseFault(GetParam().fault));
   sensor().clearFrames();
-  SetCtrlVal(pPara2, PARA2_TARGET, 1);
+  SetCtrlVal(Session().pPara2, PARA2_TARGET, 1);
   ReadData64Blocks(1);
   EXPECT_EQ(Status(), GetParam().status);
   EXPECT_EQ(static_cast<int>(Frames(9).size()), GetParam().blocksRead);
   int good = (GetParam().blocksRead - 1) * 64;
   for (int i = 0; i < 256; ++i)
-    ASSERT_EQ(thdArrayEE[i], i < good ? 1000 + i : 7) << i;
+    ASSERT_EQ(Sensor().thdArrayEE[i], i < good ? 1000 + i : 7) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -326,14 +328,14 @@ TEST_F(Scenario, BlockOfMoreThan128BytesIsRefused) {
   for (int size : {130, 128}) {
     qx::com::setBackendFactory(1, [size](int) { return std::make_unique<BurstLine>(size); });
     ASSERT_EQ(InitRS232(1, 1), 0);
-    thdArrayEE.fill(7);
+    Sensor().thdArrayEE.fill(7);
     ReadData64Blocks(1);
     if (size == 130) {
       EXPECT_EQ(Status(), "More than 64 data-words !");
-      EXPECT_EQ(thdArrayEE[0], 7);
+      EXPECT_EQ(Sensor().thdArrayEE[0], 7);
     } else {
       EXPECT_EQ(Status(), "Data[64] block received!");
-      EXPECT_EQ(thdArrayEE[255], 0x0101);
+      EXPECT_EQ(Sensor().thdArrayEE[255], 0x0101);
     }
   }
 }
@@ -341,10 +343,10 @@ TEST_F(Scenario, BlockOfMoreThan128BytesIsRefused) {
 TEST_F(Scenario, BlockWordsAreBigEndian) {
   Boot();
   sensor().memory().threshold(qxsim::Store::Eeprom)[64] = 0x0102;
-  SetCtrlVal(pPara2, PARA2_TARGET, 2);
+  SetCtrlVal(Session().pPara2, PARA2_TARGET, 2);
   sensor().clearFrames();
   ReadData64Blocks(2);
-  EXPECT_EQ(thdArrayEE[64], 258);
+  EXPECT_EQ(Sensor().thdArrayEE[64], 258);
   const auto blocks = Frames(9);
   ASSERT_EQ(blocks.size(), 4u);
   const auto& request = blocks[2];

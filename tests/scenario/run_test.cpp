@@ -1,27 +1,29 @@
 // RUN mode, STOP, RESET and the roll graph against the virtual sensor.
-#include "tests/scenario/scenario.h"
 #include "acquisition/acquisition.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
 #include "com232/hardware.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/displays.h"
 #include "display/run.h"
 #include "display/statistics_strip.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
+#include "tests/scenario/scenario.h"
 
 namespace {
 
 void ExpectButtonsBack(const Scenario& s) {
   for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) {
     int dimmed = 1;
-    GetCtrlAttribute(pPA, control, ATTR_DIMMED, &dimmed);
+    GetCtrlAttribute(Session().pPA, control, ATTR_DIMMED, &dimmed);
     EXPECT_EQ(dimmed, 0) << control;
   }
   (void)s;
@@ -31,17 +33,17 @@ TEST_F(Scenario, RunShowsEveryFrameUntilStop) {
   Boot();
   At(1.0, "press main 4");
   AtTime(2.0, [this] {
-    EXPECT_EQ(stop_flag, 0);
-    EXPECT_TRUE(Dimmed(pPA, MAIN_RUN));
-    EXPECT_TRUE(Dimmed(pPA, MAIN_GET));
-    EXPECT_TRUE(Visible(pPA, MAIN_GRAPH_ROLL));
-    EXPECT_TRUE(Visible(pPA, MAIN_ZOOM));
-    EXPECT_FALSE(Visible(pPA, MAIN_GRAPH_VIDEO));
+    EXPECT_EQ(Session().stop_flag, 0);
+    EXPECT_TRUE(Dimmed(Session().pPA, MAIN_RUN));
+    EXPECT_TRUE(Dimmed(Session().pPA, MAIN_GET));
+    EXPECT_TRUE(Visible(Session().pPA, MAIN_GRAPH_ROLL));
+    EXPECT_TRUE(Visible(Session().pPA, MAIN_ZOOM));
+    EXPECT_FALSE(Visible(Session().pPA, MAIN_GRAPH_VIDEO));
   });
   At(4.0, "press main 3");
   RunUntil(5.0);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Session().stop_flag, 1);
   ExpectButtonsBack(*this);
   // Two 36-byte frames per sample at 19200 baud: about 3.75 ms each way.
   auto requests = Frames(8);
@@ -50,11 +52,11 @@ TEST_F(Scenario, RunShowsEveryFrameUntilStop) {
     ASSERT_LT(requests[i].time - requests[i - 1].time, 0.05) << i;
   // Every request after the first carries the current PARA0.
   CopyVarsToPP(0);
-  for (std::size_t w = 0; w < 15; ++w) EXPECT_EQ(requests.back().payload[w], pp[w]) << w;
+  for (std::size_t w = 0; w < 15; ++w) EXPECT_EQ(requests.back().payload[w], Sensor().pp[w]) << w;
   // The displays show the last frame; the roll graph its history.
-  EXPECT_EQ(Number(pPA, MAIN_MVALUE), Mvalue);
-  EXPECT_EQ(arrayNORM[597], Mvalue);
-  auto roll = qx::ui::graphInfo(pPA, MAIN_GRAPH_ROLL);
+  EXPECT_EQ(Number(Session().pPA, MAIN_MVALUE), Sensor().Mvalue);
+  EXPECT_EQ(Displays().arrayNORM[597], Sensor().Mvalue);
+  auto roll = qx::ui::graphInfo(Session().pPA, MAIN_GRAPH_ROLL);
   ASSERT_FALSE(roll.plots.empty());
   EXPECT_EQ(roll.traceColors, (std::vector<int>{0x008000, 0x008000, 0, 0xFF0000, 0xFF0000, 0xFF0000}));
 }
@@ -64,10 +66,10 @@ TEST_F(Scenario, RunWithoutSensorTimesOut) {
   Boot();
   At(1.0, "press main 4");
   // The commit comes at 1.05; the first request times out 1.5 s later.
-  AtTime(2.5, [] { EXPECT_EQ(stop_flag, 0); });
-  AtTime(2.6, [] { EXPECT_EQ(stop_flag, -1); });
+  AtTime(2.5, [] { EXPECT_EQ(Session().stop_flag, 0); });
+  AtTime(2.6, [] { EXPECT_EQ(Session().stop_flag, -1); });
   RunUntil(3.0);
-  EXPECT_EQ(stop_flag, -1);
+  EXPECT_EQ(Session().stop_flag, -1);
   EXPECT_EQ(Status(), "Timeout RS232 Line!");
   ExpectButtonsBack(*this);
 }
@@ -77,8 +79,8 @@ TEST_F(Scenario, RunEndsWhenFramesStop) {
   At(1.0, "press main 4");
   AtTime(2.0, [this] { sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer)); });
   // The loop notices 1.5 s after the last request.
-  AtTime(3.45, [] { EXPECT_EQ(stop_flag, 0); });
-  AtTime(3.6, [] { EXPECT_EQ(stop_flag, -1); });
+  AtTime(3.45, [] { EXPECT_EQ(Session().stop_flag, 0); });
+  AtTime(3.6, [] { EXPECT_EQ(Session().stop_flag, -1); });
   RunUntil(5.0);
   EXPECT_EQ(Status(), "Timeout RS232 Line!");
   EXPECT_LT(Frames(8).back().time, 2.05);
@@ -89,7 +91,7 @@ TEST_F(Scenario, ResetDuringRunKeepsItRunning) {
   At(1.0, "set para1 \"ANALOG-OUT ring\" 1");  // shows RESET
   At(1.2, "press main 4");
   At(2.0, "press main 23");
-  AtTime(4.0, [] { EXPECT_EQ(stop_flag, 0); });
+  AtTime(4.0, [] { EXPECT_EQ(Session().stop_flag, 0); });
   At(4.5, "press main 3");
   RunUntil(5.0);
   ASSERT_EQ(Frames(11).size(), 1u);
@@ -107,7 +109,7 @@ TEST_F(Scenario, ResetWithSilentSensorStopsRun) {
   AtTime(2.0, [this] { sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer, 11)); });
   At(2.0, "press main 23");
   RunUntil(6.0);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Session().stop_flag, 1);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
 }
 
@@ -116,7 +118,7 @@ TEST_F(Scenario, StopKeyPressEndsRun) {
   At(1.0, "press main 4");
   At(2.0, "key main 3");
   RunUntil(3.0);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Session().stop_flag, 1);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
 }
 
@@ -126,47 +128,47 @@ TEST_F(Scenario, RollHistoryContinuesAcrossRuns) {
   At(1.3, "press main 3");
   RunUntil(2.0);
   // A short first RUN leaves zeros in the older part of the window.
-  EXPECT_EQ(arrayNORM[0], 0);
-  std::array<double, 600> first = arrayNORM;
+  EXPECT_EQ(Displays().arrayNORM[0], 0);
+  std::array<double, 600> first = Displays().arrayNORM;
   At(3.0, "press main 4");
   At(3.2, "press main 3");
   RunUntil(4.0);
   // The newest sample of the first RUN moved towards the old end.
   bool found = false;
   for (std::size_t k = 0; k + 6 <= 594 && !found; k += 6)
-    found = std::equal(first.begin() + 594, first.end(), arrayNORM.begin() + static_cast<long>(k));
+    found = std::equal(first.begin() + 594, first.end(), Displays().arrayNORM.begin() + static_cast<long>(k));
   EXPECT_TRUE(found);
 }
 
 TEST_F(Scenario, AnalogModeTwoDrawsTheMinimumAtOneWhenAtTheEnd) {
   withSensor = false;
   Boot();
-  parameter.Analog_Out_Mode = 2;
-  anaMin = static_cast<std::uint16_t>(ccdvirtpixel - 1);
-  Mvalue = 700;
+  Sensor().parameter.Analog_Out_Mode = 2;
+  Sensor().anaMin = static_cast<std::uint16_t>(Sensor().ccdvirtpixel - 1);
+  Sensor().Mvalue = 700;
   PlotRAWGraph();
-  EXPECT_EQ(arrayNORM[598], 1);
-  EXPECT_EQ(arrayNORM[599], 700);
-  anaMin = 300;
+  EXPECT_EQ(Displays().arrayNORM[598], 1);
+  EXPECT_EQ(Displays().arrayNORM[599], 700);
+  Sensor().anaMin = 300;
   PlotRAWGraph();
-  EXPECT_EQ(arrayNORM[598], 300);
+  EXPECT_EQ(Displays().arrayNORM[598], 300);
 }
 
 TEST_F(Scenario, DisplaysColourByTheToleranceBand) {
   withSensor = false;
   Boot();
-  parameter.Teach_Value = 512;
-  parameter.Upper_Tolerance = parameter.Lower_Tolerance = 100;
-  parameter.Hardware_Mode = 0;
+  Sensor().parameter.Teach_Value = 512;
+  Sensor().parameter.Upper_Tolerance = Sensor().parameter.Lower_Tolerance = 100;
+  Sensor().parameter.Hardware_Mode = 0;
   for (auto [value, colour] : {std::pair{612, 0x008000}, std::pair{613, 0xFF0000}, std::pair{412, 0x008000},
                                std::pair{411, 0xFF0000}}) {
-    Mvalue = static_cast<std::uint16_t>(value);
-    umValue = 750;
+    Sensor().Mvalue = static_cast<std::uint16_t>(value);
+    Sensor().umValue = 750;
     PlotVIDEOBarGraph();
-    EXPECT_EQ(Attribute(pPA, MAIN_MVALUE, ATTR_TEXT_BGCOLOR), colour) << value;
-    EXPECT_EQ(Attribute(pPA, MAIN_LENGTH, ATTR_TEXT_BGCOLOR), colour) << value;
+    EXPECT_EQ(Attribute(Session().pPA, MAIN_MVALUE, ATTR_TEXT_BGCOLOR), colour) << value;
+    EXPECT_EQ(Attribute(Session().pPA, MAIN_LENGTH, ATTR_TEXT_BGCOLOR), colour) << value;
   }
-  EXPECT_DOUBLE_EQ(Number(pPA, MAIN_LENGTH), 0.75);
+  EXPECT_DOUBLE_EQ(Number(Session().pPA, MAIN_LENGTH), 0.75);
 }
 
 TEST_F(Scenario, BarGraphShowsShadowMarkerAndWindows) {
@@ -186,14 +188,14 @@ TEST_F(Scenario, BarGraphShowsShadowMarkerAndWindows) {
       {0, 300, 700, 0, 0, 2, {}, 0},
   };
   for (const Case& c : cases) {
-    edcnt = c.edges;
-    Ledge = c.ledge;
-    Redge = c.redge;
-    mvstart = c.mvstart;
-    mvend = c.mvend;
-    parameter.Eval_Mode = c.evalMode;
+    Sensor().edcnt = c.edges;
+    Sensor().Ledge = c.ledge;
+    Sensor().Redge = c.redge;
+    Sensor().mvstart = c.mvstart;
+    Sensor().mvend = c.mvend;
+    Sensor().parameter.Eval_Mode = c.evalMode;
     PlotVIDEOBarGraph();
-    auto bar = qx::ui::graphInfo(pPA, MAIN_GRAPH_BAR);
+    auto bar = qx::ui::graphInfo(Session().pPA, MAIN_GRAPH_BAR);
     std::vector<double> shadow;
     std::size_t windows = 0;
     for (const auto& p : bar.plots) {
@@ -205,9 +207,9 @@ TEST_F(Scenario, BarGraphShowsShadowMarkerAndWindows) {
     EXPECT_EQ(windows, c.windows) << c.edges << "/" << c.evalMode;
   }
   // Eval-Mode 2 with the left edge at 0 puts the marker at 1.
-  Ledge = 0;
+  Sensor().Ledge = 0;
   PlotVIDEOBarGraph();
-  EXPECT_EQ(qx::ui::graphInfo(pPA, MAIN_GRAPH_BAR).cursors[0][0], 1);
+  EXPECT_EQ(qx::ui::graphInfo(Session().pPA, MAIN_GRAPH_BAR).cursors[0][0], 1);
 }
 
 }  // namespace
@@ -235,9 +237,9 @@ TEST_F(Scenario, RunHandsEveryMeasuredFrameToTheSinks) {
   StationAcquisition().RemoveSink(kept);
   ASSERT_GT(kept.frames.size(), 30u);
   // Exactly the frames the statistics counted, the last one as displayed.
-  EXPECT_EQ(kept.frames.size(), runStatistics.count);
-  EXPECT_EQ(kept.frames.back().values.Mvalue, Mvalue);
-  EXPECT_EQ(kept.frames.back().values.umValue, umValue);
+  EXPECT_EQ(kept.frames.size(), Displays().runStatistics.count);
+  EXPECT_EQ(kept.frames.back().values.Mvalue, Sensor().Mvalue);
+  EXPECT_EQ(kept.frames.back().values.umValue, Sensor().umValue);
   for (std::size_t i = 1; i < kept.frames.size(); ++i) {
     EXPECT_GT(kept.frames[i].time, kept.frames[i - 1].time) << i;
     EXPECT_EQ(kept.frames[i].source, MeasurementSource::Run);
@@ -259,7 +261,7 @@ TEST_F(Scenario, VideoHandsEachCompleteProfileToTheSinksBeforeRawCutsIt) {
   // One measured-value frame per cycle, each profile as the graph drew it.
   EXPECT_GE(kept.frames.size(), kept.profiles.size());
   EXPECT_EQ(kept.frames.front().source, MeasurementSource::Video);
-  EXPECT_EQ(kept.profiles.back().profile, adcbuf);
+  EXPECT_EQ(kept.profiles.back().profile, Sensor().adcbuf);
   EXPECT_EQ(kept.started, std::vector<MeasurementSource>{MeasurementSource::Video});
 }
 

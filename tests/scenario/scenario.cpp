@@ -11,8 +11,8 @@
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/port/virtual_port.h"
 #include "tests/support/program_dir.h"
 
@@ -68,7 +68,7 @@ void Scenario::RunUntil(double t) {
   qx::clock::post(t + 1e-6, [returned] {
     if (*returned) return;
     ADD_FAILURE() << "a loop was still running at the end of RunUntil";
-    stop_flag = 1;
+    Session().stop_flag = 1;
   });
   qx::clock::runUntil(t);
   *returned = true;
@@ -76,7 +76,7 @@ void Scenario::RunUntil(double t) {
 void Scenario::RunFor(double seconds) { qx::clock::runUntil(Now() + seconds); }
 double Scenario::Now() const { return Timer(); }
 
-std::string Scenario::Status() const { return Text(pPA, MAIN_STATUS); }
+std::string Scenario::Status() const { return Text(Session().pPA, MAIN_STATUS); }
 
 std::string Scenario::Text(int panel, int control) const {
   std::string text;

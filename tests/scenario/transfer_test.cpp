@@ -1,12 +1,13 @@
 // GET and SEND with the sensor, the target switches and the panel sweeps.
 #include "com232/frames.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "params/parameter_panels.h"
 #include "params/transfer.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
 #include "tests/scenario/scenario.h"
 
@@ -33,7 +34,7 @@ TEST_F(Scenario, SendToEepromWritesThePanelValues) {
   EXPECT_GE(writes[1].time - writes[0].time, 0.1);
   EXPECT_EQ(sensor().memory().para(Store::Eeprom, 0)[6], 777);
   EXPECT_EQ(Status(), "Transmission successful - Line Ok!");
-  EXPECT_EQ(target, EEPROM);
+  EXPECT_EQ(Session().target, EEPROM);
 }
 
 TEST_F(Scenario, SendDuringRunKeepsRunGoing) {
@@ -41,8 +42,8 @@ TEST_F(Scenario, SendDuringRunKeepsRunGoing) {
   At(1.0, "press main 4");
   At(2.0, "press main 6");
   // The replies to the writes are no measured values: the set point stays.
-  AtTime(2.5, [this] { EXPECT_EQ(parameter.Teach_Value, sensor().memory().para(Store::Ram, 0)[6]); });
-  AtTime(4.0, [] { EXPECT_EQ(stop_flag, 0); });
+  AtTime(2.5, [this] { EXPECT_EQ(Sensor().parameter.Teach_Value, sensor().memory().para(Store::Ram, 0)[6]); });
+  AtTime(4.0, [] { EXPECT_EQ(Session().stop_flag, 0); });
   At(4.5, "press main 3");
   RunUntil(5.0);
   EXPECT_EQ(Frames(1).size(), 2u);
@@ -56,7 +57,7 @@ TEST_F(Scenario, SendWhileIdleLeavesTheReplyFlag) {
   Boot();
   At(1.0, "press main 6");
   RunUntil(2.0);
-  EXPECT_EQ(rx_flag, 1);
+  EXPECT_EQ(Session().rx_flag, 1);
 }
 
 TEST_F(Scenario, GetStopsRunFirst) {
@@ -65,12 +66,12 @@ TEST_F(Scenario, GetStopsRunFirst) {
   // GET is dimmed while RUN runs; its callback still ends the loop with the
   // left click before the commit reads the sets.
   AtTime(2.0, [this] {
-    EXPECT_TRUE(Dimmed(pPA, MAIN_GET));
-    CC_BTNGet(pPA, MAIN_GET, EVENT_LEFT_CLICK, nullptr, 0, 0);
+    EXPECT_TRUE(Dimmed(Session().pPA, MAIN_GET));
+    CC_BTNGet(Session().pPA, MAIN_GET, EVENT_LEFT_CLICK, nullptr, 0, 0);
   });
-  AtTime(2.1, [] { CC_BTNGet(pPA, MAIN_GET, EVENT_COMMIT, nullptr, 0, 0); });
+  AtTime(2.1, [] { CC_BTNGet(Session().pPA, MAIN_GET, EVENT_COMMIT, nullptr, 0, 0); });
   RunUntil(4.0);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Session().stop_flag, 1);
   ASSERT_EQ(Frames(2).size(), 4u);  // two at start-up, two for GET
   double get = Frames(2)[2].time;
   for (const auto& f : Frames(8)) EXPECT_LT(f.time, get);
@@ -88,12 +89,12 @@ TEST_F(Scenario, GetAppliesTheRangeRules) {
   sensor().memory().para(Store::Ram, 1)[4] = 65;  // Filter-Type
   At(1.0, "press main 7");
   RunUntil(2.0);
-  EXPECT_EQ(Number(pPara2, PARA2_POWER), 500);
-  EXPECT_EQ(parameter.Power, 500);
-  EXPECT_EQ(Number(pPara1, PARA1_EVALMODE), 4);
-  EXPECT_EQ(Number(pPA, MAIN_EEND), 256);
-  EXPECT_EQ(parameter.Eval_End, 256);
-  EXPECT_EQ(Number(pPara2, PARA2_FILTER), 2);
+  EXPECT_EQ(Number(Session().pPara2, PARA2_POWER), 500);
+  EXPECT_EQ(Sensor().parameter.Power, 500);
+  EXPECT_EQ(Number(Session().pPara1, PARA1_EVALMODE), 4);
+  EXPECT_EQ(Number(Session().pPA, MAIN_EEND), 256);
+  EXPECT_EQ(Sensor().parameter.Eval_End, 256);
+  EXPECT_EQ(Number(Session().pPara2, PARA2_FILTER), 2);
 }
 
 TEST_F(Scenario, GetInAutoModeReadsTheThresholdOnceAfterPara1) {
@@ -105,17 +106,17 @@ TEST_F(Scenario, GetInAutoModeReadsTheThresholdOnceAfterPara1) {
   std::vector<int> commands;
   for (const auto& f : sensor().frames()) commands.push_back(f.command);
   EXPECT_EQ(commands, (std::vector<int>{0, 2, 2, 9, 9, 9, 9}));
-  EXPECT_FALSE(Dimmed(pPara2, PARA2_SAVE_VTHD));
+  EXPECT_FALSE(Dimmed(Session().pPara2, PARA2_SAVE_VTHD));
 }
 
 TEST_F(Scenario, GetWithoutSensorTimesOutAndKeepsThePanels) {
   Boot();
   sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer));
-  double power = Number(pPara2, PARA2_POWER);
+  double power = Number(Session().pPara2, PARA2_POWER);
   At(1.0, "press main 7");
   RunUntil(6.0);
   EXPECT_EQ(Status(), "Timeout-RS-232...");
-  EXPECT_EQ(Number(pPara2, PARA2_POWER), power);
+  EXPECT_EQ(Number(Session().pPara2, PARA2_POWER), power);
 }
 
 TEST_F(Scenario, TargetSwitchesFallBackToRam) {
@@ -133,32 +134,32 @@ TEST_F(Scenario, TargetSwitchesFallBackToRam) {
     At(t, s.press);
     RunUntil(t + 0.5);
     t += 1.0;
-    EXPECT_EQ(Number(pPA, MAIN_RAM), s.ram) << s.press;
-    EXPECT_EQ(Number(pPA, MAIN_EEPROM), s.eeprom) << s.press;
-    EXPECT_EQ(Number(pPA, MAIN_FILE), s.file) << s.press;
-    EXPECT_EQ(target, s.target) << s.press;
+    EXPECT_EQ(Number(Session().pPA, MAIN_RAM), s.ram) << s.press;
+    EXPECT_EQ(Number(Session().pPA, MAIN_EEPROM), s.eeprom) << s.press;
+    EXPECT_EQ(Number(Session().pPA, MAIN_FILE), s.file) << s.press;
+    EXPECT_EQ(Session().target, s.target) << s.press;
   }
 }
 
 TEST_F(Scenario, PanelSweepsRoundTripAndConvert) {
   withSensor = false;
   Boot();
-  SetCtrlVal(pCalib, CALIB_SLOPE, 1.5);
-  SetCtrlVal(pCalib, CALIB_OFFSET, -100.0);
-  SetCtrlVal(pPara2, PARA2_VTHDMODE, 1);
-  SetCtrlVal(pPara2, PARA2_VTHD, 80);
-  parameter.Video_Thd_Fix = 40;
+  SetCtrlVal(Session().pCalib, CALIB_SLOPE, 1.5);
+  SetCtrlVal(Session().pCalib, CALIB_OFFSET, -100.0);
+  SetCtrlVal(Session().pPara2, PARA2_VTHDMODE, 1);
+  SetCtrlVal(Session().pPara2, PARA2_VTHD, 80);
+  Sensor().parameter.Video_Thd_Fix = 40;
   GetPanelValues();
-  EXPECT_EQ(parameter.um_Slope, 1536u);
-  EXPECT_EQ(parameter.um_Offset, 32667u);
-  EXPECT_EQ(parameter.Video_Thd_Auto, 80);
-  EXPECT_EQ(parameter.Video_Thd_Fix, 40);
-  ParameterRecord before = parameter;
+  EXPECT_EQ(Sensor().parameter.um_Slope, 1536u);
+  EXPECT_EQ(Sensor().parameter.um_Offset, 32667u);
+  EXPECT_EQ(Sensor().parameter.Video_Thd_Auto, 80);
+  EXPECT_EQ(Sensor().parameter.Video_Thd_Fix, 40);
+  ParameterRecord before = Sensor().parameter;
   SetPanelValues();
   GetPanelValues();
-  EXPECT_EQ(parameter.um_Slope, before.um_Slope);
-  EXPECT_EQ(parameter.Video_Thd_Auto, before.Video_Thd_Auto);
-  EXPECT_EQ(parameter.Teach_Value, before.Teach_Value);
+  EXPECT_EQ(Sensor().parameter.um_Slope, before.um_Slope);
+  EXPECT_EQ(Sensor().parameter.Video_Thd_Auto, before.Video_Thd_Auto);
+  EXPECT_EQ(Sensor().parameter.Teach_Value, before.Teach_Value);
 }
 
 TEST_F(Scenario, InternalTriggerModeDrivesOutMode) {
@@ -167,12 +168,12 @@ TEST_F(Scenario, InternalTriggerModeDrivesOutMode) {
   At(1.0, "set para1 \"OUT-MODE ring\" 1");
   At(1.5, "set para1 \"INTERNAL-TRIGG-MODE ring\" 1");
   RunUntil(2.0);
-  EXPECT_EQ(Number(pPara1, PARA1_OUTMODE), 3);
-  EXPECT_FALSE(Dimmed(pPara1, PARA1_TRGPIX));
+  EXPECT_EQ(Number(Session().pPara1, PARA1_OUTMODE), 3);
+  EXPECT_FALSE(Dimmed(Session().pPara1, PARA1_TRGPIX));
   At(2.5, "set para1 \"INTERNAL-TRIGG-MODE ring\" 0");
   RunUntil(3.0);
-  EXPECT_EQ(Number(pPara1, PARA1_OUTMODE), 0);
-  EXPECT_TRUE(Dimmed(pPara1, PARA1_TRGPIX));
+  EXPECT_EQ(Number(Session().pPara1, PARA1_OUTMODE), 0);
+  EXPECT_TRUE(Dimmed(Session().pPara1, PARA1_TRGPIX));
 }
 
 TEST_F(Scenario, HardwareAndAnalogRingsDimAndHide) {
@@ -183,16 +184,16 @@ TEST_F(Scenario, HardwareAndAnalogRingsDimAndHide) {
   At(1.2, "press main 11");
   At(1.5, "set para1 \"ANALOG-OUT ring\" 3");
   RunUntil(2.0);
-  EXPECT_FALSE(Dimmed(pPara1, PARA1_TOL_HIGH));
-  EXPECT_TRUE(Visible(pPA, MAIN_ANA_VALUE));
-  EXPECT_TRUE(Visible(pPA, MAIN_RESET));
+  EXPECT_FALSE(Dimmed(Session().pPara1, PARA1_TOL_HIGH));
+  EXPECT_TRUE(Visible(Session().pPA, MAIN_ANA_VALUE));
+  EXPECT_TRUE(Visible(Session().pPA, MAIN_RESET));
   At(2.2, "press main 13");
   At(2.5, "set para2 \"HARDWARE OPERATION-MODE ring\" 3");
   At(2.7, "press main 11");
   At(3.0, "set para1 \"ANALOG-OUT ring\" 0");
   RunUntil(3.5);
-  EXPECT_TRUE(Dimmed(pPara1, PARA1_TOL_LOW));
-  EXPECT_FALSE(Visible(pPA, MAIN_RESET));
+  EXPECT_TRUE(Dimmed(Session().pPara1, PARA1_TOL_LOW));
+  EXPECT_FALSE(Visible(Session().pPA, MAIN_RESET));
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include "com232/frames.h"
 #include "com232/line.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/com_backend.h"
 #include "platform/rs232.h"
 #include "session/link_setup.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "tests/scenario/scenario.h"
 
@@ -43,8 +45,8 @@ class DelayedReply : public qx::com::Backend {
 };
 
 std::int32_t SendAndWait() {
-  FillTxBuf(5, 0, pp.data());
-  ComWrt(1, szWriteBuf.data(), 36);
+  FillTxBuf(5, 0, Sensor().pp.data());
+  ComWrt(1, Sensor().szWriteBuf.data(), 36);
   return WaitRxFull();
 }
 
@@ -61,7 +63,7 @@ TEST_F(Scenario, ReplyAtTheTimeOutIsTakenALaterOneIsNot) {
     ASSERT_EQ(InitRS232(1, 1), 0);
     EXPECT_EQ(SendAndWait(), c.flag) << c.delay;
   }
-  EXPECT_EQ(szStatus, "Timeout-RS-232...");
+  EXPECT_EQ(Session().szStatus, "Timeout-RS-232...");
 }
 
 TEST_F(Scenario, SuspendedCallbackSetsNoFlag) {
@@ -70,17 +72,17 @@ TEST_F(Scenario, SuspendedCallbackSetsNoFlag) {
   qx::com::setBackendFactory(1, [](int) { return std::make_unique<DelayedReply>(0.01); });
   ASSERT_EQ(InitRS232(1, 1), 0);
   SuspendRxCallback(1);
-  rx_flag = 0;
-  graph_flag = 0;
-  FillTxBuf(5, 0, pp.data());
-  ComWrt(1, szWriteBuf.data(), 36);
+  Session().rx_flag = 0;
+  Session().graph_flag = 0;
+  FillTxBuf(5, 0, Sensor().pp.data());
+  ComWrt(1, Sensor().szWriteBuf.data(), 36);
   RunFor(0.5);
   EXPECT_EQ(GetInQLen(1), 36);
-  EXPECT_EQ(rx_flag, 0);
-  EXPECT_EQ(graph_flag, 0);
+  EXPECT_EQ(Session().rx_flag, 0);
+  EXPECT_EQ(Session().graph_flag, 0);
   InstallRxCallback(1);
   RunFor(0.1);
-  EXPECT_EQ(rx_flag, 1);
+  EXPECT_EQ(Session().rx_flag, 1);
 }
 
 }  // namespace

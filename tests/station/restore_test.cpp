@@ -11,13 +11,14 @@
 
 #include "audit/audit_trail.h"
 #include "calib/xflash.h"
+#include "com232/link.h"
+#include "params/para_fields.h"
+#include "platform/clock.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
-#include "params/para_fields.h"
-#include "platform/clock.h"
-#include "com232/link.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
 #include "sim/core/params.h"
 #include "station/station_profile.h"
@@ -226,7 +227,7 @@ TEST_F(Restore, TheTableDownloadedWithThisProgramTravelsWithTheProfile) {
   };
   const auto download = [](const std::string& path) {
     qx::ui::queueAnswer(qx::ui::Answer::File, path);
-    CC_WriteXFLASH(pCalib, CALIB_XF_WRITE, EVENT_COMMIT, nullptr, 0, 0);
+    CC_WriteXFLASH(Session().pCalib, CALIB_XF_WRITE, EVENT_COMMIT, nullptr, 0, 0);
   };
   const std::string first = table(13), second = table(7);
   AtTime(1.0, [&] {

@@ -15,6 +15,7 @@
 #include "resources/qx_uir.h"
 #include "session/station_settings.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "sim/core/params.h"
 #include "tests/scenario/scenario.h"
 
@@ -48,7 +49,7 @@ TEST_F(StationWindow, SaveThenCheckIsAsTheProfile) {
   RunUntil(5.0);
   EXPECT_TRUE(std::filesystem::exists(Profile()));
   EXPECT_EQ(TheStationSettings().profilePath(), Profile());
-  EXPECT_EQ(Text(pCmp, CMP_SUMMARY), "As the station profile.");
+  EXPECT_EQ(Text(Session().pCmp, CMP_SUMMARY), "As the station profile.");
 }
 
 TEST_F(StationWindow, ASwappedSensorIsFoundOnConnectAndRestored) {

@@ -18,6 +18,7 @@
 #include "resources/qx_uir.h"
 #include "session/baud_change.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/transfer_target.h"
 #include "sim/core/faults.h"
 #include "station/station_restore.h"
@@ -42,8 +43,8 @@ void Commit(int (*callback)(int, int, int, void*, int, int), int panel, int cont
 }
 
 void Send(std::int32_t into) {
-  target = into;
-  Commit(CC_BTNSend, pPA, MAIN_SEND);
+  Session().target = into;
+  Commit(CC_BTNSend, Session().pPA, MAIN_SEND);
 }
 
 const WritePath kPaths[] = {
@@ -51,15 +52,15 @@ const WritePath kPaths[] = {
     {"SEND to EEPROM", "SEND EEPROM", "done", false, [](const std::string&) { Send(EEPROM); }},
     {"SEND to a silent sensor", "SEND EEPROM", "failed: Timeout-RS-232...", true,
      [](const std::string&) { Send(EEPROM); }},
-    {"TEACH", "TEACH", "done", false, [](const std::string&) { Commit(CC_ButtonTeach, pPara2, PARA2_TEACH); }},
+    {"TEACH", "TEACH", "done", false, [](const std::string&) { Commit(CC_ButtonTeach, Session().pPara2, PARA2_TEACH); }},
     {"TEACH to a silent sensor", "TEACH", "failed", true,
-     [](const std::string&) { Commit(CC_ButtonTeach, pPara2, PARA2_TEACH); }},
+     [](const std::string&) { Commit(CC_ButtonTeach, Session().pPara2, PARA2_TEACH); }},
     {"calibration SAVE", "CALIBRATION SAVE", "done", false,
-     [](const std::string&) { Commit(CC_ButtonSaveCalValues, pCalib, CALIB_SAVE); }},
+     [](const std::string&) { Commit(CC_ButtonSaveCalValues, Session().pCalib, CALIB_SAVE); }},
     {"SAVE V-THD", "SAVE V-THD", "done", false,
      [](const std::string&) {
        qx::ui::queueAnswer(qx::ui::Answer::Yes);
-       Commit(CC_CBTNSaveThreshold, pPara2, PARA2_SAVE_VTHD);
+       Commit(CC_CBTNSaveThreshold, Session().pPara2, PARA2_SAVE_VTHD);
      }},
     {"X-FLASH download", "X-FLASH DOWNLOAD", "done", false,
      [](const std::string& dir) {
@@ -68,10 +69,10 @@ const WritePath kPaths[] = {
        for (int i = 0; i < 2048; ++i) out << (i * 13) % 65536 << "\n";
        out.close();
        qx::ui::queueAnswer(qx::ui::Answer::File, path);
-       Commit(CC_WriteXFLASH, pCalib, CALIB_XF_WRITE);
+       Commit(CC_WriteXFLASH, Session().pCalib, CALIB_XF_WRITE);
      }},
     {"baud-rate change", "BAUD-RATE CHANGE", "done", false,
-     [](const std::string&) { Commit(CC_CBTNChangeBaudRate, pConn, CONN_CHANGEBAUD); }},
+     [](const std::string&) { Commit(CC_CBTNChangeBaudRate, Session().pConn, CONN_CHANGEBAUD); }},
     {"RESTORE STATION", "RESTORE STATION", "nothing to write", false,
      [](const std::string&) {
        SensorSetup setup;

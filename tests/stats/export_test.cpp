@@ -15,14 +15,16 @@
 #include "com232/blocks.h"
 #include "com232/hardware.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/export.h"
 #include "display/run.h"
 #include "display/threshold.h"
 #include "platform/graph_export.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/scenario/scenario.h"
 #include "tests/stats/csv_reader.h"
 
@@ -56,16 +58,16 @@ TEST_F(Export, RollHistoryRoundTrip) {
   withSensor = false;
   Boot();
   // A sensor text that needs quoting, with the byte 0xB5 (µ).
-  szVersion = "M-OPT-QX-25, \"lab\" 3\xB5m";
-  for (std::size_t i = 0; i < arrayNORM.size(); ++i) arrayNORM[i] = static_cast<double>(i) + 0.25;
-  ASSERT_EQ(ExportGraph(pPA, MAIN_GRAPH_ROLL, File("roll.csv").c_str()), 0);
+  Sensor().szVersion = "M-OPT-QX-25, \"lab\" 3\xB5m";
+  for (std::size_t i = 0; i < Displays().arrayNORM.size(); ++i) Displays().arrayNORM[i] = static_cast<double>(i) + 0.25;
+  ASSERT_EQ(ExportGraph(Session().pPA, MAIN_GRAPH_ROLL, File("roll.csv").c_str()), 0);
   const Table t = ReadCsv(File("roll.csv"));
   ExpectShape(t, 100, 9);
   EXPECT_EQ(t[0][0], "sample (100 = newest)");
   EXPECT_EQ(t[0][4], "measured value [pixel]");
   for (std::size_t k = 0; k < 100; ++k) {
     EXPECT_EQ(t[k + 1][0], std::to_string(k + 1));
-    for (std::size_t i = 0; i < 6; ++i) ASSERT_EQ(std::stod(t[k + 1][i + 1]), arrayNORM[6 * k + i]);
+    for (std::size_t i = 0; i < 6; ++i) ASSERT_EQ(std::stod(t[k + 1][i + 1]), Displays().arrayNORM[6 * k + i]);
   }
   ExpectIdentification(t, "M-OPT-QX-25, \"lab\" 3\xC2\xB5m");
 }
@@ -73,27 +75,27 @@ TEST_F(Export, RollHistoryRoundTrip) {
 TEST_F(Export, ProfileRoundTripWithTheThresholdLines) {
   withSensor = false;
   Boot();
-  szVersion.clear();
+  Sensor().szVersion.clear();
   for (std::size_t i = 0; i < 256; ++i) {
-    adcbuf[i] = static_cast<std::uint16_t>(i);
-    thdArray[i] = 100;
-    thdArrayEE[i] = static_cast<std::uint16_t>(50 + i % 7);
-    thdArrayDYN[i] = 77;
+    Sensor().adcbuf[i] = static_cast<std::uint16_t>(i);
+    Displays().thdArray[i] = 100;
+    Sensor().thdArrayEE[i] = static_cast<std::uint16_t>(50 + i % 7);
+    Displays().thdArrayDYN[i] = 77;
   }
-  SetCtrlVal(pPara2, PARA2_VTHDMODE, 1);  // AUTO: the line drawn is the stored one
-  ASSERT_EQ(ExportGraph(pPA, MAIN_GRAPH_VIDEO, File("profile.CSV").c_str()), 0);
+  SetCtrlVal(Session().pPara2, PARA2_VTHDMODE, 1);  // AUTO: the line drawn is the stored one
+  ASSERT_EQ(ExportGraph(Session().pPA, MAIN_GRAPH_VIDEO, File("profile.CSV").c_str()), 0);
   const Table t = ReadCsv(File("profile.CSV"));
   ExpectShape(t, 256, 9);
   EXPECT_EQ(t[0][2], "intensity [counts]");
   EXPECT_EQ(t[0][3], "threshold drawn [counts]");
   for (std::size_t i = 0; i < 256; ++i) {
     const auto& row = t[i + 1];
-    EXPECT_EQ(std::stod(row[1]), xArray[i]);
-    EXPECT_EQ(std::stoi(row[2]), adcbuf[i]);
-    EXPECT_EQ(std::stoi(row[3]), thdArrayEE[i]);
-    EXPECT_EQ(std::stoi(row[4]), thdArray[i]);
-    EXPECT_EQ(std::stoi(row[5]), thdArrayEE[i]);
-    EXPECT_EQ(std::stoi(row[6]), thdArrayDYN[i]);
+    EXPECT_EQ(std::stod(row[1]), Sensor().xArray[i]);
+    EXPECT_EQ(std::stoi(row[2]), Sensor().adcbuf[i]);
+    EXPECT_EQ(std::stoi(row[3]), Sensor().thdArrayEE[i]);
+    EXPECT_EQ(std::stoi(row[4]), Displays().thdArray[i]);
+    EXPECT_EQ(std::stoi(row[5]), Sensor().thdArrayEE[i]);
+    EXPECT_EQ(std::stoi(row[6]), Displays().thdArrayDYN[i]);
   }
   ExpectIdentification(t, "");
 }
@@ -126,7 +128,7 @@ TEST_F(Export, PicturesAndRefusals) {
   };
   for (const Refusal& r : {Refusal{MAIN_GRAPH_BAR, "bar.csv"}, Refusal{MAIN_GRAPH_VIDEO, "video.txt"},
                            Refusal{MAIN_STATUS, "status.png"}, Refusal{MAIN_GRAPH_VIDEO, "no/such/dir/v.png"}}) {
-    EXPECT_LT(ExportGraph(pPA, r.control, File(r.file).c_str()), 0) << r.file;
+    EXPECT_LT(ExportGraph(Session().pPA, r.control, File(r.file).c_str()), 0) << r.file;
     EXPECT_FALSE(std::filesystem::exists(File(r.file))) << r.file;
   }
 }
@@ -139,12 +141,12 @@ TEST_F(Export, ButtonDuringRunAndVideo) {
   At(1.0, "press main 4");
   At(2.0, "answer file " + File("run.csv"));
   At(2.0, "press main \"EXPORT button\"");
-  AtTime(3.0, [this] { EXPECT_EQ(stop_flag, 0); });
+  AtTime(3.0, [this] { EXPECT_EQ(Session().stop_flag, 0); });
   At(3.0, "press main 3");
   At(3.5, "press main 5");
   At(4.5, "answer file " + File("video.csv"));
   At(4.5, "press main \"EXPORT button\"");
-  AtTime(6.0, [this] { EXPECT_EQ(stop_flag, 0); });
+  AtTime(6.0, [this] { EXPECT_EQ(Session().stop_flag, 0); });
   At(6.0, "press main 3");
   RunUntil(7.0);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");

@@ -1,6 +1,8 @@
 // E-BEG and E-END on a line of 2048 pixels (pixB 1, pixE 2048).
 #include "com232/hardware.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
+#include "shell/session_state.h"
 #include "tests/video/video_fixture.h"
 
 namespace {
@@ -18,19 +20,19 @@ TEST_P(EvalWindow, ClampsToTheLineAndStoresOnlyWhatItClamped) {
   const EdgeCase& c = GetParam();
   config = *qxsim::Config::forModel("QX-12");
   Boot();
-  ASSERT_EQ(pixB, 1);
-  ASSERT_EQ(pixE, 2048);
+  ASSERT_EQ(Sensor().pixB, 1);
+  ASSERT_EQ(Sensor().pixE, 2048);
   const bool begin = std::string(c.field) == "E-BEG field";
   // Values the sensor's set never has, so "unchanged" is plain.
-  parameter.Eval_Begin = 7;
-  parameter.Eval_End = 1999;
+  Sensor().parameter.Eval_Begin = 7;
+  Sensor().parameter.Eval_End = 1999;
   At(1.0, std::string("set main \"") + c.field + "\" " + std::to_string(c.typed));
   RunUntil(1.5);
   const int control = begin ? MAIN_EBEG : MAIN_EEND;
-  EXPECT_EQ(Number(pPA, control), c.shown);
+  EXPECT_EQ(Number(Session().pPA, control), c.shown);
   const int cursor = begin ? 1 : 2;  // cursors 2 and 3 of the bar graph
-  EXPECT_EQ(qx::ui::graphInfo(pPA, MAIN_GRAPH_BAR).cursors[cursor][0], c.shown);
-  const int record = begin ? parameter.Eval_Begin : parameter.Eval_End;
+  EXPECT_EQ(qx::ui::graphInfo(Session().pPA, MAIN_GRAPH_BAR).cursors[cursor][0], c.shown);
+  const int record = begin ? Sensor().parameter.Eval_Begin : Sensor().parameter.Eval_End;
   EXPECT_EQ(record, c.stored >= 0 ? c.stored : (begin ? 7 : 1999));
 }
 

@@ -1,7 +1,9 @@
 // The roll graph shows exactly the last 100 samples, oldest at the left:
 // no point of an earlier frame stays at its edge.
 #include "com232/measured_values.h"
+#include "com232/sensor_context.h"
 #include "display/run.h"
+#include "shell/session_state.h"
 #include "tests/video/video_fixture.h"
 
 namespace {
@@ -11,10 +13,10 @@ TEST_F(VideoScenario, RollGraphShowsExactlyTheLastHundredSamples) {
   Boot();
   // Frames with the measured values 1, 2, 3, ... 150.
   for (int k = 1; k <= 150; ++k) {
-    Mvalue = static_cast<std::uint16_t>(k);
+    Sensor().Mvalue = static_cast<std::uint16_t>(k);
     PlotRAWGraph();
     if (k != 1 && k != 2 && k != 150) continue;
-    const auto roll = qx::ui::graphInfo(pPA, MAIN_GRAPH_ROLL);
+    const auto roll = qx::ui::graphInfo(Session().pPA, MAIN_GRAPH_ROLL);
     ASSERT_EQ(roll.pointsPerScreen, 100);
     const auto& measured = roll.plots.at(3);  // trace 4: the measured value
     ASSERT_EQ(measured.kind, "strip");

@@ -5,8 +5,9 @@
 #include "com232/link.h"
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "platform/rs232.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
 #include "tests/video/video_fixture.h"
 
@@ -14,13 +15,13 @@ namespace {
 
 using qxsim::Store;
 
-double TeachCursor() { return qx::ui::graphInfo(pPA, MAIN_GRAPH_BAR).cursors[0][0]; }
+double TeachCursor() { return qx::ui::graphInfo(Session().pPA, MAIN_GRAPH_BAR).cursors[0][0]; }
 
 TEST_F(VideoScenario, TeachTakesTheMeasuredPositionAndReadsBothSetsBack) {
   Boot();
   sensor().setFault(*qxsim::parseFault("late=0.3@6"));
   const auto expected = sensor().preview(1.0).mvalue;  // the right edge of the still object
-  ASSERT_NE(parameter.Teach_Value, expected);
+  ASSERT_NE(Sensor().parameter.Teach_Value, expected);
   sensor().clearFrames();
   At(1.0, "press main 13");
   At(1.2, "set para2 \"TEACH-VALUE field\" 1500");  // taken into PARA0 of the teach frame
@@ -38,12 +39,12 @@ TEST_F(VideoScenario, TeachTakesTheMeasuredPositionAndReadsBothSetsBack) {
   EXPECT_EQ(reads[1].argument, 1);
   EXPECT_GE(reads[1].time - reads[0].time, 0.1);
   EXPECT_GT(reads[0].time, teach[0].time + 0.3);
-  EXPECT_NEAR(parameter.Teach_Value, expected, 20);
-  EXPECT_EQ(sensor().memory().para(Store::Ram, 0)[6], parameter.Teach_Value);
-  EXPECT_EQ(Number(pPara2, PARA2_TEACHVALUE), parameter.Teach_Value);
-  EXPECT_EQ(REFArray[0], parameter.Teach_Value);
-  EXPECT_EQ(TeachCursor(), parameter.Teach_Value);
-  EXPECT_EQ(qx::ui::graphInfo(pPA, MAIN_GRAPH_BAR).cursors[0][1], 0.75);
+  EXPECT_NEAR(Sensor().parameter.Teach_Value, expected, 20);
+  EXPECT_EQ(sensor().memory().para(Store::Ram, 0)[6], Sensor().parameter.Teach_Value);
+  EXPECT_EQ(Number(Session().pPara2, PARA2_TEACHVALUE), Sensor().parameter.Teach_Value);
+  EXPECT_EQ(Sensor().REFArray[0], Sensor().parameter.Teach_Value);
+  EXPECT_EQ(TeachCursor(), Sensor().parameter.Teach_Value);
+  EXPECT_EQ(qx::ui::graphInfo(Session().pPA, MAIN_GRAPH_BAR).cursors[0][1], 0.75);
   EXPECT_EQ(Status(), "Parameter-frame received! - Line Ok!");
 }
 
@@ -57,9 +58,9 @@ TEST_F(VideoScenario, UnansweredTeachTimesOutAndKeepsTheSetPoint) {
   AtTime(2.9, [this] { EXPECT_EQ(Status(), "New setpoint value teached!"); });
   RunUntil(3.5);
   EXPECT_EQ(Status(), "Timeout RS232-Line!");
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Session().stop_flag, 1);
   EXPECT_TRUE(Frames(2).empty());
-  EXPECT_EQ(parameter.Teach_Value, 1500);
+  EXPECT_EQ(Sensor().parameter.Teach_Value, 1500);
   EXPECT_EQ(TeachCursor(), 1500);
 }
 
@@ -73,13 +74,13 @@ TEST_F(VideoScenario, TeachDuringRunReArmsItOrEndsIt) {
   bool pressed = false;
   for (int ms = 0; ms < 300; ++ms)
     AtTime(1.5 + ms / 1000.0, [&] {
-      if (pressed || stop_flag != 0 || rx_flag != 0 || GetInQLen(rs232port) == 0) return;
+      if (pressed || Session().stop_flag != 0 || Session().rx_flag != 0 || GetInQLen(Sensor().rs232port) == 0) return;
       pressed = true;
-      qx::ui::commit(pPara2, PARA2_TEACH);
+      qx::ui::commit(Session().pPara2, PARA2_TEACH);
     });
   AtTime(3.0, [this] {
-    EXPECT_EQ(stop_flag, 0);
-    EXPECT_EQ(parameter.Teach_Value, sensor().memory().para(Store::Ram, 0)[6]);
+    EXPECT_EQ(Session().stop_flag, 0);
+    EXPECT_EQ(Sensor().parameter.Teach_Value, sensor().memory().para(Store::Ram, 0)[6]);
     sensor().setFault(qxsim::makeFault(qxsim::FaultKind::NoAnswer, 6));
   });
   At(3.2, "press para2 \"TEACH button\"");
@@ -92,17 +93,17 @@ TEST_F(VideoScenario, TeachDuringRunReArmsItOrEndsIt) {
   for (const auto& f : Frames(8)) after += f.time > firstTeach + 0.2 && f.time < 3.0;
   EXPECT_GT(after, 20u) << "RUN went on after the answered teach";
   for (const auto& f : Frames(8)) EXPECT_LT(f.time, Frames(6)[1].time + 0.01);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Session().stop_flag, 1);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
 }
 
 TEST_F(VideoScenario, TypedSetPointIsClampedAndMovesTheBandLines) {
   withSensor = false;
   Boot();
-  ASSERT_EQ(ccdvirtpixel, 4096);
-  parameter.Upper_Tolerance = 100;
-  parameter.Lower_Tolerance = 300;
-  const std::uint16_t before = parameter.Teach_Value;
+  ASSERT_EQ(Sensor().ccdvirtpixel, 4096);
+  Sensor().parameter.Upper_Tolerance = 100;
+  Sensor().parameter.Lower_Tolerance = 300;
+  const std::uint16_t before = Sensor().parameter.Teach_Value;
   struct Case {
     int typed, shown, upper, lower;
   };
@@ -112,11 +113,11 @@ TEST_F(VideoScenario, TypedSetPointIsClampedAndMovesTheBandLines) {
     At(t, "set para2 \"TEACH-VALUE field\" " + std::to_string(c.typed));
     RunUntil(t + 0.2);
     t += 0.5;
-    EXPECT_EQ(Number(pPara2, PARA2_TEACHVALUE), c.shown) << c.typed;
-    EXPECT_EQ(REFArray[100], c.shown) << c.typed;
-    EXPECT_EQ(upTHDArray[100], c.upper) << c.typed;
-    EXPECT_EQ(loTHDArray[100], c.lower) << c.typed;
-    EXPECT_EQ(parameter.Teach_Value, before) << "the record follows at the next send";
+    EXPECT_EQ(Number(Session().pPara2, PARA2_TEACHVALUE), c.shown) << c.typed;
+    EXPECT_EQ(Sensor().REFArray[100], c.shown) << c.typed;
+    EXPECT_EQ(Sensor().upTHDArray[100], c.upper) << c.typed;
+    EXPECT_EQ(Sensor().loTHDArray[100], c.lower) << c.typed;
+    EXPECT_EQ(Sensor().parameter.Teach_Value, before) << "the record follows at the next send";
   }
 }
 
@@ -132,18 +133,18 @@ TEST_P(ToleranceField, IsClampedByTheSetPointAndShownInMillimetres) {
   const ToleranceCase& c = GetParam();
   withSensor = false;
   Boot();
-  parameter.Teach_Value = static_cast<std::uint16_t>(c.teach);
-  parameter.um_Slope = 2048;  // 2 µm per pixel
-  SetCtrlAttribute(pPara1, PARA1_TOL_HIGH, ATTR_DIMMED, 0);
-  SetCtrlAttribute(pPara1, PARA1_TOL_LOW, ATTR_DIMMED, 0);
-  const ParameterRecord before = parameter;
+  Sensor().parameter.Teach_Value = static_cast<std::uint16_t>(c.teach);
+  Sensor().parameter.um_Slope = 2048;  // 2 µm per pixel
+  SetCtrlAttribute(Session().pPara1, PARA1_TOL_HIGH, ATTR_DIMMED, 0);
+  SetCtrlAttribute(Session().pPara1, PARA1_TOL_LOW, ATTR_DIMMED, 0);
+  const ParameterRecord before = Sensor().parameter;
   At(1.0, std::string("set para1 \"") + c.field + "\" " + std::to_string(c.typed));
   RunUntil(1.5);
   const int field = std::string(c.field) == "TOLERANCE-HIGH field" ? PARA1_TOL_HIGH : PARA1_TOL_LOW;
-  EXPECT_EQ(Number(pPara1, field), c.shown);
-  EXPECT_DOUBLE_EQ(Number(pPA, c.display), c.shown * 2048 / 1024000.0);
-  EXPECT_EQ(parameter.Upper_Tolerance, before.Upper_Tolerance);
-  EXPECT_EQ(parameter.Lower_Tolerance, before.Lower_Tolerance);
+  EXPECT_EQ(Number(Session().pPara1, field), c.shown);
+  EXPECT_DOUBLE_EQ(Number(Session().pPA, c.display), c.shown * 2048 / 1024000.0);
+  EXPECT_EQ(Sensor().parameter.Upper_Tolerance, before.Upper_Tolerance);
+  EXPECT_EQ(Sensor().parameter.Lower_Tolerance, before.Lower_Tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,13 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VideoScenario, ToleranceLowHelpFollowsTheFirmware) {
   withSensor = false;
   Boot();
-  SetCtrlAttribute(pPara1, PARA1_TOL_LOW, ATTR_DIMMED, 0);
+  SetCtrlAttribute(Session().pPara1, PARA1_TOL_LOW, ATTR_DIMMED, 0);
   for (auto [version, title] : {std::pair{0, "TOLERANCE-VALUE:"}, std::pair{302, "TOLERANCE-VALUE:"},
                                 std::pair{303, "TOLERANCE-LOW:"}, std::pair{316, "TOLERANCE-LOW:"}}) {
-    softversion = static_cast<std::uint16_t>(version);
-    qx::ui::rightClick(pPara1, PARA1_TOL_LOW);
-    EXPECT_EQ(Text(pPA, MAIN_HELP1).rfind(title, 0), 0u) << version;
-    qx::ui::rightClick(pPara1, PARA1_TOL_LOW);  // hides it again
+    Sensor().softversion = static_cast<std::uint16_t>(version);
+    qx::ui::rightClick(Session().pPara1, PARA1_TOL_LOW);
+    EXPECT_EQ(Text(Session().pPA, MAIN_HELP1).rfind(title, 0), 0u) << version;
+    qx::ui::rightClick(Session().pPara1, PARA1_TOL_LOW);  // hides it again
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/scenario/scenario.h"
 
 class VideoScenario : public Scenario {
@@ -19,7 +20,7 @@ class VideoScenario : public Scenario {
   static constexpr int kLitHigh = 200;
   static constexpr int kDark = 128;
 
-  qx::ui::GraphInfo VideoGraph() const { return qx::ui::graphInfo(pPA, MAIN_GRAPH_VIDEO); }
+  qx::ui::GraphInfo VideoGraph() const { return qx::ui::graphInfo(Session().pPA, MAIN_GRAPH_VIDEO); }
   // The lines of the video graph, in drawing order.
   std::vector<qx::ui::PlotInfo> VideoLines() const {
     std::vector<qx::ui::PlotInfo> lines;

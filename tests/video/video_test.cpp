@@ -5,10 +5,12 @@
 #include "com232/blocks.h"
 #include "com232/hardware.h"
 #include "com232/measured_values.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 #include "display/loop_slots.h"
 #include "display/threshold.h"
 #include "display/video.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 #include "shell/transfer_target.h"
 #include "sim/core/faults.h"
 #include "sim/core/motion.h"
@@ -26,9 +28,9 @@ TEST(Binarisation, CutsOnlyAboveTheThreshold) {
       {255, 102, 0, 0},   {255, 102, 101, 0}, {255, 102, 102, 0},  // equal is not above
       {255, 102, 103, 254}, {255, 102, 255, 254}, {1024, 409, 409, 0}, {1024, 409, 410, 1023},
   };
-  const std::uint16_t saved = ADCMAX;
+  const std::uint16_t saved = Sensor().ADCMAX;
   for (const Case& c : cases) {
-    ADCMAX = c.adcmax;
+    Sensor().ADCMAX = c.adcmax;
     VideoArray video{};
     VideoArray line{};
     video.fill(c.sample);
@@ -36,17 +38,17 @@ TEST(Binarisation, CutsOnlyAboveTheThreshold) {
     BinariseProfile(video, line);
     EXPECT_EQ(video[17], c.drawn) << c.adcmax << " " << c.sample;
   }
-  ADCMAX = saved;
+  Sensor().ADCMAX = saved;
 }
 
 TEST_F(VideoScenario, FixedLineOfFortyPercentIsAt102) {
   withSensor = false;  // full scale 255 until a sensor is identified
   Boot();
-  ASSERT_EQ(ADCMAX, 255);
+  ASSERT_EQ(Sensor().ADCMAX, 255);
   At(1.0, "press main 13");
   At(1.2, "set para2 \"V-THD slider\" 40");
   RunUntil(1.5);
-  EXPECT_TRUE(std::all_of(thdArray.begin(), thdArray.end(), [](auto v) { return v == 102; }));
+  EXPECT_TRUE(std::all_of(Displays().thdArray.begin(), Displays().thdArray.end(), [](auto v) { return v == 102; }));
 }
 
 TEST_F(VideoScenario, CycleIsOneFrameThenFourBlocksAndRedrawsTheDisplays) {
@@ -55,29 +57,29 @@ TEST_F(VideoScenario, CycleIsOneFrameThenFourBlocksAndRedrawsTheDisplays) {
   At(1.0, "press main 9");  // EEPROM: VIDEO goes back to RAM
   At(1.2, "press main 5");
   AtTime(2.0, [this] {
-    EXPECT_EQ(stop_flag, 0);
-    EXPECT_TRUE(Dimmed(pPA, MAIN_RUN));
-    EXPECT_TRUE(Dimmed(pPA, MAIN_VIDEO));
-    EXPECT_TRUE(Dimmed(pPA, MAIN_GET));
-    EXPECT_TRUE(Dimmed(pPara2, PARA2_TEACH));
-    EXPECT_TRUE(Dimmed(pPara2, PARA2_SAVE_VTHD));
+    EXPECT_EQ(Session().stop_flag, 0);
+    EXPECT_TRUE(Dimmed(Session().pPA, MAIN_RUN));
+    EXPECT_TRUE(Dimmed(Session().pPA, MAIN_VIDEO));
+    EXPECT_TRUE(Dimmed(Session().pPA, MAIN_GET));
+    EXPECT_TRUE(Dimmed(Session().pPara2, PARA2_TEACH));
+    EXPECT_TRUE(Dimmed(Session().pPara2, PARA2_SAVE_VTHD));
     // No command reply can come while the blocks are read.
-    EXPECT_TRUE(Dimmed(pPA, MAIN_SEND));
-    EXPECT_TRUE(Dimmed(pPA, MAIN_RESET));
-    EXPECT_TRUE(Visible(pPA, MAIN_GRAPH_VIDEO));
-    EXPECT_TRUE(Visible(pPA, MAIN_RAW));
-    EXPECT_FALSE(Visible(pPA, MAIN_GRAPH_ROLL));
-    EXPECT_FALSE(Visible(pPA, MAIN_GRAPH_SPARE));
-    EXPECT_FALSE(Visible(pPA, MAIN_ZOOM));
+    EXPECT_TRUE(Dimmed(Session().pPA, MAIN_SEND));
+    EXPECT_TRUE(Dimmed(Session().pPA, MAIN_RESET));
+    EXPECT_TRUE(Visible(Session().pPA, MAIN_GRAPH_VIDEO));
+    EXPECT_TRUE(Visible(Session().pPA, MAIN_RAW));
+    EXPECT_FALSE(Visible(Session().pPA, MAIN_GRAPH_ROLL));
+    EXPECT_FALSE(Visible(Session().pPA, MAIN_GRAPH_SPARE));
+    EXPECT_FALSE(Visible(Session().pPA, MAIN_ZOOM));
   });
   At(4.0, "press main 3");
   RunUntil(5.0);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
-  EXPECT_EQ(target, RAM);
-  EXPECT_TRUE(Visible(pPA, MAIN_RAW));  // stays after the loop
+  EXPECT_EQ(Session().target, RAM);
+  EXPECT_TRUE(Visible(Session().pPA, MAIN_RAW));  // stays after the loop
   for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET, MAIN_SEND, MAIN_RESET})
-    EXPECT_FALSE(Dimmed(pPA, control)) << control;
-  EXPECT_FALSE(Dimmed(pPara2, PARA2_TEACH));
+    EXPECT_FALSE(Dimmed(Session().pPA, control)) << control;
+  EXPECT_FALSE(Dimmed(Session().pPara2, PARA2_TEACH));
 
   // 8, then blocks 0, 64, 128, 192 of the profile, again and again.
   std::vector<int> sequence;
@@ -96,16 +98,16 @@ TEST_F(VideoScenario, CycleIsOneFrameThenFourBlocksAndRedrawsTheDisplays) {
   EXPECT_EQ(lines[1].color, 0x008000);
   EXPECT_EQ(lines[0].style, lines[1].style);
   ASSERT_EQ(lines[0].y.size(), 256u);
-  EXPECT_EQ(lines[0].x, std::vector<double>(xArray.begin(), xArray.end()));
-  EXPECT_EQ(lines[0].y, std::vector<double>(adcbuf.begin(), adcbuf.end()));
-  EXPECT_GT(adcbuf[kLitLow], 100);
-  EXPECT_LT(adcbuf[kDark], 20);
+  EXPECT_EQ(lines[0].x, std::vector<double>(Sensor().xArray.begin(), Sensor().xArray.end()));
+  EXPECT_EQ(lines[0].y, std::vector<double>(Sensor().adcbuf.begin(), Sensor().adcbuf.end()));
+  EXPECT_GT(Sensor().adcbuf[kLitLow], 100);
+  EXPECT_LT(Sensor().adcbuf[kDark], 20);
   auto graph = VideoGraph();
-  EXPECT_EQ(graph.xMax, ccdvirtpixel);
+  EXPECT_EQ(graph.xMax, Sensor().ccdvirtpixel);
   EXPECT_EQ(graph.yMin, 1);
-  EXPECT_EQ(graph.yMax, ADCMAX);
-  EXPECT_EQ(Number(pPA, MAIN_MVALUE), Mvalue);
-  EXPECT_GT(Mvalue, 2400);  // the right edge of the shadow
+  EXPECT_EQ(graph.yMax, Sensor().ADCMAX);
+  EXPECT_EQ(Number(Session().pPA, MAIN_MVALUE), Sensor().Mvalue);
+  EXPECT_GT(Sensor().Mvalue, 2400);  // the right edge of the shadow
 }
 
 // The four rows of what VIDEO draws.  The stored profile is made recognisable:
@@ -124,7 +126,7 @@ TEST_P(WhatVideoDraws, ProfileAndLineByModeAndRaw) {
   const DrawCase& c = GetParam();
   Boot();
   AtTime(1.0, [] {
-    for (std::size_t i = 0; i < 256; ++i) thdArrayEE[i] = i < 128 ? 50 : 250;
+    for (std::size_t i = 0; i < 256; ++i) Sensor().thdArrayEE[i] = i < 128 ? 50 : 250;
   });
   At(1.1, "press main 13");
   At(1.2, "set para2 \"VIDEO-THD-MODE ring\" " + std::to_string(c.mode));
@@ -172,21 +174,21 @@ TEST_F(VideoScenario, FailingThirdBlockKeepsTheOlderBlocksAndRedrawsNothing) {
   double shownValue = 0;
   AtTime(3.0, [&] {
     shown = VideoLines().at(0).y;
-    shownValue = Number(pPA, MAIN_MVALUE);
+    shownValue = Number(Session().pPA, MAIN_MVALUE);
   });
-  AtTime(4.5, [] { EXPECT_EQ(stop_flag, 0) << "a failing block does not end the loop"; });
+  AtTime(4.5, [] { EXPECT_EQ(Session().stop_flag, 0) << "a failing block does not end the loop"; });
   At(5.0, "press main 3");
   RunUntil(6.0);
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
   // Blocks 0 and 1 are new, blocks 2 and 3 from before the fault.
-  EXPECT_LT(adcbuf[60], 20);
-  EXPECT_GT(adcbuf[110], 100);
-  EXPECT_LT(adcbuf[140], 20);
-  EXPECT_GT(adcbuf[200], 100);
+  EXPECT_LT(Sensor().adcbuf[60], 20);
+  EXPECT_GT(Sensor().adcbuf[110], 100);
+  EXPECT_LT(Sensor().adcbuf[140], 20);
+  EXPECT_GT(Sensor().adcbuf[200], 100);
   // Nothing was redrawn, no display refreshed.
   EXPECT_EQ(VideoLines().at(0).y, shown);
-  EXPECT_EQ(Number(pPA, MAIN_MVALUE), shownValue);
-  EXPECT_NE(Mvalue, shownValue);
+  EXPECT_EQ(Number(Session().pPA, MAIN_MVALUE), shownValue);
+  EXPECT_NE(Sensor().Mvalue, shownValue);
   // No block after the failing one was asked for.
   for (const Block& b : Blocks()) EXPECT_TRUE(b.start != 192 || b.time < 2.5) << b.time;
 }
@@ -196,12 +198,12 @@ TEST_F(VideoScenario, WithoutSensorEndsByTimeOut) {
   Boot();
   At(1.0, "press main 5");
   // The commit comes at 1.05; the measured-value request times out 1.5 s later.
-  AtTime(2.5, [] { EXPECT_EQ(stop_flag, 0); });
+  AtTime(2.5, [] { EXPECT_EQ(Session().stop_flag, 0); });
   RunUntil(3.0);
-  EXPECT_EQ(stop_flag, -1);
+  EXPECT_EQ(Session().stop_flag, -1);
   EXPECT_EQ(Status(), "Timeout RS232 Line!");
-  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) EXPECT_FALSE(Dimmed(pPA, control)) << control;
-  EXPECT_FALSE(Dimmed(pPara2, PARA2_TEACH));
+  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) EXPECT_FALSE(Dimmed(Session().pPA, control)) << control;
+  EXPECT_FALSE(Dimmed(Session().pPara2, PARA2_TEACH));
 }
 
 TEST_F(VideoScenario, GraphsAnswerTheRightClickWithTheirHelp) {
@@ -214,12 +216,12 @@ TEST_F(VideoScenario, GraphsAnswerTheRightClickWithTheirHelp) {
   for (const Case& c : {Case{MAIN_GRAPH_ROLL, "ROLL-GRAPH-WINDOW:"}, Case{MAIN_GRAPH_VIDEO, "VIDEO-GRAPH-WINDOW:"},
                         Case{MAIN_GRAPH_SPARE, "VIDEO-GRAPH-WINDOW:"}}) {
     for (int g : {MAIN_GRAPH_ROLL, MAIN_GRAPH_VIDEO, MAIN_GRAPH_SPARE})
-      SetCtrlAttribute(pPA, g, ATTR_VISIBLE, g == c.graph ? 1 : 0);
-    qx::ui::rightClick(pPA, c.graph);
-    EXPECT_TRUE(Visible(pPA, MAIN_HELP2)) << c.graph;
-    EXPECT_EQ(Text(pPA, MAIN_HELP2).rfind(c.starts, 0), 0u) << Text(pPA, MAIN_HELP2);
-    qx::ui::rightClick(pPA, c.graph);
-    EXPECT_FALSE(Visible(pPA, MAIN_HELP2)) << c.graph;
+      SetCtrlAttribute(Session().pPA, g, ATTR_VISIBLE, g == c.graph ? 1 : 0);
+    qx::ui::rightClick(Session().pPA, c.graph);
+    EXPECT_TRUE(Visible(Session().pPA, MAIN_HELP2)) << c.graph;
+    EXPECT_EQ(Text(Session().pPA, MAIN_HELP2).rfind(c.starts, 0), 0u) << Text(Session().pPA, MAIN_HELP2);
+    qx::ui::rightClick(Session().pPA, c.graph);
+    EXPECT_FALSE(Visible(Session().pPA, MAIN_HELP2)) << c.graph;
   }
 }
 
@@ -235,14 +237,14 @@ TEST_F(VideoScenario, StopDuringTheBlocksKeepsTheLineButtonsDimmedUntilTheCycleE
   for (double t = 2.051; t < 2.8; t += 0.005) {
     AtTime(t, [&] {
       if (!VideoExchangeInFlight()) return;
-      stopMidCycle = stopMidCycle || stop_flag == 1;
+      stopMidCycle = stopMidCycle || Session().stop_flag == 1;
       for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET})
-        EXPECT_TRUE(Dimmed(pPA, control)) << "control " << control << " at " << Now();
+        EXPECT_TRUE(Dimmed(Session().pPA, control)) << "control " << control << " at " << Now();
     });
   }
   RunUntil(3.0);
   EXPECT_TRUE(stopMidCycle) << "STOP did not land inside a cycle";
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
   EXPECT_EQ(Blocks().size() % 4, 0u) << "the last cycle was cut short";
-  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) EXPECT_FALSE(Dimmed(pPA, control)) << control;
+  for (int control : {MAIN_RUN, MAIN_VIDEO, MAIN_GET}) EXPECT_FALSE(Dimmed(Session().pPA, control)) << control;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "com232/parameter.h"
+#include "com232/sensor_context.h"
 #include "recorder/record_reader.h"
 #include "tests/viewer/record_fixture.h"
 
@@ -28,8 +29,8 @@ TEST_F(RecordedFile, ReadsWhatTheRecorderWrote) {
   EXPECT_EQ(r.message, "");
   EXPECT_EQ(h.increment, 0.1);
   EXPECT_EQ(h.samples, kSamples);
-  EXPECT_EQ(h.offsetUm, static_cast<std::int32_t>(parameter.um_Offset) - 32767);
-  EXPECT_FLOAT_EQ(static_cast<float>(h.slopeUmPerPixel), static_cast<float>(parameter.um_Slope) / 1024.0f);
+  EXPECT_EQ(h.offsetUm, static_cast<std::int32_t>(Sensor().parameter.um_Offset) - 32767);
+  EXPECT_FLOAT_EQ(static_cast<float>(h.slopeUmPerPixel), static_cast<float>(Sensor().parameter.um_Slope) / 1024.0f);
   EXPECT_EQ(h.date.size(), 10u);
   EXPECT_EQ(h.time.size(), 8u);
   const auto lines = DataOf(path);

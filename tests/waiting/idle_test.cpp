@@ -6,7 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/ui.h"
-#include "shell/loop_flags.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
 #include "tests/scenario/scenario.h"
 
@@ -62,7 +62,7 @@ TEST_F(Scenario, AnUnansweredRequestIsWaitedForWithoutPolling) {
     At(t, c.press);
     const std::uint64_t waits = WaitsDuring([&] { RunUntil(t + c.seconds); });
     EXPECT_FALSE(sensor().frames().empty()) << "the operation sent nothing";
-    EXPECT_NE(stop_flag, 0) << "still running";
+    EXPECT_NE(Session().stop_flag, 0) << "still running";
     EXPECT_LE(waits, 40u);
     t += c.seconds + 0.5;
   }

@@ -10,12 +10,13 @@
 
 #include "app/startup.h"
 #include "com232/link.h"
+#include "com232/sensor_context.h"
 #include "platform/clock.h"
 #include "platform/com_backend.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
-#include "shell/loop_flags.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "shell/status.h"
 #include "sim/core/faults.h"
 #include "sim/port/virtual_port.h"
@@ -41,9 +42,9 @@ struct FirstWrite {
 };
 
 std::vector<int> WatchedControls() {
-  return {Dimmed(pPA, MAIN_RUN),  Dimmed(pPA, MAIN_VIDEO),     Dimmed(pPA, MAIN_SEND),
-          Dimmed(pPA, MAIN_GET),  Dimmed(pPA, MAIN_RESET),     Dimmed(pPara2, PARA2_TEACH),
-          Dimmed(pPA, MAIN_CONNECT), Dimmed(pPA, MAIN_STOP)};
+  return {Dimmed(Session().pPA, MAIN_RUN),  Dimmed(Session().pPA, MAIN_VIDEO),     Dimmed(Session().pPA, MAIN_SEND),
+          Dimmed(Session().pPA, MAIN_GET),  Dimmed(Session().pPA, MAIN_RESET),     Dimmed(Session().pPara2, PARA2_TEACH),
+          Dimmed(Session().pPA, MAIN_CONNECT), Dimmed(Session().pPA, MAIN_STOP)};
 }
 
 // The virtual sensor's port, looking at the window on the first write.
@@ -54,8 +55,8 @@ class WatchedPort : public qx::com::Backend {
   int open(long baud, int parity, int bits, int stop) override {
     if (!first_->opened) {
       first_->opened = true;
-      GetPanelAttribute(pPA, ATTR_VISIBLE, &first_->shownAtOpen);
-      GetCtrlVal(pPA, MAIN_STATUS, &first_->statusAtOpen);
+      GetPanelAttribute(Session().pPA, ATTR_VISIBLE, &first_->shownAtOpen);
+      GetCtrlVal(Session().pPA, MAIN_STATUS, &first_->statusAtOpen);
       first_->dimmedAtOpen = WatchedControls();
     }
     return port_.open(baud, parity, bits, stop);
@@ -64,7 +65,7 @@ class WatchedPort : public qx::com::Backend {
   int write(const std::uint8_t* data, int count) override {
     if (!first_->seen) {
       first_->seen = true;
-      GetPanelAttribute(pPA, ATTR_VISIBLE, &first_->shownAtWrite);
+      GetPanelAttribute(Session().pPA, ATTR_VISIBLE, &first_->shownAtWrite);
     }
     return port_.write(data, count);
   }
@@ -142,13 +143,13 @@ TEST_F(StartUpOrder, TheEndStateIsTheHandshakes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartWatched(c.setUp);
-    const std::string status = c.status.empty() ? szVersion : c.status;
+    const std::string status = c.status.empty() ? Sensor().szVersion : c.status;
     EXPECT_EQ(Status(), status);
     const std::vector<int> dimmed = WatchedControls();
     EXPECT_EQ(std::vector<int>(dimmed.begin(), dimmed.begin() + 6), std::vector<int>(6, c.buttonsDimmed));
-    EXPECT_EQ(Dimmed(pPA, MAIN_CONNECT), 0);
-    EXPECT_EQ(Dimmed(pPA, MAIN_STOP), 0);
-    EXPECT_EQ(Number(pPA, MAIN_CONNECT), c.connectOn);
+    EXPECT_EQ(Dimmed(Session().pPA, MAIN_CONNECT), 0);
+    EXPECT_EQ(Dimmed(Session().pPA, MAIN_STOP), 0);
+    EXPECT_EQ(Number(Session().pPA, MAIN_CONNECT), c.connectOn);
     Finish();
     first = FirstWrite{};
   }
@@ -163,9 +164,9 @@ TEST_F(StartUpOrder, PressesWhileConnectingDoNotDisturbTheHandshake) {
       At(t, press);
   StartWatched();
   EXPECT_EQ(Commands(), kHandshake);
-  EXPECT_EQ(Status(), szVersion);
-  EXPECT_EQ(stop_flag, 1);
-  EXPECT_EQ(Number(pPA, MAIN_CONNECT), 0);
+  EXPECT_EQ(Status(), Sensor().szVersion);
+  EXPECT_EQ(Session().stop_flag, 1);
+  EXPECT_EQ(Number(Session().pPA, MAIN_CONNECT), 0);
   EXPECT_EQ(WatchedControls(), std::vector<int>(8, 0));
 }
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "com232/hardware.h"
-#include "shell/loop_flags.h"
+#include "com232/sensor_context.h"
+#include "shell/session_state.h"
 #include "sim/core/faults.h"
 #include "sim/core/xflash.h"
 #include "tests/xflash/xflash_fixture.h"
@@ -59,7 +60,7 @@ TEST_P(XFlashDownload, SendsTheTableFrameByFrameAndEndsWithTheCompletionDisplay)
   PressWrite(kPress, path);
   auto trail = StatusTrail(kPress, 14.0);
   // WRITE cannot be pressed again while the download runs.
-  AtTime(kPress + 2.0, [this] { EXPECT_FALSE(Visible(pCalib, CALIB_XF_WRITE)); });
+  AtTime(kPress + 2.0, [this] { EXPECT_FALSE(Visible(Session().pCalib, CALIB_XF_WRITE)); });
   RunUntil(14.0);
 
   // One clear frame: command 101, argument 0, fifteen fillers.
@@ -102,7 +103,7 @@ TEST_P(XFlashDownload, SendsTheTableFrameByFrameAndEndsWithTheCompletionDisplay)
   const auto bar = Bar();
   EXPECT_TRUE(bar.xManual);
   EXPECT_DOUBLE_EQ(bar.xMin, 1.0);
-  EXPECT_DOUBLE_EQ(bar.xMax, ccdvirtpixel);
+  EXPECT_DOUBLE_EQ(bar.xMax, Sensor().ccdvirtpixel);
   ASSERT_EQ(bar.plots.size(), writes.size());
   for (std::size_t k = 0; k + 1 < bar.plots.size(); ++k) {
     EXPECT_EQ(bar.plots[k].fillColor, kGreen) << k;
@@ -115,7 +116,7 @@ TEST_P(XFlashDownload, SendsTheTableFrameByFrameAndEndsWithTheCompletionDisplay)
   EXPECT_EQ(done.x, (std::vector<double>{1.0, 3000.0}));
   EXPECT_EQ(done.y, (std::vector<double>{0.0, 1.0}));
 
-  EXPECT_EQ(Number(pPA, MAIN_ANA_MAX), c.words - 8);
+  EXPECT_EQ(Number(Session().pPA, MAIN_ANA_MAX), c.words - 8);
   EXPECT_EQ(Status(), kSuccess);
   ExpectServiceClosed();
   const auto dialogs = Popups("file");
@@ -219,7 +220,7 @@ TEST_F(XFlashScenario, WriteStopsRunBeforeTheDownloadTakesTheLine) {
   At(1.2, "press main 4");  // RUN
   PressWrite(2.0, TableFile(2048));
   RunUntil(14.0);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(Session().stop_flag, 1);
   ASSERT_EQ(Frames(101).size(), 1u);
   const double clearAt = Frames(101)[0].time;
   for (const auto& f : Frames(8)) EXPECT_LT(f.time, clearAt);

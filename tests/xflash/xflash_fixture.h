@@ -15,6 +15,7 @@
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
+#include "shell/session_state.h"
 #include "tests/scenario/scenario.h"
 
 class XFlashScenario : public Scenario {
@@ -35,9 +36,9 @@ class XFlashScenario : public Scenario {
   void Unlock(double t) {
     At(t, "press main 14");
     AtTime(t + 0.1, [] {
-      SetCtrlAttribute(pCalib, CALIB_XF_WRITE, ATTR_VISIBLE, 1);
-      SetCtrlAttribute(pCalib, CALIB_XF_WRITE, ATTR_DIMMED, 0);
-      SetCtrlAttribute(pCalib, CALIB_SLOPE, ATTR_DIMMED, 0);
+      SetCtrlAttribute(Session().pCalib, CALIB_XF_WRITE, ATTR_VISIBLE, 1);
+      SetCtrlAttribute(Session().pCalib, CALIB_XF_WRITE, ATTR_DIMMED, 0);
+      SetCtrlAttribute(Session().pCalib, CALIB_SLOPE, ATTR_DIMMED, 0);
     });
   }
 
@@ -71,7 +72,7 @@ class XFlashScenario : public Scenario {
     return trail;
   }
 
-  qx::ui::GraphInfo Bar() const { return qx::ui::graphInfo(pPA, MAIN_GRAPH_BAR); }
+  qx::ui::GraphInfo Bar() const { return qx::ui::graphInfo(Session().pPA, MAIN_GRAPH_BAR); }
 
   std::vector<qx::ui::PopupRecord> Popups(const std::string& kind) const {
     std::vector<qx::ui::PopupRecord> out;
@@ -82,7 +83,7 @@ class XFlashScenario : public Scenario {
 
   // The service is over: WRITE hidden, slope field dimmed.
   void ExpectServiceClosed() {
-    EXPECT_FALSE(Visible(pCalib, CALIB_XF_WRITE));
-    EXPECT_TRUE(Dimmed(pCalib, CALIB_SLOPE));
+    EXPECT_FALSE(Visible(Session().pCalib, CALIB_XF_WRITE));
+    EXPECT_TRUE(Dimmed(Session().pCalib, CALIB_SLOPE));
   }
 };

@@ -2,6 +2,7 @@
 // cancelled dialog, or a file that is refused with what is wrong and where.
 #include <string>
 
+#include "calib/calibration_state.h"
 #include "calib/lin_file.h"
 #include "tests/xflash/xflash_fixture.h"
 
@@ -51,7 +52,7 @@ class XFlashBadFile : public XFlashScenario, public ::testing::WithParamInterfac
 TEST_P(XFlashBadFile, IsRefusedWithWhatAndWhereAndNothingIsSent) {
   const BadFile& c = GetParam();
   Boot();
-  linArray.fill(0x1234);
+  Calib().linArray.fill(0x1234);
   Unlock(1.0);
   const auto path = c.text == "-" ? (dir() / "missing.dat").string() : WriteFile("bad.dat", c.text);
   const std::size_t sent = sensor().frames().size();
@@ -64,7 +65,7 @@ TEST_P(XFlashBadFile, IsRefusedWithWhatAndWhereAndNothingIsSent) {
   EXPECT_EQ(messages[0].title, "Linearisation file refused");
   EXPECT_EQ(messages[0].text, path + "\n\n" + c.problem + "\n\nNothing was sent to the sensor.");
   EXPECT_EQ(Status(), "Linearisation file refused - nothing sent!");
-  for (std::uint16_t word : linArray) ASSERT_EQ(word, 0x1234);
+  for (std::uint16_t word : Calib().linArray) ASSERT_EQ(word, 0x1234);
   ExpectServiceClosed();
 }
 

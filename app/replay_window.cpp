@@ -19,6 +19,7 @@
 #include "shell/project_dir.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void Handshake(const std::string& name) {
   const ParameterRecord before = Sensor().parameter;
   SetParameterDefaults();
   ReadAppVarFromIniFile(Sensor().parameter, Session().appini_pathname.c_str());
-  ShowStatusTextBoth("Init RS-232-COM-Port ...");
+  ShowStatusTextBoth(status_text::kInitPort);
   if (InitRS232(Sensor().rs232port, Sensor().rs232baudrate) >= 0) InitRS232DataExchange(Sensor().rs232port);
   if (LastLinkOutcome() != LinkOutcome::Connected) {
     Sensor().parameter = before;

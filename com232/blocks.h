@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-using VideoArray = std::array<std::uint16_t, 256>;
+#include "com232/sensor_types.h"  // VideoArray
 
 // What the blocks fill: the video profile (source 0, values 0..ADCMAX) and
 // the threshold profile as the sensor holds it (any other source).

@@ -14,9 +14,7 @@
 #include <array>
 #include <cstdint>
 
-
-constexpr std::size_t kFrameSize = 36;
-constexpr std::size_t kBufSize = 4096;
+#include "com232/sensor_types.h"  // kFrameSize, kBufSize
 
 // Exchange buffer: payload of the next command frame, or the decoded reply.
 // Kind of the last decoded reply (1, 8 or 18), whatever rx_flag says now:

@@ -3,35 +3,8 @@
 
 #include "com232/frames.h"
 #include "com232/hardware.h"
+#include "com232/parameter_fields.h"
 #include "com232/sensor_context.h"
-
-
-namespace {
-
-// PARA0 fields in payload order.
-std::array<std::uint16_t*, 15> para0Fields() {
-  ParameterRecord& p = Sensor().parameter;
-  return {&p.Power,           &p.Power_Mode,      &p.Polarity,         &p.Eval_Mode,
-          &p.Eval_Begin,      &p.Eval_End,        &p.Teach_Value,      &p.Upper_Tolerance,
-          &p.Lower_Tolerance, &p.Average,         &p.Ext_Trigger_Mode, &p.Analog_Out_Mode,
-          &p.CCD_Operation_Mode, &p.Hardware_Mode, &p.Video_Thd_Mode};
-}
-
-// The eleven plain PARA1 fields in payload order.
-std::array<std::uint16_t*, 11> para1Fields() {
-  ParameterRecord& p = Sensor().parameter;
-  return {&p.Video_Thd_Fix,   &p.Video_Thd_Auto,   &p.RS_232_Mode,   &p.RS_232_Baudrate,
-          &p.Filter_Type,     &p.Analog_Zoom_Mode, &p.Int_Trigger_Mode, &p.Trigger_Pixel,
-          &p.Digital_Out_Mode, &p.Para10,          &p.Para11};
-}
-
-std::uint16_t lowWord(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFFu); }
-std::uint16_t highWord(std::uint32_t v) { return static_cast<std::uint16_t>(v >> 16); }
-std::uint32_t joinWords(std::uint16_t low, std::uint16_t high) {
-  return static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16);
-}
-
-}  // namespace
 
 void SetParameterDefaults() {
   Sensor().parameter = ParameterRecord{};
@@ -70,29 +43,11 @@ void RefreshBandLines(std::uint16_t teach, bool fillRef) {
 }
 
 void CopyVarsToPP(std::uint16_t set) {
-  if (set == 0) {
-    auto fields = para0Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) Sensor().pp[i] = *fields[i];
-  } else {
-    auto fields = para1Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) Sensor().pp[i] = *fields[i];
-    Sensor().pp[11] = lowWord(Sensor().parameter.um_Slope);
-    Sensor().pp[12] = highWord(Sensor().parameter.um_Slope);
-    Sensor().pp[13] = lowWord(Sensor().parameter.um_Offset);
-    Sensor().pp[14] = highWord(Sensor().parameter.um_Offset);
-  }
+  ParaSetToWords(set, Sensor().parameter, Sensor().pp.data());
   RefreshBandLines(Sensor().parameter.Teach_Value, true);
 }
 
 void CopyPPtoVars(std::uint16_t set) {
-  if (set == 0) {
-    auto fields = para0Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = Sensor().pp[i];
-  } else {
-    auto fields = para1Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = Sensor().pp[i];
-    Sensor().parameter.um_Slope = joinWords(Sensor().pp[11], Sensor().pp[12]);
-    Sensor().parameter.um_Offset = joinWords(Sensor().pp[13], Sensor().pp[14]);
-  }
+  ParaSetFromWords(set, Sensor().pp.data(), Sensor().parameter);
   RefreshBandLines(Sensor().parameter.Teach_Value, true);
 }

@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "com232/blocks.h"     // VideoArray
-#include "com232/frames.h"     // kBufSize
-#include "com232/parameter.h"  // ParameterRecord
+#include "com232/sensor_types.h"
 
 struct SensorContext {
   // The link.

@@ -22,7 +22,7 @@
 #include "launcher/cli_link.h"
 #include "launcher/record_stream.h"
 #include "params/para_compare.h"
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "params/para_file.h"
 #include "params/param_audit.h"
 #include "params/transfer.h"

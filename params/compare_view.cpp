@@ -9,7 +9,7 @@
 #include "com232/parameter.h"
 #include "com232/sensor_context.h"
 #include "params/para_compare.h"
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "params/para_file.h"
 #include "params/parameter_panels.h"
 #include "params/transfer.h"

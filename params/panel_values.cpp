@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "com232/parameter_fields.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
@@ -25,33 +26,33 @@ std::uint32_t WordFromReal(double v) {
 std::uint32_t SlopeWordFromField(double slope) { return WordFromReal(1024.0 * slope); }
 std::uint32_t OffsetWordFromField(double offset) { return WordFromReal(YOFFSET + offset); }
 
+std::int32_t PanelOf(ParaPanel panel) {
+  switch (panel) {
+    case ParaPanel::Main: return Session().pPA;
+    case ParaPanel::Para1: return Session().pPara1;
+    case ParaPanel::Para2: return Session().pPara2;
+    case ParaPanel::Recorder: return Session().pRec;
+    case ParaPanel::Connection: return Session().pConn;
+    case ParaPanel::Calibration: return Session().pCalib;
+    case ParaPanel::None: break;
+  }
+  return 0;
+}
+
 void ReadPanelValues(ParameterRecord& p) {
-  p.Eval_Begin = ReadU16(Session().pPA, MAIN_EBEG);
-  p.Eval_End = ReadU16(Session().pPA, MAIN_EEND);
-  p.Polarity = ReadU16(Session().pPara1, PARA1_POLARITY);
-  p.Digital_Out_Mode = ReadU16(Session().pPara1, PARA1_OUTMODE);
-  p.Eval_Mode = ReadU16(Session().pPara1, PARA1_EVALMODE);
-  p.Upper_Tolerance = ReadU16(Session().pPara1, PARA1_TOL_HIGH);
-  p.Lower_Tolerance = ReadU16(Session().pPara1, PARA1_TOL_LOW);
-  p.Average = ReadU16(Session().pPara1, PARA1_AVERAGE);
-  p.Analog_Out_Mode = ReadU16(Session().pPara1, PARA1_ANAMODE);
-  p.Analog_Zoom_Mode = ReadU16(Session().pPara1, PARA1_ZOOMMODE);
-  p.Int_Trigger_Mode = ReadU16(Session().pPara1, PARA1_INTRGMODE);
-  p.Trigger_Pixel = ReadU16(Session().pPara1, PARA1_TRGPIX);
-  p.Ext_Trigger_Mode = ReadU16(Session().pPara2, PARA2_IN0MODE);
-  p.Power = ReadU16(Session().pPara2, PARA2_POWER);
-  p.Video_Thd_Mode = ReadU16(Session().pPara2, PARA2_VTHDMODE);
-  p.Teach_Value = ReadU16(Session().pPara2, PARA2_TEACHVALUE);
-  p.Hardware_Mode = ReadU16(Session().pPara2, PARA2_HWMODE);
-  p.Filter_Type = ReadU16(Session().pPara2, PARA2_FILTER);
-  p.RS_232_Mode = ReadU16(Session().pRec, REC_MODE);
-  p.RS_232_Baudrate = ReadU16(Session().pConn, CONN_BAUD);
-  std::uint16_t threshold = ReadU16(Session().pPara2, PARA2_VTHD);
-  (p.Video_Thd_Mode == 0 ? p.Video_Thd_Fix : p.Video_Thd_Auto) = threshold;
-  p.CCD_Operation_Mode = ReadU16(Session().pCalib, CALIB_OPMODE);
-  float offset = 0, slope = 0;
-  GetCtrlVal(Session().pCalib, CALIB_OFFSET, &offset);
-  GetCtrlVal(Session().pCalib, CALIB_SLOPE, &slope);
-  p.um_Slope = SlopeWordFromField(slope);
-  p.um_Offset = OffsetWordFromField(offset);
+  for (const ParaField& f : ParaFields()) {
+    if (f.panel == ParaPanel::None) continue;
+    const std::int32_t panel = PanelOf(f.panel);
+    if (f.wide) {
+      float shown = 0;
+      GetCtrlVal(panel, f.control, &shown);
+      p.*f.wide = f.wide == &ParameterRecord::um_Slope ? SlopeWordFromField(shown) : OffsetWordFromField(shown);
+    } else if (f.control == PARA2_VTHD) {
+      // The slider shows the threshold of the mode read before it.
+      const bool fixed = f.narrow == &ParameterRecord::Video_Thd_Fix;
+      if (fixed == (p.Video_Thd_Mode == 0)) p.*f.narrow = ReadU16(panel, f.control);
+    } else {
+      p.*f.narrow = ReadU16(panel, f.control);
+    }
+  }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "com232/parameter.h"
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "params/para_file.h"
 
 // One place's values.  A place that was not read is absent; a file may

@@ -6,7 +6,7 @@
 
 #include "com232/hardware.h"
 #include "com232/sensor_context.h"
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "platform/toolbox/ini_file_io.h"
 #include "platform/toolbox/ini_text.h"
 

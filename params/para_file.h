@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "com232/parameter.h"
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 
 struct IniFile;
 

@@ -5,7 +5,7 @@
 
 #include "audit/audit_trail.h"
 #include "com232/sensor_context.h"
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "params/sync_marks.h"
 #include "shell/session_state.h"
 #include "shell/status.h"

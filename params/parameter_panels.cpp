@@ -5,6 +5,7 @@
 
 #include "com232/hardware.h"
 #include "com232/parameter.h"
+#include "com232/parameter_fields.h"
 #include "com232/sensor_context.h"
 #include "display/display_state.h"
 #include "display/displays.h"
@@ -31,31 +32,16 @@ void Dim(int panel, int control, bool dimmed) {
 
 void WriteFieldsToControls() {
   const ParameterRecord& p = Sensor().parameter;
-  SetCtrlVal(Session().pPA, MAIN_EBEG, p.Eval_Begin);
-  SetCtrlVal(Session().pPA, MAIN_EEND, p.Eval_End);
-  SetCtrlVal(Session().pPara1, PARA1_POLARITY, p.Polarity);
-  SetCtrlVal(Session().pPara1, PARA1_OUTMODE, p.Digital_Out_Mode);
-  SetCtrlVal(Session().pPara1, PARA1_EVALMODE, p.Eval_Mode);
-  SetCtrlVal(Session().pPara1, PARA1_TOL_HIGH, p.Upper_Tolerance);
-  SetCtrlVal(Session().pPara1, PARA1_TOL_LOW, p.Lower_Tolerance);
-  SetCtrlVal(Session().pPara1, PARA1_AVERAGE, p.Average);
-  SetCtrlVal(Session().pPara1, PARA1_ANAMODE, p.Analog_Out_Mode);
-  SetCtrlVal(Session().pPara1, PARA1_ZOOMMODE, p.Analog_Zoom_Mode);
-  SetCtrlVal(Session().pPara1, PARA1_INTRGMODE, p.Int_Trigger_Mode);
-  SetCtrlVal(Session().pPara1, PARA1_TRGPIX, p.Trigger_Pixel);
-  SetCtrlVal(Session().pPara2, PARA2_IN0MODE, p.Ext_Trigger_Mode);
-  SetCtrlVal(Session().pPara2, PARA2_POWER, p.Power);
-  SetCtrlVal(Session().pPara2, PARA2_VTHDMODE, p.Video_Thd_Mode);
-  SetCtrlVal(Session().pPara2, PARA2_TEACHVALUE, p.Teach_Value);
-  SetCtrlVal(Session().pPara2, PARA2_HWMODE, p.Hardware_Mode);
-  SetCtrlVal(Session().pPara2, PARA2_FILTER, p.Filter_Type);
-  SetCtrlVal(Session().pPara2, PARA2_VTHD, p.Video_Thd_Fix);
-  SetCtrlVal(Session().pRec, REC_MODE, p.RS_232_Mode);
-  SetCtrlVal(Session().pConn, CONN_BAUD, p.RS_232_Baudrate);
-  SetCtrlVal(Session().pCalib, CALIB_OPMODE, p.CCD_Operation_Mode);
-  SetCtrlVal(Session().pCalib, CALIB_SLOPE, static_cast<float>(static_cast<double>(p.um_Slope) / 1024.0));
-  SetCtrlVal(Session().pCalib, CALIB_OFFSET,
-             static_cast<float>(static_cast<double>(p.um_Offset) - static_cast<double>(YOFFSET)));
+  for (const ParaField& f : ParaFields()) {
+    if (f.panel == ParaPanel::None) continue;
+    const std::int32_t panel = PanelOf(f.panel);
+    if (f.wide == &ParameterRecord::um_Slope)
+      SetCtrlVal(panel, f.control, static_cast<float>(static_cast<double>(p.um_Slope) / 1024.0));
+    else if (f.wide)
+      SetCtrlVal(panel, f.control, static_cast<float>(static_cast<double>(p.um_Offset) - static_cast<double>(YOFFSET)));
+    else if (f.narrow != &ParameterRecord::Video_Thd_Auto)  // the slider shows the fixed one until the mode is applied
+      SetCtrlVal(panel, f.control, p.*f.narrow);
+  }
 }
 
 void ApplyThresholdBranch() {

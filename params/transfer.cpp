@@ -12,7 +12,7 @@
 #include "display/display_state.h"
 #include "display/run.h"
 #include "display/threshold.h"
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "params/para_file.h"
 #include "params/param_audit.h"
 #include "params/parameter_panels.h"

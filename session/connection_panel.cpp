@@ -19,6 +19,7 @@
 #include "shell/panel_handles.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
+#include "shell/status_texts.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void TryToConnect() {
   Sensor().rs232port = FieldPort();
   Sensor().rs232baudrate = RingBaudCode();
   ShowComDevices();
-  ShowStatusTextBoth("Init RS-232-COM-Port ...");
+  ShowStatusTextBoth(status_text::kInitPort);
   if (InitRS232(Sensor().rs232port, Sensor().rs232baudrate) < 0) {
     DimAccept(true);
     return;

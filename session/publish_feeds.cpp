@@ -6,7 +6,7 @@
 #include "com232/link.h"
 #include "com232/parameter.h"
 #include "com232/sensor_context.h"
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "params/transfer.h"
 #include "platform/ui.h"
 #include "publish/measurement_json.h"

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/transfer_target.h"  // RAM
+
+// Where SEND and GET go.
+constexpr std::int32_t RAM = 1;
+constexpr std::int32_t EEPROM = 2;
+constexpr std::int32_t DATFILE = 3;
 
 struct SessionState {
   // Panel handles, loaded from the resource file (0 until loaded).

@@ -13,6 +13,8 @@ inline constexpr const char* kLineTimeout = "Timeout RS232-Line!";
 inline constexpr const char* kLoopTimedOut = "Timeout RS232 Line!";
 // While the sensor works on a command without a text of its own.
 inline constexpr const char* kResetWaiting = "Reset Max/Min values...";
+// While a COM port is being opened and the handshake runs.
+inline constexpr const char* kInitPort = "Init RS-232-COM-Port ...";
 inline constexpr const char* kParameterNotRead = "Parameter not read from file!";
 
 }  // namespace status_text

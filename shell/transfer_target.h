@@ -5,10 +5,7 @@
 
 #include <cstdint>
 
-constexpr std::int32_t RAM = 1;
-constexpr std::int32_t EEPROM = 2;
-constexpr std::int32_t DATFILE = 3;
-
+#include "shell/session_state.h"  // RAM, EEPROM, DATFILE
 
 // Switches the RAM switch on and the other two off; target = RAM.
 void SelectRamTarget();

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "platform/digest.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "com232/link.h"
 #include "com232/sensor_context.h"
 #include "display/threshold_save.h"
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
 #include "shell/session_state.h"

@@ -11,7 +11,7 @@
 #include "com232/link.h"
 #include "com232/sensor_context.h"
 #include "params/para_compare.h"
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "params/transfer.h"
 #include "platform/clock.h"
 

@@ -6,6 +6,7 @@
 #include "com232/frames.h"
 #include "com232/hardware.h"
 #include "com232/parameter.h"
+#include "com232/parameter_fields.h"
 #include "com232/sensor_context.h"
 
 namespace {
@@ -85,5 +86,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, BandLines,
                                            BandCase{50, 100, 100, 150, 0},
                                            BandCase{4000, 200, 100, 4096, 3900},
                                            BandCase{4096, 0, 4096, 4096, 0}));
+
+TEST(ParameterFields, EachPayloadWordOfEachSetIsCarriedByExactlyOneField) {
+  std::array<std::array<int, 15>, 2> carriers{};
+  for (const ParaField& f : ParaFields()) {
+    ASSERT_LT(f.set, 2) << f.key;
+    ASSERT_LT(f.word + (f.wide ? 1 : 0), 15) << f.key;
+    ++carriers[f.set][f.word];
+    if (f.wide) ++carriers[f.set][f.word + 1];
+    EXPECT_EQ(f.panel == ParaPanel::None, f.control == 0) << f.key;
+  }
+  for (std::size_t set = 0; set < 2; ++set)
+    for (std::size_t word = 0; word < 15; ++word) EXPECT_EQ(carriers[set][word], 1) << set << "/" << word;
+}
+
+TEST(ParameterFields, WordsLandInTheFieldsTheSensorKeepsThere) {
+  struct Case {
+    std::uint16_t set, word;
+    std::uint16_t ParameterRecord::*field;
+  };
+  const Case cases[] = {
+      {0, 0, &ParameterRecord::Power},          {0, 4, &ParameterRecord::Eval_Begin},
+      {0, 6, &ParameterRecord::Teach_Value},    {0, 14, &ParameterRecord::Video_Thd_Mode},
+      {1, 0, &ParameterRecord::Video_Thd_Fix},  {1, 3, &ParameterRecord::RS_232_Baudrate},
+      {1, 7, &ParameterRecord::Trigger_Pixel},  {1, 10, &ParameterRecord::Para11},
+  };
+  for (const Case& c : cases) {
+    std::array<std::uint16_t, 15> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = static_cast<std::uint16_t>(100 * (c.set + 1) + i);
+    ParameterRecord record{};
+    ParaSetFromWords(c.set, words.data(), record);
+    EXPECT_EQ(record.*c.field, words[c.word]) << c.set << "/" << c.word;
+  }
+}
 
 }  // namespace

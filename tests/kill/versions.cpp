@@ -1,7 +1,7 @@
 // Three versions of a parameter file and of a settings file.
 #include "tests/kill/versions.h"
 
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "params/para_file.h"
 #include "platform/toolbox/ini_text.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "station/station_profile.h"
 
 namespace {

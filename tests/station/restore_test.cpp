@@ -12,7 +12,7 @@
 #include "audit/audit_trail.h"
 #include "calib/xflash.h"
 #include "com232/link.h"
-#include "params/para_fields.h"
+#include "com232/parameter_fields.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"

@@ -21,6 +21,7 @@
 #include "resources/qx_uir.h"
 #include "shell/help.h"
 #include "shell/loop_flags.h"
+#include "shell/loop_hold.h"
 #include "shell/panel_handles.h"
 #include "shell/status.h"
 #include "shell/status_texts.h"
@@ -127,9 +128,10 @@ void PushRUN() {
   stop_flag = 0;
   graph_flag = 0;
   rx_flag = 0;
-  double t0 = Timer();
   StationAcquisition().Started(MeasurementSource::Run);
-  PushGETRAW();
+  TheLoopHold().betweenCycles();
+  double t0 = Timer();
+  if (stop_flag == 0) PushGETRAW();
   do {
     if (graph_flag == 1) {
       // Only a measured-value frame carries measured values; a command reply
@@ -146,6 +148,9 @@ void PushRUN() {
       FlushBoth();
     }
     if (rx_flag == 8) {
+      // A held loop waits here, with no request on the line.
+      TheLoopHold().betweenCycles();
+      if (stop_flag != 0) break;
       SendNextRequest();
       t0 = Timer();
     }

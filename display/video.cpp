@@ -23,6 +23,7 @@
 #include "resources/qx_uir.h"
 #include "shell/help.h"
 #include "shell/loop_flags.h"
+#include "shell/loop_hold.h"
 #include "shell/panel_handles.h"
 #include "shell/transfer_target.h"
 
@@ -107,6 +108,9 @@ void PushVIDEO() {
   // stays silent until the next request has gone out.
   StationAcquisition().Started(MeasurementSource::Video);
   do {
+    // A held loop waits here, between two cycles.
+    TheLoopHold().betweenCycles();
+    if (stop_flag != 0) break;
     if (FetchCycle()) {
       int mode = 0;
       GetCtrlVal(pPara2, PARA2_VTHDMODE, &mode);

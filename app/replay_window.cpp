@@ -33,6 +33,9 @@ constexpr int kStripHeight = 124;  // the strip below the status field
 constexpr std::size_t kKeptBoundaries = 10000;
 // The slider follows a running replay this often at most.
 constexpr double kSliderPace = 0.2;
+// A request frame's sync, command and argument words: what names it.  Its
+// payload may echo the last reply, which after a seek is not the recorded one.
+constexpr std::size_t kRequestHead = 6;
 
 constexpr std::array<int, 11> kStripControls = {
     MAIN_REPLAY_STRIP, MAIN_REPLAY_POSITION, MAIN_REPLAY_TIME, MAIN_REPLAY_STEP_BACK,
@@ -149,6 +152,7 @@ void WindowReplay::adopt(std::shared_ptr<qx::capture::Replay> replay) {
 }
 
 void WindowReplay::loadProfiles() {
+  replay_->setSeekHead(kRequestHead);
   profiles_ = ProfilesOf(replay_->file());
   boundaries_.clear();
   pendingSeek_.reset();

@@ -441,6 +441,8 @@ const std::vector<RingCase>& ringCases() {
       {PANEL_CONN, CONN_DEVICE, {0}},
       {PANEL_GAUGE, GAUGE_MODE, {0, 1}},
       {PANEL_GAUGE, GAUGE_CHART_SOURCE, {0, 1}},
+      // the tried threshold's mode, coded as VIDEO-THD-MODE
+      {PANEL_MAIN, MAIN_TRY_MODE, {0, 1}},
   };
   return cases;
 }

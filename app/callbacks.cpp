@@ -3,6 +3,7 @@
 
 #include "app/capture_toggle.h"
 #include "app/help.h"
+#include "app/replay_retune.h"
 #include "app/replay_window.h"
 #include "calib/calibration.h"
 #include "calib/xflash.h"
@@ -102,6 +103,13 @@ void RegisterAllCallbacks() {
   RegisterCallback("CC_TOGGBTNCapture", CC_TOGGBTNCapture);
   RegisterCallback("CC_BTNOpenCapture", CC_BTNOpenCapture);
   RegisterCallback("CC_TOGGBTNReplayPause", CC_TOGGBTNReplayPause);
+  RegisterCallback("CC_SLIDEReplayPosition", CC_SLIDEReplayPosition);
+  RegisterCallback("CC_BTNReplayStep", CC_BTNReplayStep);
+  RegisterCallback("CC_BTNReplayStepBack", CC_BTNReplayStepBack);
+  RegisterCallback("CC_TOGGBTNTryThreshold", CC_TOGGBTNTryThreshold);
+  RegisterCallback("CC_DROPTryMode", CC_DROPTryMode);
+  RegisterCallback("CC_NUMTryThreshold", CC_NUMTryThreshold);
+  RegisterCallback("CC_NUMTryWindow", CC_NUMTryWindow);
   RegisterCallback("CC_BTNCompareClose", CC_BTNCompareClose);
   RegisterCallback("CC_BTNCompareFile", CC_BTNCompareFile);
   RegisterCallback("CC_BTNCompareRead", CC_BTNCompareRead);

@@ -5,6 +5,7 @@
 
 #include "app/callbacks.h"
 #include "app/help.h"
+#include "app/replay_window.h"
 #include "app/logo.h"
 #include "calib/calibration.h"
 #include "calib/calibration_state.h"
@@ -63,6 +64,8 @@ bool LoadPanels() {
   std::string file = ResourcePathname(kResourceFile);
   Session().pPA = LoadPanel(0, file.c_str(), PANEL_MAIN);
   if (Session().pPA < 0) return false;
+  // The panel's lower part is the replay strip, shown only with a capture open.
+  SetPanelSize(Session().pPA, kMainHeight, kMainWidth);
   const std::array<std::pair<std::int32_t*, int>, 7> children = {{{&Session().pPara1, PANEL_PARA1},
                                                                   {&Session().pPara2, PANEL_PARA2},
                                                                   {&Session().pRec, PANEL_REC},
@@ -261,6 +264,7 @@ int CC_PANEL(int panel, int event, void*, int, int) {
   if (event == EVENT_CLOSE && connecting) {
     closedWhileConnecting = true;
   } else if (event == EVENT_CLOSE) {
+    ShowReplayStrip(false);
     WriteAppVarToIniFile(Sensor().parameter, Session().appini_pathname.c_str());
     Session().stop_flag = 1;
     Delay(0.2);
@@ -268,6 +272,7 @@ int CC_PANEL(int panel, int event, void*, int, int) {
     QuitUserInterface(0);
   } else if (event == EVENT_RIGHT_DOUBLE_CLICK) {
     SetPanelSize(panel, kMainHeight, kMainWidth);
+    if (TheWindowReplay().isOpen()) ShowReplayStrip(true);
     SetPanelPos(panel, VAL_AUTO_CENTER, VAL_AUTO_CENTER);
   }
   return 0;

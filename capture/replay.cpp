@@ -54,8 +54,19 @@ std::size_t Replay::match(const std::uint8_t* data, int count) const {
   return units();
 }
 
+std::size_t Replay::matchHead(const std::uint8_t* data, int count) const {
+  const auto& units = file_->units();
+  const std::size_t head = std::min<std::size_t>(seekHead_, static_cast<std::size_t>(count));
+  for (std::size_t i = cursor_; i < units.size(); ++i) {
+    if (units[i].kind != Kind::Tx || units[i].size != static_cast<std::uint32_t>(count)) continue;
+    if (std::memcmp(file_->data(units[i]).data(), data, head) == 0) return i;
+  }
+  return units.size();
+}
+
 void Replay::request(const std::uint8_t* data, int count, double now) {
-  const std::size_t m = match(data, count);
+  const std::size_t m = afterSeek_ && seekHead_ > 0 ? matchHead(data, count) : match(data, count);
+  afterSeek_ = false;
   const auto& units = file_->units();
   if (m == units.size()) {
     if (missed_.insert(Hash(data, static_cast<std::size_t>(count))).second && miss_)
@@ -106,6 +117,7 @@ void Replay::setPaused(bool paused) {
 void Replay::seek(std::size_t position) {
   cursor_ = std::min(position, units());
   pending_.clear();
+  afterSeek_ = true;
 }
 
 bool Replay::finished() const {

@@ -43,6 +43,11 @@ class Replay {
   std::size_t units() const { return file_->units().size(); }
   // Moves the position (the slider); replies not yet delivered are dropped.
   void seek(std::size_t position);
+  // The program's first request after a seek may still carry what it
+  // received before (a frame that echoes state), so it is matched by its
+  // head only: the first recorded request from the position on with the
+  // same length and the same first `bytes` bytes.  0: whole (the default).
+  void setSeekHead(std::size_t bytes) { seekHead_ = bytes; }
   // True once the last recorded request has been answered.
   bool finished() const;
   // Told once per distinct request the capture holds no reply for.
@@ -64,12 +69,15 @@ class Replay {
   // The next recorded request equal to these bytes from the position on;
   // units() when there is none.
   std::size_t match(const std::uint8_t* data, int count) const;
+  std::size_t matchHead(const std::uint8_t* data, int count) const;
 
   std::shared_ptr<const CaptureFile> file_;
   double speed_;
   bool paused_ = false;
   double pausedAt_ = 0.0;
   std::size_t cursor_ = 0;
+  std::size_t seekHead_ = 0;
+  bool afterSeek_ = false;
   std::deque<Pending> pending_;
   // Recorded requests by the hash of their bytes, in order.
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> requests_;

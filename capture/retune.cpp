@@ -1,6 +1,8 @@
 // Cutting recorded profiles with another threshold (retune.h).
 #include "capture/retune.h"
 
+#include <algorithm>
+
 namespace qx::capture {
 
 std::vector<std::uint32_t> CutEdges(const Profile& profile, const Cut& cut, std::uint32_t spacing) {
@@ -33,6 +35,22 @@ Profile FlatThreshold(std::uint32_t fullScale, std::uint32_t percent) {
   Profile line{};
   line.fill(static_cast<std::uint16_t>(fullScale * percent / 100));
   return line;
+}
+
+Profile AutoThreshold(const Profile& reference, std::uint32_t percent, std::uint32_t fullScale) {
+  Profile line{};
+  for (std::size_t i = 0; i < line.size(); ++i)
+    line[i] = static_cast<std::uint16_t>(std::min<std::uint64_t>(std::uint64_t{reference[i]} * percent / 100, fullScale));
+  return line;
+}
+
+Cut MakeCut(const Setting& s, const Profile& reference, std::uint32_t fullScale) {
+  Cut cut;
+  cut.threshold = s.mode == ThresholdMode::Auto ? AutoThreshold(reference, s.percent, fullScale)
+                                                : FlatThreshold(fullScale, s.percent);
+  cut.windowBegin = s.windowBegin;
+  cut.windowEnd = s.windowEnd;
+  return cut;
 }
 
 std::string RetuneText(const RetuneResult& r) {

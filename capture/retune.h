@@ -42,6 +42,23 @@ RetuneResult Retune(std::span<const Profile> profiles, const Cut& recorded, cons
 // percent / 100, integer division, as the program draws it).
 Profile FlatThreshold(std::uint32_t fullScale, std::uint32_t percent);
 
+// The AUTO threshold line: the one the sensor stores when its threshold is
+// saved at `percent` while it sees `reference` (each point reference x
+// percent / 100, integer division), capped at full scale as the sensor caps
+// it: a point at full scale is never under the stored line.
+Profile AutoThreshold(const Profile& reference, std::uint32_t percent, std::uint32_t fullScale);
+
+// A threshold as the operator sets it: FIXED, a flat line at a percentage
+// of full scale; AUTO, a line stored from a reference profile at a
+// percentage of it.
+enum class ThresholdMode : std::uint8_t { Fixed = 0, Auto = 1 };
+struct Setting {
+  ThresholdMode mode = ThresholdMode::Fixed;
+  std::uint32_t percent = 0;
+  std::int32_t windowBegin = 0, windowEnd = 0;
+};
+Cut MakeCut(const Setting& setting, const Profile& reference, std::uint32_t fullScale);
+
 // The result in words, saying the resolution it holds at.
 std::string RetuneText(const RetuneResult& result);
 

@@ -22,6 +22,7 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
+#include "shell/loop_hold.h"
 #include "shell/panel_handles.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
@@ -128,9 +129,10 @@ void PushRUN() {
   Session().stop_flag = 0;
   Session().graph_flag = 0;
   Session().rx_flag = 0;
-  double t0 = Timer();
   StationAcquisition().Started(MeasurementSource::Run);
-  PushGETRAW();
+  TheLoopHold().betweenCycles();
+  double t0 = Timer();
+  if (Session().stop_flag == 0) PushGETRAW();
   do {
     if (Session().graph_flag == 1) {
       // Only a measured-value frame carries measured values; a command reply
@@ -147,6 +149,9 @@ void PushRUN() {
       FlushBoth();
     }
     if (Session().rx_flag == 8) {
+      // A held loop waits here, with no request on the line.
+      TheLoopHold().betweenCycles();
+      if (Session().stop_flag != 0) break;
       SendNextRequest();
       t0 = Timer();
     }

@@ -7,6 +7,7 @@
 #include "display/display_state.h"
 #include "display/displays.h"
 #include "display/statistics_strip.h"
+#include "display/tried_threshold.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
@@ -24,6 +25,8 @@ void PlotVIDEOCurve(const VideoArray& video, const VideoArray& threshold,
   PlotXY(Session().pPA, MAIN_GRAPH_VIDEO, x.data(), video.data(), video.size(), VAL_THIN_LINE, VAL_RED);
   PlotXY(Session().pPA, MAIN_GRAPH_VIDEO, x.data(), threshold.data(), threshold.size(), VAL_THIN_LINE,
          VAL_DK_GREEN);
+  // On a replay, the threshold being tried offline.
+  TheTriedThreshold().plot();
 }
 
 void ShowVideoGraph() {

@@ -12,7 +12,8 @@
 
 // Every entry ADCMAX x percent / 100 (integer division).
 void FillThresholdLine(VideoArray& line, std::uint16_t percent);
-// Redraws the video graph: profile in red, threshold in dark green.
+// Redraws the video graph: profile in red, threshold in dark green, and
+// the threshold tried on a replay while one is set (tried_threshold.h).
 void PlotVIDEOCurve(const VideoArray& video, const VideoArray& threshold,
                     const std::array<double, 256>& x);
 // Puts the video graph in the graph area: the roll and spare graphs hidden.

@@ -24,6 +24,7 @@
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/help.h"
+#include "shell/loop_hold.h"
 #include "shell/panel_handles.h"
 #include "shell/session_state.h"
 #include "shell/transfer_target.h"
@@ -109,6 +110,9 @@ void PushVIDEO() {
   // stays silent until the next request has gone out.
   StationAcquisition().Started(MeasurementSource::Video);
   do {
+    // A held loop waits here, between two cycles.
+    TheLoopHold().betweenCycles();
+    if (Session().stop_flag != 0) break;
     if (FetchCycle()) {
       int mode = 0;
       GetCtrlVal(Session().pPara2, PARA2_VTHDMODE, &mode);

@@ -156,20 +156,27 @@ int Retune(const Options& o, qx::capture::Replay& replay) {
     return kSilentSensor;
   }
   const std::uint32_t spacing = Sensor().ccdvirtpixel >= 256 ? Sensor().ccdvirtpixel / 256 : 1;
+  // The sensor cut with its fixed line, or in AUTO with the line it holds
+  // (read in the capture's handshake).  The tried threshold is of the same
+  // mode; an AUTO one is stored from the capture's first profile.
+  const bool autoMode = Sensor().parameter.Video_Thd_Mode != 0;
+  const std::uint32_t used = autoMode ? Sensor().parameter.Video_Thd_Auto : Sensor().parameter.Video_Thd_Fix;
   qx::capture::Cut recorded;
-  recorded.threshold = qx::capture::FlatThreshold(Sensor().ADCMAX, Sensor().parameter.Video_Thd_Fix);
+  recorded.threshold = autoMode ? Sensor().thdArrayEE : qx::capture::FlatThreshold(Sensor().ADCMAX, used);
   recorded.windowBegin = Sensor().parameter.Eval_Begin;
   recorded.windowEnd = Sensor().parameter.Eval_End;
-  qx::capture::Cut tried = recorded;
-  tried.threshold = qx::capture::FlatThreshold(Sensor().ADCMAX, static_cast<std::uint32_t>(o.threshold));
-  if (o.windowBegin >= 0) {
-    tried.windowBegin = o.windowBegin;
-    tried.windowEnd = o.windowEnd;
-  }
-  std::printf("Recorded: threshold %u %% window %d:%d\n", Sensor().parameter.Video_Thd_Fix, recorded.windowBegin,
-              recorded.windowEnd);
-  std::printf("Tried: threshold %d %% window %d:%d\n", o.threshold, tried.windowBegin, tried.windowEnd);
-  std::printf("%s\n", qx::capture::RetuneText(qx::capture::Retune(profiles, recorded, tried, spacing)).c_str());
+  qx::capture::Setting tried;
+  tried.mode = autoMode ? qx::capture::ThresholdMode::Auto : qx::capture::ThresholdMode::Fixed;
+  tried.percent = static_cast<std::uint32_t>(o.threshold);
+  tried.windowBegin = o.windowBegin >= 0 ? o.windowBegin : recorded.windowBegin;
+  tried.windowEnd = o.windowBegin >= 0 ? o.windowEnd : recorded.windowEnd;
+  const qx::capture::Cut cut = qx::capture::MakeCut(tried, profiles.front(), Sensor().ADCMAX);
+  const char* mode = autoMode ? "AUTO " : "";
+  std::printf("Recorded: %sthreshold %u %%%s window %d:%d\n", mode, used, autoMode ? " (the line the sensor holds)" : "",
+              recorded.windowBegin, recorded.windowEnd);
+  std::printf("Tried: %sthreshold %d %%%s window %d:%d\n", mode, o.threshold,
+              autoMode ? " (of the capture's first profile)" : "", cut.windowBegin, cut.windowEnd);
+  std::printf("%s\n", qx::capture::RetuneText(qx::capture::Retune(profiles, recorded, cut, spacing)).c_str());
   return kOk;
 }
 

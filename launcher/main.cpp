@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/capture_toggle.h"
+#include "app/replay_window.h"
 #include "app/startup.h"
 #include "launcher/cli.h"
 #include "launcher/cli_options.h"
@@ -155,6 +156,7 @@ int Run(int argc, char** argv, const Options& options) {
   qx::cli::LineFiles files;
   qx::cli::Options lineFiles = options.lineFiles;
   if (!lineFiles.replay.empty() && files.openReplay(lineFiles, true) != qx::cli::kOk) return kExitUsage;
+  if (files.replay()) ShowCommandLineReplay(files.replay());
   if (!lineFiles.capture.empty() && files.startCapture(lineFiles) != qx::cli::kOk) return kExitCannotStart;
   qx::ui::initToolkit(argc, argv);
   if (!options.script.empty()) {

@@ -47,8 +47,8 @@ void ReadPanelValues(ParameterRecord& p) {
       float shown = 0;
       GetCtrlVal(panel, f.control, &shown);
       p.*f.wide = f.wide == &ParameterRecord::um_Slope ? SlopeWordFromField(shown) : OffsetWordFromField(shown);
-    } else if (f.control == PARA2_VTHD) {
-      // The slider shows the threshold of the mode read before it.
+    } else if (f.narrow == &ParameterRecord::Video_Thd_Fix || f.narrow == &ParameterRecord::Video_Thd_Auto) {
+      // One slider shows the threshold of the mode read before it.
       const bool fixed = f.narrow == &ParameterRecord::Video_Thd_Fix;
       if (fixed == (p.Video_Thd_Mode == 0)) p.*f.narrow = ReadU16(panel, f.control);
     } else {

@@ -39,6 +39,9 @@ using BackendFactory = std::function<std::unique_ptr<Backend>(int port)>;
 // Replaces the backend of one port (tests, demo mode); an empty factory
 // restores the device backend.  Takes effect at the next OpenComConfig.
 void setBackendFactory(int port, BackendFactory factory);
+// The factory set for a port (empty: the device backend), so a layer that
+// puts something else behind the port for a while can put it back.
+BackendFactory backendFactory(int port);
 void clearBackendFactories();
 
 // The device path that COM port n maps to (see rs232.h).

@@ -81,6 +81,18 @@ constexpr int MAIN_PUBLISH = 94;      // PUBLISH toggle: measurements to the MQT
 constexpr int MAIN_PUBLISH_STATE = 95;  // the publisher's state, in the header
 constexpr int MAIN_OPEN_CAPTURE = 96;   // a capture file behind the COM port, replayed
 constexpr int MAIN_REPLAY_PAUSE = 97;   // holds the replay (toggle)
+// The replay strip below the status field, shown while a capture is open.
+constexpr int MAIN_REPLAY_POSITION = 98;  // slider, percent of the capture's time
+constexpr int MAIN_REPLAY_TIME = 99;      // "4.8 s / 9.1 s"
+constexpr int MAIN_REPLAY_STEP_BACK = 100;
+constexpr int MAIN_REPLAY_STEP = 101;
+constexpr int MAIN_TRY_MODE = 102;        // ring 0 FIXED, 1 AUTO
+constexpr int MAIN_TRY_THRESHOLD = 103;   // percent
+constexpr int MAIN_TRY_BEGIN = 104;       // evaluation window tried, pixels
+constexpr int MAIN_TRY_END = 105;
+constexpr int MAIN_RETUNE_SUMMARY = 106;
+constexpr int MAIN_TRY_TOGGLE = 107;      // the tried threshold on the graph and the summary
+constexpr int MAIN_REPLAY_STRIP = 108;    // the strip's background
 
 // ---- Parameter set I panel ----
 constexpr int PARA1_EVALMODE = 2;

@@ -54,6 +54,8 @@ void setBackendFactory(int port, BackendFactory factory) {
   if (validPort(port)) factories()[port] = std::move(factory);
 }
 
+BackendFactory backendFactory(int port) { return validPort(port) ? factories()[port] : BackendFactory{}; }
+
 void clearBackendFactories() {
   for (auto& factory : factories()) factory = nullptr;
 }

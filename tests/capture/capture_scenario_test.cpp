@@ -2,10 +2,12 @@
 // run again against the capture: RUN shows the same measured values in the
 // same order (roll graph and statistics), VIDEO the same profiles in the
 // same order.  Virtual clock throughout.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "app/capture_profiles.h"
 #include "app/replay_window.h"
 #include "app/startup.h"
 #include "capture/capture_file.h"
@@ -13,11 +15,11 @@
 #include "capture/line_capture.h"
 #include "capture/replay.h"
 #include "com232/blocks.h"
-#include "com232/sensor_context.h"
-#include "display/display_state.h"
+#include "com232/hardware.h"
 #include "display/run.h"
 #include "platform/clock.h"
 #include "platform/line_tap.h"
+#include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
@@ -25,6 +27,11 @@
 #include "sim/core/config.h"
 #include "sim/port/virtual_port.h"
 #include "tests/scenario/scenario.h"
+#include "capture/line_capture.h"
+#include "display/tried_threshold.h"
+#include "shell/loop_hold.h"
+#include "com232/sensor_context.h"
+#include "display/display_state.h"
 
 namespace {
 
@@ -197,6 +204,13 @@ TEST_F(CaptureScenario, TheCaptureToggleCapturesFromPressToRelease) {
 // file is chosen, and from then on the capture answers.
 class OpenCaptureScenario : public CaptureScenario {
  protected:
+  // The window's replay outlives a test: the next one starts without it.
+  void TearDown() override {
+    TheWindowReplay().close();
+    TheLoopHold().setHeld(false);
+    TheTriedThreshold().clear();
+    CaptureScenario::TearDown();
+  }
   // A RUN captured from the sensor; then the program started again on the
   // sensor, with the capture not yet behind the port.
   Seen CaptureARunAndStartAgain() {
@@ -278,4 +292,177 @@ TEST_F(OpenCaptureScenario, PauseStopsTheValuesArriving) {
   EXPECT_EQ(paused, atPause) << "none while paused";
   EXPECT_GT(goneOn, paused) << "released, the replay goes on";
   EXPECT_FALSE(TheWindowReplay().replay()->paused());
+}
+
+// The replay strip: a VIDEO captured from the sensor, replayed through
+// OPEN CAPTURE, held with PAUSE and walked through with the steps and the
+// position slider; CLOSE CAPTURE puts the sensor back.
+class ReplayStripScenario : public OpenCaptureScenario {
+ protected:
+  // A VIDEO captured from the sensor (its profiles in `live`); then the
+  // program started again on the sensor and the capture opened.
+  void CaptureAVideoAndOpenIt() {
+    StartCapture();
+    Boot();
+    At(1.0, "press main 5");
+    At(3.0, "press main 3");
+    RunUntil(4.0);
+    EndCapture();
+    // The complete profiles, in order, as the capture holds them.
+    std::string error;
+    const auto file = qx::capture::CaptureFile::load(path, &error);
+    ASSERT_TRUE(file) << error;
+    for (const auto& p : ProfilesOf(*file)) live.push_back(p.points);
+    Displays().arrayNORM.fill(0);
+    Sensor().adcbuf.fill(0);
+    sensor = qxsim::attachVirtualSensor(1, config);
+    ASSERT_EQ(AppStart(), 0);
+    qx::clock::runUntil(Now() + 1.0);
+    const double t0 = Now();
+    Open(path, t0 + 0.5);
+    RunUntil(t0 + 2.5);
+    ASSERT_EQ(Status(), "Replaying the capture session.qxcap");
+    ASSERT_GE(live.size(), 5u);
+  }
+  // Which of the live profiles the graph's profile is; -1 for none.
+  int Shown() const {
+    for (std::size_t i = 0; i < live.size(); ++i)
+      if (live[i] == Sensor().adcbuf) return static_cast<int>(i);
+    return -1;
+  }
+  std::string Press(int control) { return "press main " + std::to_string(control); }
+  int Height() const {
+    int height = 0;
+    GetPanelAttribute(Session().pPA, ATTR_HEIGHT, &height);
+    return height;
+  }
+
+  std::vector<VideoArray> live;
+};
+
+TEST_F(ReplayStripScenario, PauseHoldsVideoAndTheStepsAndSliderWalkThroughIt) {
+  CaptureAVideoAndOpenIt();
+  EXPECT_TRUE(Visible(Session().pPA, MAIN_REPLAY_POSITION));
+  EXPECT_EQ(Height(), 548 + 124) << "the window grows by the strip";
+  EXPECT_EQ(Text(Session().pPA, MAIN_REPLAY_TIME).rfind("0.0 s / ", 0), 0u) << Text(Session().pPA, MAIN_REPLAY_TIME);
+  EXPECT_TRUE(Dimmed(Session().pPA, MAIN_REPLAY_STEP)) << "steps only while paused";
+  double t = Now() + 0.5;
+  At(t, Press(MAIN_VIDEO));
+  At(t + 1.5, Press(MAIN_REPLAY_PAUSE));
+  // Held far longer than the line's time-out: VIDEO waits and does not time out.
+  int held = -1, later = -2, stepped = -1, back = -1, fromStart = -1;
+  AtTime(t + 2.0, [&] { held = Shown(); });
+  AtTime(t + 6.0, [&] { later = Shown(); });
+  At(t + 6.1, Press(MAIN_REPLAY_STEP));
+  AtTime(t + 7.0, [&] { stepped = Shown(); });
+  At(t + 7.1, Press(MAIN_REPLAY_STEP_BACK));
+  AtTime(t + 8.0, [&] { back = Shown(); });
+  At(t + 8.1, "set main " + std::to_string(MAIN_REPLAY_POSITION) + " 0");
+  At(t + 8.3, Press(MAIN_REPLAY_STEP));
+  AtTime(t + 9.0, [&] { fromStart = Shown(); });
+  At(t + 9.5, Press(MAIN_STOP));
+  RunUntil(t + 10.5);
+  ASSERT_GE(held, 0) << "a recorded profile is shown";
+  EXPECT_EQ(later, held) << "nothing arrives while paused";
+  EXPECT_EQ(stepped, held + 1) << "a step: the next profile";
+  EXPECT_EQ(back, held) << "a step back: the one before";
+  EXPECT_EQ(fromStart, 0) << "the slider at 0, then a step: the first profile";
+  EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+}
+
+TEST_F(ReplayStripScenario, CloseCaptureGoesBackToTheSensor) {
+  CaptureAVideoAndOpenIt();
+  const auto replay = TheWindowReplay().replay();
+  std::string label;
+  GetCtrlAttribute(Session().pPA, MAIN_OPEN_CAPTURE, ATTR_LABEL_TEXT, &label);
+  EXPECT_EQ(label, "CLOSE CAPTURE");
+  const double t = Now() + 0.5;
+  At(t, Press(MAIN_OPEN_CAPTURE));
+  RunUntil(t + 2.5);
+  EXPECT_EQ(Status().rfind("The capture is closed; the sensor answers again.", 0), 0u) << Status();
+  GetCtrlAttribute(Session().pPA, MAIN_OPEN_CAPTURE, ATTR_LABEL_TEXT, &label);
+  EXPECT_EQ(label, "OPEN CAPTURE");
+  EXPECT_FALSE(TheWindowReplay().isOpen());
+  EXPECT_TRUE(Dimmed(Session().pPA, MAIN_REPLAY_PAUSE));
+  EXPECT_FALSE(Visible(Session().pPA, MAIN_REPLAY_POSITION));
+  EXPECT_EQ(Height(), 548);
+  // RUN measures from the sensor for as long as it runs; the capture is not asked.
+  const std::size_t position = replay->position();
+  At(t + 3.0, Press(MAIN_RUN));
+  At(t + 8.0, Press(MAIN_STOP));
+  RunUntil(t + 8.5);
+  EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+  EXPECT_GT(Number(Session().pPA, MAIN_STAT_COUNT), 50);
+  EXPECT_EQ(replay->position(), position);
+}
+
+// TRY V-THD: the tried line over the video graph, across the tried window,
+// and the summary over every profile of the capture.
+TEST_F(ReplayStripScenario, TheTriedThresholdIsDrawnAndSummarised) {
+  CaptureAVideoAndOpenIt();
+  const int n = static_cast<int>(live.size());
+  const std::string all = std::to_string(n) + " profiles; ";
+  struct Case {
+    const char* name;
+    int mode, percent, begin, end;
+    std::string summary;  // what the summary's second line starts with
+  };
+  const std::vector<Case> cases = {
+      {"the sensor's own", 0, 40, 1, 4096, all + "the number of edges changes in 0, "},
+      {"a line under every profile", 0, 1, 1, 4096, all + "the number of edges changes in " + std::to_string(n) + ","},
+      {"a window without the shadow", 0, 40, 1, 16, all + "the number of edges changes in " + std::to_string(n) + ","},
+      // 1 % of the light: nothing lies under it, not even the shadow.
+      {"AUTO 1 % of the light", 1, 1, 1, 4096, all + "the number of edges changes in " + std::to_string(n) + ","},
+  };
+  double t = Now() + 0.5;
+  At(t, Press(MAIN_VIDEO));
+  At(t + 1.0, Press(MAIN_REPLAY_PAUSE));
+  At(t + 1.5, Press(MAIN_TRY_TOGGLE));
+  std::vector<std::string> summaries(cases.size());
+  std::vector<qx::ui::GraphInfo> graphs(cases.size());
+  t += 2.0;
+  for (std::size_t i = 0; i < cases.size(); ++i, t += 1.0) {
+    const Case& c = cases[i];
+    for (auto [control, value] : {std::pair{MAIN_TRY_MODE, c.mode}, std::pair{MAIN_TRY_THRESHOLD, c.percent},
+                                  std::pair{MAIN_TRY_BEGIN, c.begin}, std::pair{MAIN_TRY_END, c.end}})
+      At(t, "set main " + std::to_string(control) + " " + std::to_string(value));
+    AtTime(t + 0.5, [&, i] {
+      summaries[i] = Text(Session().pPA, MAIN_RETUNE_SUMMARY);
+      graphs[i] = qx::ui::graphInfo(Session().pPA, MAIN_GRAPH_VIDEO);
+    });
+  }
+  At(t, Press(MAIN_STOP));
+  RunUntil(t + 1.0);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string& s = summaries[i];
+    const auto second = s.find('\n');
+    ASSERT_NE(second, std::string::npos) << s;
+    EXPECT_EQ(s.substr(second + 1, c.summary.size()), c.summary) << s;
+    EXPECT_NE(s.find("at the profile's resolution of 16 pixels, not the sensor's"), std::string::npos) << s;
+    // The profile, the sensor's line and the tried one, blue, only inside the window.
+    const auto& plots = graphs[i].plots;
+    const auto tried = std::find_if(plots.begin(), plots.end(), [](const auto& p) { return p.color == 0x0000FF; });
+    ASSERT_NE(tried, plots.end());
+    ASSERT_FALSE(tried->x.empty());
+    EXPECT_GE(tried->x.front(), c.begin);
+    EXPECT_LE(tried->x.back(), c.end);
+    if (c.mode == 0) {
+      EXPECT_EQ(tried->y.front(), Sensor().ADCMAX * c.percent / 100);
+      continue;
+    }
+    // AUTO follows one of the capture's profiles.
+    const bool follows = std::any_of(live.begin(), live.end(), [&](const VideoArray& p) {
+      for (std::size_t j = 0; j < tried->x.size(); ++j)
+        if (tried->y[j] != p[static_cast<std::size_t>(tried->x[j]) / 16] * c.percent / 100) return false;
+      return true;
+    });
+    EXPECT_TRUE(follows);
+  }
+  // Off again: the tried line goes, the summary empties.
+  At(t + 1.5, Press(MAIN_TRY_TOGGLE));
+  RunUntil(t + 2.0);
+  EXPECT_EQ(Text(Session().pPA, MAIN_RETUNE_SUMMARY), "");
+  EXPECT_FALSE(TheTriedThreshold().shown());
 }

@@ -136,4 +136,40 @@ TEST_F(ReplayLine, APauseHoldsTheRepliesAndKeepsTheirSpacing) {
   EXPECT_EQ(Take(36), kReply1a);
 }
 
+// After a seek the first request is matched by its head: a request that
+// still echoes what came before the seek gets the reply recorded at the new
+// position, not that of a later request with the same bytes; from then on
+// requests match whole again.
+TEST_F(ReplayLine, AfterASeekTheFirstRequestIsMatchedByItsHead) {
+  auto replay = Attach(0.0);
+  replay->setSeekHead(1);
+  std::vector<std::uint8_t> echoing = kAsk1;
+  echoing[20] = 0x99;  // the same kind of request, another payload
+  struct Case {
+    const char* name;
+    std::size_t position;
+    std::vector<std::uint8_t> request;
+    std::vector<std::uint8_t> reply;
+  };
+  const std::vector<Case> cases = {
+      {"at the start", 0, echoing, kReply1a},
+      {"past the first ask1", 4, echoing, kReply1c},
+      {"the same bytes as recorded", 0, kAsk1, kReply1a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    replay->seek(c.position);
+    Send(c.request);
+    TimeUntilQueued(36);
+    EXPECT_EQ(Take(36), c.reply);
+    Take(4096);
+  }
+  // Not after a seek: whole requests only.
+  std::vector<std::string> told;
+  replay->onMiss([&](const std::string& what) { told.push_back(what); });
+  Send(echoing);
+  EXPECT_GE(TimeUntilQueued(1, 1.5), 1.5);
+  EXPECT_EQ(told.size(), 1u);
+}
+
 }  // namespace

@@ -255,6 +255,17 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_MAIN, MAIN_PUBLISH_STATE, "string", "publish state display", "", true},
       {PANEL_MAIN, MAIN_OPEN_CAPTURE, "command", "OPEN CAPTURE button", "CC_BTNOpenCapture", false},
       {PANEL_MAIN, MAIN_REPLAY_PAUSE, "toggle", "PAUSE REPLAY toggle", "CC_TOGGBTNReplayPause", false},
+      {PANEL_MAIN, MAIN_REPLAY_POSITION, "slider", "REPLAY POSITION slider", "CC_SLIDEReplayPosition", false},
+      {PANEL_MAIN, MAIN_REPLAY_TIME, "string", "replay time display", "", true},
+      {PANEL_MAIN, MAIN_REPLAY_STEP_BACK, "command", "STEP BACK button", "CC_BTNReplayStepBack", false},
+      {PANEL_MAIN, MAIN_REPLAY_STEP, "command", "STEP button", "CC_BTNReplayStep", false},
+      {PANEL_MAIN, MAIN_TRY_TOGGLE, "toggle", "TRY V-THD toggle", "CC_TOGGBTNTryThreshold", false},
+      {PANEL_MAIN, MAIN_TRY_MODE, "ring", "TRY MODE ring", "CC_DROPTryMode", false},
+      {PANEL_MAIN, MAIN_TRY_THRESHOLD, "numeric", "TRY V-THD field", "CC_NUMTryThreshold", false},
+      {PANEL_MAIN, MAIN_TRY_BEGIN, "numeric", "TRY E-BEG field", "CC_NUMTryWindow", false},
+      {PANEL_MAIN, MAIN_TRY_END, "numeric", "TRY E-END field", "CC_NUMTryWindow", false},
+      {PANEL_MAIN, MAIN_RETUNE_SUMMARY, "textbox", "retune summary", "", true},
+      {PANEL_MAIN, MAIN_REPLAY_STRIP, "decoration", "replay strip", "", false},
       {PANEL_COMPARE, CMP_TITLE, "textmsg", "compare title", "", false},
       {PANEL_COMPARE, CMP_FILE, "textmsg", "compare file", "", false},
       {PANEL_COMPARE, CMP_TABLE0, "table", "PARA0 comparison", "", false},
@@ -430,6 +441,8 @@ const std::vector<RingCase>& ringCases() {
       {PANEL_CONN, CONN_DEVICE, {0}},
       {PANEL_GAUGE, GAUGE_MODE, {0, 1}},
       {PANEL_GAUGE, GAUGE_CHART_SOURCE, {0, 1}},
+      // the tried threshold's mode, coded as VIDEO-THD-MODE
+      {PANEL_MAIN, MAIN_TRY_MODE, {0, 1}},
   };
   return cases;
 }

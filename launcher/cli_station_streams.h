@@ -33,9 +33,11 @@ class StationStreams {
   using FrameCall = std::function<void(std::size_t axis, const qx::station::AxisFrame&)>;
   using EndCall = std::function<void(std::size_t axis)>;
 
-  // Starts one stream per device; false when the program could not be
-  // started at all.
-  bool Start(const std::vector<std::string>& devices, const std::vector<long>& bauds);
+  // Starts one stream per device (each capturing its line into
+  // AxisCaptureFile when `capture` is given); false when the program could
+  // not be started at all.
+  bool Start(const std::vector<std::string>& devices, const std::vector<long>& bauds,
+             const std::string& capture = {});
   // Waits up to `seconds` on the axes' output and hands on what came.
   void Poll(double seconds, const FrameCall& onFrame, const EndCall& onEnd);
   // Stops every axis still running and collects the exit codes.
@@ -55,9 +57,9 @@ class StationStreams {
   std::array<AxisProcess, qx::station::kMaxAxes> processes_;
 };
 
-// One frame line of a stream ("time  M-VALUE  E-LEFT  E-RIGHT  EDGES
-// M-VAL[um]  OK"); nothing for any other line.
-std::optional<qx::station::AxisFrame> ParseStreamLine(const std::string& line);
+// The capture file of one axis when the station is given --capture FILE:
+// FILE.axis1, FILE.axis2, FILE.axis3 (one capture per line).
+std::string AxisCaptureFile(const std::string& capture, std::size_t axis);
 
 // Seconds on the machine's monotonic clock, as the streams stamp frames.
 double MonotonicNow();

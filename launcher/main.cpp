@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/capture_toggle.h"
+#include "station_window/station_panel.h"
 #include "app/startup.h"
 #include "launcher/cli.h"
 #include "launcher/cli_options.h"
@@ -162,9 +163,12 @@ int Run(int argc, char** argv, const Options& options) {
     qx::timeline::schedule(actions);
   }
   qx::viewer::RegisterViewerCallbacks();
+  // The STATION panel; with --capture each of its axes captures its own line.
+  qx::station_window::RegisterStationPanel(lineFiles.capture);
   // The CAPTURE toggle shows a capture begun with --capture.
   qx::clock::atEventLoopStart([] { ShowCaptureState(); });
   int result = WinMain();
+  qx::station_window::WindowStation().ShutDown();
   files.finish();
   if (result < 0) std::fprintf(stderr, "M-OPT-QX-Vizoz: cannot load the panel file\n");
   return result < 0 ? kExitCannotStart : kExitOk;

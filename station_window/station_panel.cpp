@@ -126,6 +126,10 @@ void StationPanel::Run() {
     if (connected && GetComDevicePath(rs232port, &own) != COM_DEVICE_IN_PROCESS && SameSerialDevice(own, a.device))
       return Status("COM" + std::to_string(com) +
                     " is the window's own line: disconnect it (CONNECT) or give the axis another port.");
+    for (std::size_t k = 0; k < axes.size(); ++k)
+      if (SameSerialDevice(axes[k].device, a.device))
+        return Status("COM" + std::to_string(com) + " opens " + a.device + ", the device of axis " +
+                      std::to_string(k + 1) + " too: every axis needs a sensor of its own.");
     axes.push_back(a);
   }
   if (axes.size() < 2) return Status("A station has two or three axes: name at least two COM ports.");
@@ -141,7 +145,8 @@ void StationPanel::Run() {
     return Status(error);
   run_.PublishTo(nullptr);
   publisher_.Stop();
-  if (Publishing()) StartPublishing();
+  publishing_ = Publishing();
+  if (publishing_) StartPublishing();
   shownRows_ = 0;
   lastRoll_ = 0;
   timer_->start(kTickMs);
@@ -206,10 +211,13 @@ void StationPanel::Export() {
 }
 
 void StationPanel::Tick() {
-  if (Publishing() != publisher_.running()) {
+  // The station follows the PUBLISH toggle; a set-up that failed is tried
+  // again only when the toggle is pressed again.
+  if (Publishing() != publishing_) {
+    publishing_ = Publishing();
     run_.PublishTo(nullptr);
     publisher_.Stop();
-    if (Publishing()) StartPublishing();
+    if (publishing_) StartPublishing();
   }
   if (!run_.Poll(MonotonicSeconds())) {
     bool allEnded = true;

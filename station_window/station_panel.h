@@ -56,6 +56,7 @@ class StationPanel {
   StationRun run_;
   StationPublisher publisher_;
   std::unique_ptr<QTimer> timer_;
+  bool publishing_ = false;  // PUBLISH as last seen
   double lastRoll_ = 0;
   std::size_t shownRows_ = 0;
 };

@@ -120,12 +120,11 @@ void StationPanel::Run() {
     a.com = com;
     if (GetComDevicePath(com, &a.device) == COM_DEVICE_IN_PROCESS || a.device.empty())
       return Status("COM" + std::to_string(com) + " is the in-process virtual sensor: an axis needs a serial device.");
-    int connected = 0;
-    GetCtrlVal(pPA, MAIN_CONNECT, &connected);
-    std::string own;
-    if (connected && GetComDevicePath(rs232port, &own) != COM_DEVICE_IN_PROCESS && SameSerialDevice(own, a.device))
+    // The device the window's own line has open ("" when none is).
+    const std::string own = GetComDeviceName(rs232port);
+    if (!own.empty() && SameSerialDevice(own, a.device))
       return Status("COM" + std::to_string(com) +
-                    " is the window's own line: disconnect it (CONNECT) or give the axis another port.");
+                    " is the window's own line: give the axis another port, or the window another (CONNECT).");
     for (std::size_t k = 0; k < axes.size(); ++k)
       if (SameSerialDevice(axes[k].device, a.device))
         return Status("COM" + std::to_string(com) + " opens " + a.device + ", the device of axis " +

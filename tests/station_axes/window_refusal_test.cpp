@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
@@ -23,11 +24,7 @@ class StationRefusals : public PtyApp {};
 
 TEST_F(StationRefusals, EveryAxisNeedsALineOfItsOwn) {
   ASSERT_EQ(StartApp(), 0);
-  ASSERT_TRUE(RunUntilTrue([] {
-    int connected = 0;
-    GetCtrlVal(pPA, MAIN_CONNECT, &connected);
-    return connected == 1;
-  })) << "the window did not connect on COM 1";
+  ASSERT_TRUE(RunUntilTrue([] { return !GetComDeviceName(1).empty(); })) << "the window did not open COM 1";
   auto& station = WindowStation();
   ASSERT_TRUE(station.Load(pPA, ResourcePathname(kResourceFile)));
   const std::string other = (dir() / "other-device").string();

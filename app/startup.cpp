@@ -19,6 +19,7 @@
 #include "display/run.h"
 #include "display/large_view.h"
 #include "display/threshold.h"
+#include "app/station_slot.h"
 #include "gauge/study_panel.h"
 #include "params/compare_view.h"
 #include "params/parameter_panels.h"
@@ -74,6 +75,7 @@ bool LoadPanels() {
   const int gaugePanel = LoadPanel(pPA, file.c_str(), PANEL_GAUGE);
   if (gaugePanel < 0) return false;
   gauge::StationStudyPanel().Attach(gaugePanel);
+  if (!LoadStationSlot(pPA, file.c_str())) return false;
   return LoadLargeView(file.c_str());
 }
 
@@ -243,6 +245,7 @@ void AppFinish() {
   CloseCom(rs232port);
   gauge::StationStudyPanel().Detach();
   DiscardLargeView();
+  DiscardStationSlot();
   for (std::int32_t* panel : {&pLine, &pCmp, &pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
     if (*panel > 0) DiscardPanel(*panel);
     *panel = 0;

@@ -17,9 +17,9 @@
 #include "launcher/cli_link.h"
 #include "launcher/cli_options.h"
 #include "launcher/cli_station_record.h"
-#include "launcher/cli_station_streams.h"
 #include "platform/install_dirs.h"
 #include "station_axes/pairing.h"
+#include "station_axes/stream_line.h"
 
 namespace qx::cli {
 namespace {
@@ -110,7 +110,7 @@ bool ParseStation(int argc, char** argv, StationOptions* o, std::string* error) 
 // What axis `i`'s process is given after --port and --baud.
 std::vector<std::string> AxisArgs(const StationOptions& o, std::size_t i, const char* verb) {
   if (o.capture.empty()) return {verb};
-  return {"--capture", AxisCaptureFile(o.capture, i), verb};
+  return {"--capture", qx::station::AxisCaptureFile(o.capture, i), verb};
 }
 
 // A capture is always a new file: one that is there already is refused
@@ -118,8 +118,8 @@ std::vector<std::string> AxisArgs(const StationOptions& o, std::size_t i, const 
 bool CapturesAreNew(const StationOptions& o) {
   if (o.capture.empty()) return true;
   for (std::size_t i = 0; i < o.ports.size(); ++i)
-    if (::access(AxisCaptureFile(o.capture, i).c_str(), F_OK) == 0) {
-      Say(AxisCaptureFile(o.capture, i) + " exists; a capture is always a new file");
+    if (::access(qx::station::AxisCaptureFile(o.capture, i).c_str(), F_OK) == 0) {
+      Say(qx::station::AxisCaptureFile(o.capture, i) + " exists; a capture is always a new file");
       return false;
     }
   return true;

@@ -5,9 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
-#include <sstream>
 
 #include "station_axes/stream_line.h"
 
@@ -19,10 +17,6 @@ double MonotonicNow() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-std::string AxisCaptureFile(const std::string& capture, std::size_t axis) {
-  return capture + ".axis" + std::to_string(axis + 1);
-}
-
 bool StationStreams::Start(const std::vector<std::string>& devices, const std::vector<long>& bauds,
                            const std::string& capture) {
   const std::string program = OwnProgramPath();
@@ -32,7 +26,7 @@ bool StationStreams::Start(const std::vector<std::string>& devices, const std::v
     AxisInfo axis;
     axis.device = devices[i];
     std::vector<std::string> args;
-    if (!capture.empty()) args = {"--capture", AxisCaptureFile(capture, i)};
+    if (!capture.empty()) args = {"--capture", qx::station::AxisCaptureFile(capture, i)};
     args.push_back("stream");
     if (!processes_[i].Start(program, devices[i], bauds[i], args)) return false;
     info_.push_back(axis);

@@ -57,10 +57,6 @@ class StationStreams {
   std::array<AxisProcess, qx::station::kMaxAxes> processes_;
 };
 
-// The capture file of one axis when the station is given --capture FILE:
-// FILE.axis1, FILE.axis2, FILE.axis3 (one capture per line).
-std::string AxisCaptureFile(const std::string& capture, std::size_t axis);
-
 // Seconds on the machine's monotonic clock, as the streams stamp frames.
 double MonotonicNow();
 

@@ -19,6 +19,10 @@ std::vector<std::string> Fields(const std::string& line) {
 
 }  // namespace
 
+std::string AxisCaptureFile(const std::string& capture, std::size_t axis) {
+  return capture + ".axis" + std::to_string(axis + 1);
+}
+
 std::optional<SensorLine> ParseSensorLine(const std::string& line) {
   const std::vector<std::string> f = Fields(line);
   if (f.size() != 4 || f[0] != "sensor") return std::nullopt;

@@ -23,4 +23,8 @@ std::optional<SensorLine> ParseSensorLine(const std::string& line);
 // OK being "OK", "NOK" or "-"); nothing for any other line.
 std::optional<AxisFrame> ParseStreamLine(const std::string& line);
 
+// The capture of axis `axis`'s line (0-based) when a station is given
+// --capture FILE: FILE.axis1, FILE.axis2, FILE.axis3.
+std::string AxisCaptureFile(const std::string& capture, std::size_t axis);
+
 }  // namespace qx::station

@@ -10,16 +10,12 @@ constexpr int kEndWaitMs = 3000;
 
 }  // namespace
 
-std::string AxisCaptureName(const std::string& capture, std::size_t axis) {
-  return capture + ".axis" + std::to_string(axis + 1);
-}
-
 bool AxisProcesses::Start(const std::string& program, const std::vector<AxisLine>& lines, const std::string& capture,
                           std::string* error) {
   Stop();
   for (std::size_t i = 0; i < lines.size() && i < children_.size(); ++i) {
     QStringList args{"--port", QString::fromStdString(lines[i].device), "--baud", QString::number(lines[i].baud)};
-    if (!capture.empty()) args << "--capture" << QString::fromStdString(AxisCaptureName(capture, i));
+    if (!capture.empty()) args << "--capture" << QString::fromStdString(qx::station::AxisCaptureFile(capture, i));
     args << "stream";
     auto child = std::make_unique<QProcess>();
     // Its standard error is the window's: what an axis says reaches the log.

@@ -58,8 +58,4 @@ class AxisProcesses {
   EndCall onEnd_;
 };
 
-// The capture file of axis `axis` (0-based) for the base name given with
-// --capture: FILE.axis1, FILE.axis2, FILE.axis3.
-std::string AxisCaptureName(const std::string& capture, std::size_t axis);
-
 }  // namespace qx::station_window

@@ -3,10 +3,13 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
+#include "app/station_slot.h"
 #include "com232/link.h"
 #include "display/statistics.h"
 #include "platform/clock.h"
@@ -21,6 +24,7 @@
 #include "shell/project_dir.h"
 #include "station_axes/station_file.h"
 #include "station_axes/station_record.h"
+#include "station_axes/stream_line.h"
 
 namespace qx::station_window {
 namespace {
@@ -60,17 +64,26 @@ void Roll(int panel, int control, const std::vector<double>& x, const std::vecto
 
 }  // namespace
 
+std::string FreeCaptureBase(const std::string& capture, std::size_t axes) {
+  if (capture.empty()) return capture;
+  const auto free = [axes](const std::string& base) {
+    for (std::size_t i = 0; i < axes; ++i)
+      if (::access(qx::station::AxisCaptureFile(base, i).c_str(), F_OK) == 0) return false;
+    return true;
+  };
+  if (free(capture)) return capture;
+  for (int run = 2;; ++run)
+    if (const std::string base = capture + "-" + std::to_string(run); free(base)) return base;
+}
+
 StationPanel& WindowStation() {
   static StationPanel panel;
   return panel;
 }
 
-bool StationPanel::Load(int mainPanel, const std::string& resourceFile) {
-  panel_ = LoadPanel(mainPanel, resourceFile.c_str(), PANEL_STATION);
-  if (panel_ < 0) {
-    panel_ = 0;
-    return false;
-  }
+bool StationPanel::Attach(int panel) {
+  panel_ = panel > 0 ? panel : 0;
+  if (panel_ == 0) return false;
   SetPanelPos(panel_, kTop, kLeft);
   const std::array<const char*, 5> names = {"AXIS 1", "AXIS 2", "AXIS 3", "DIAMETER", "OVALITY"};
   for (std::size_t r = 0; r < names.size(); ++r) {
@@ -140,7 +153,8 @@ void StationPanel::Run() {
   double interval = 0.1;
   GetCtrlVal(panel_, STATION_INTERVAL, &interval);
   const std::string program = QCoreApplication::applicationFilePath().toStdString();
-  if (!run_.Start(program, axes, BaudRateFromCode(rs232baudrate), interval, settings, capture_, &error))
+  if (!run_.Start(program, axes, BaudRateFromCode(rs232baudrate), interval, settings,
+                  FreeCaptureBase(capture_, axes.size()), &error))
     return Status(error);
   run_.PublishTo(nullptr);
   publisher_.Stop();
@@ -354,8 +368,8 @@ void RegisterStationPanel(const std::string& capture) {
   RegisterCallback("CC_BTNStationExport", CC_BTNStationExport);
   RegisterCallback("CC_BTNStationClose", CC_BTNStationClose);
   qx::clock::atEventLoopStart([] {
-    if (!WindowStation().Load(pPA, ResourcePathname(kResourceFile)))
-      std::fprintf(stderr, "M-OPT-QX-Vizoz: the panel file holds no station panel\n");
+    if (!WindowStation().Attach(StationSlot()))
+      std::fprintf(stderr, "M-OPT-QX-Vizoz: the window has no station panel\n");
   });
 }
 

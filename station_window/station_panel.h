@@ -27,8 +27,9 @@ class StationPanel {
  public:
   // The base name of the axes' captures (from --capture), empty for none.
   void SetCapture(const std::string& capture) { capture_ = capture; }
-  // Loads the panel over the main panel, hidden; false when the file lacks it.
-  bool Load(int mainPanel, const std::string& resourceFile);
+  // Takes over the panel the start-up loaded (app/station_slot.h); false
+  // when there is none.
+  bool Attach(int panel);
   // Stops the run (the axes end, a record gets its notes); at shut-down.
   void ShutDown();
   int panel() const { return panel_; }
@@ -60,6 +61,11 @@ class StationPanel {
   double lastRoll_ = 0;
   std::size_t shownRows_ = 0;
 };
+
+// The base name of a run's captures: `capture` while FILE.axis1 ... are
+// free, else the first free of FILE-2, FILE-3, ... (a capture is always a
+// new file, and each STATION RUN of a window gets captures of its own).
+std::string FreeCaptureBase(const std::string& capture, std::size_t axes);
 
 // The program's one station panel.
 StationPanel& WindowStation();

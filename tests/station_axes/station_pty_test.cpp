@@ -130,7 +130,7 @@ class Station : public ::testing::Test {
   // beside itself), with the operator script `script`, offscreen; COM 2
   // and COM 3 on the sensors' links, COM 1 on no device.  False when it did
   // not finish its script in time.
-  bool RunWindow(const std::string& script, const std::string& settings = {}) {
+  bool RunWindow(const std::string& script, const std::string& settings = {}, std::vector<std::string> args = {}) {
     const fs::path bin = dir / "bin";
     fs::create_directories(bin);
     if (!fs::exists(bin / "M-OPT-QX-Vizoz")) {
@@ -144,7 +144,8 @@ class Station : public ::testing::Test {
     ::setenv("QX_COM2", Link(0).c_str(), 1);
     ::setenv("QX_COM3", Link(1).c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const pid_t window = SpawnChild({(bin / "M-OPT-QX-Vizoz").string(), "--script", In("op.script")}, In("window.err"));
+    args.insert(args.begin(), {(bin / "M-OPT-QX-Vizoz").string(), "--script", In("op.script")});
+    const pid_t window = SpawnChild(args, In("window.err"));
     return window > 0 && ReapChild(window, 60);
   }
   // One row of the station panel's values table: QUANTITY, SENSOR, VALUE, STATE.
@@ -162,8 +163,8 @@ class Station : public ::testing::Test {
 
 // The window's STATION panel over the same two sensors: RUN on both axes,
 // RECORD writes the station record file the command line writes, EXPORT
-// CSV the pairs, and the panel shows both widths with their mean and
-// difference.
+// CSV the pairs, the panel shows both widths with their mean and
+// difference, and --capture gives each axis a capture of its own.
 constexpr const char* kWindowScript =
     "0.5 press main 120\n"
     "0.8 press station 7\n"
@@ -336,7 +337,10 @@ TEST_F(Station, StreamWritesOneLinePerFrame) {
 TEST_F(Station, WindowPanelRecordsAndExportsBothAxes) {
   StartSensor(0, 800);
   StartSensor(1, 880);
-  ASSERT_TRUE(RunWindow(Script(dir.string()))) << ReadFile(In("window.err"));
+  ASSERT_TRUE(RunWindow(Script(dir.string()), {}, {"--capture", In("line.qxcap")})) << ReadFile(In("window.err"));
+  // With --capture the window captures its own line, and each axis its own.
+  for (const char* name : {"line.qxcap", "line.qxcap.axis1", "line.qxcap.axis2"})
+    EXPECT_TRUE(fs::exists(In(name))) << name;
   const Record rec = ReadRecord(In("window.txt"));
   ASSERT_GE(rec.header.size(), 11u) << ReadFile(In("window.err"));
   EXPECT_EQ(rec.header[0], "Station record");

@@ -4,20 +4,24 @@
 // Two programs on one line would each take the other's replies.  The
 // application in the test's process, connected on COM 1 to qx-sensor-sim.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/station_slot.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "shell/panel_handles.h"
 #include "shell/project_dir.h"
 #include "station_window/station_panel.h"
+#include "tests/support/program_dir.h"
 #include "tests/support/pty_app.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using qx::station_window::WindowStation;
 
 class StationRefusals : public PtyApp {};
@@ -26,7 +30,7 @@ TEST_F(StationRefusals, EveryAxisNeedsALineOfItsOwn) {
   ASSERT_EQ(StartApp(), 0);
   ASSERT_TRUE(RunUntilTrue([] { return !GetComDeviceName(1).empty(); })) << "the window did not open COM 1";
   auto& station = WindowStation();
-  ASSERT_TRUE(station.Load(pPA, ResourcePathname(kResourceFile)));
+  ASSERT_TRUE(station.Attach(StationSlot()));
   const std::string other = (dir() / "other-device").string();
   std::ofstream(other) << "";
   ::setenv("QX_COM4", link().c_str(), 1);
@@ -54,6 +58,24 @@ TEST_F(StationRefusals, EveryAxisNeedsALineOfItsOwn) {
   }
   station.ShutDown();
   for (const char* name : {"QX_COM4", "QX_COM5", "QX_COM6"}) ::unsetenv(name);
+}
+
+// A capture is always a new file: a later STATION RUN of the same window
+// takes the next base name whose axis captures are all free.
+TEST(StationCaptures, EachRunGetsFreeNames) {
+  const fs::path dir = MakeProgramDir("qx-station-capture");
+  const std::string base = (dir / "line.qxcap").string();
+  const auto touch = [](const std::string& path) { std::ofstream(path) << ""; };
+  EXPECT_EQ(qx::station_window::FreeCaptureBase("", 2), "") << "no --capture, no captures";
+  EXPECT_EQ(qx::station_window::FreeCaptureBase(base, 2), base);
+  touch(base + ".axis3");
+  EXPECT_EQ(qx::station_window::FreeCaptureBase(base, 2), base) << "a station of two leaves axis3 alone";
+  EXPECT_EQ(qx::station_window::FreeCaptureBase(base, 3), base + "-2");
+  touch(base + ".axis1");
+  touch(base + "-2.axis2");
+  EXPECT_EQ(qx::station_window::FreeCaptureBase(base, 2), base + "-3");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "session/mqtt_station.h"
 #include "session/publish_panel.h"
 #include "session/settings.h"
-#include "shell/panel_handles.h"
 #include "shell/project_dir.h"
 #include "station_axes/station_file.h"
 #include "station_axes/station_record.h"

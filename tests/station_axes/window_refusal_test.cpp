@@ -13,8 +13,6 @@
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
-#include "shell/panel_handles.h"
-#include "shell/project_dir.h"
 #include "station_window/station_panel.h"
 #include "tests/support/program_dir.h"
 #include "tests/support/pty_app.h"

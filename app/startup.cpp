@@ -23,6 +23,7 @@
 #include "display/large_view.h"
 #include "display/run.h"
 #include "display/threshold.h"
+#include "app/station_slot.h"
 #include "gauge/study_panel.h"
 #include "params/compare_view.h"
 #include "params/parameter_panels.h"
@@ -80,6 +81,7 @@ bool LoadPanels() {
   const int gaugePanel = LoadPanel(Session().pPA, file.c_str(), PANEL_GAUGE);
   if (gaugePanel < 0) return false;
   gauge::StationStudyPanel().Attach(gaugePanel);
+  if (!LoadStationSlot(Session().pPA, file.c_str())) return false;
   return LoadLargeView(file.c_str());
 }
 
@@ -247,6 +249,7 @@ void AppFinish() {
   CloseCom(Sensor().rs232port);
   gauge::StationStudyPanel().Detach();
   DiscardLargeView();
+  DiscardStationSlot();
   for (std::int32_t* panel : {&Session().pLine, &Session().pCmp, &Session().pPara1, &Session().pPara2, &Session().pCalib, &Session().pRec, &Session().pConn, &Session().pPA}) {
     if (*panel > 0) DiscardPanel(*panel);
     *panel = 0;

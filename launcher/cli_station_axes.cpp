@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 #include "launcher/cli_station_record.h"
 #include "platform/install_dirs.h"
 #include "station_axes/pairing.h"
+#include "station_axes/stream_line.h"
 
 namespace qx::cli {
 namespace {
@@ -51,7 +53,8 @@ bool ParseStation(int argc, char** argv, StationOptions* o, std::string* error) 
   const QCommandLineOption port("port", "", "DEVICE"), baud("baud", "", "RATE"), out("out", "", "FILE");
   const QCommandLineOption samples("samples", "", "N"), interval("interval", "", "S");
   const QCommandLineOption diameter("diameter", "", "UM"), station("station", "", "FILE"), force("force");
-  parser.addOptions({port, baud, out, samples, interval, diameter, station, force});
+  const QCommandLineOption capture("capture", "", "FILE");
+  parser.addOptions({port, baud, out, samples, interval, diameter, station, force, capture});
   if (!parser.parse(arguments)) return Fail(error, parser.errorText().toStdString());
   const QStringList ports = parser.values(port);
   if (ports.size() > static_cast<int>(qx::station::kMaxAxes))
@@ -74,6 +77,8 @@ bool ParseStation(int argc, char** argv, StationOptions* o, std::string* error) 
   if (words.size() != 1) return Fail(error, o->verb.empty() ? "no verb after --port" : "wrong use of '" + o->verb + "'");
   o->out = parser.value(out).toStdString();
   o->force = parser.isSet(force);
+  o->capture = parser.value(capture).toStdString();
+  if (parser.isSet(capture) && o->capture.empty()) return Fail(error, "--capture needs a file");
   o->stationFile = parser.isSet(station) ? parser.value(station).toStdString() : DefaultStationFile();
   bool okN = true, okS = true, okD = true;
   if (parser.isSet(samples)) o->samples = parser.value(samples).toInt(&okN);
@@ -102,13 +107,31 @@ bool ParseStation(int argc, char** argv, StationOptions* o, std::string* error) 
   return true;
 }
 
+// What axis `i`'s process is given after --port and --baud.
+std::vector<std::string> AxisArgs(const StationOptions& o, std::size_t i, const char* verb) {
+  if (o.capture.empty()) return {verb};
+  return {"--capture", qx::station::AxisCaptureFile(o.capture, i), verb};
+}
+
+// A capture is always a new file: one that is there already is refused
+// before any axis starts, not taken for a sensor that did not connect.
+bool CapturesAreNew(const StationOptions& o) {
+  if (o.capture.empty()) return true;
+  for (std::size_t i = 0; i < o.ports.size(); ++i)
+    if (::access(qx::station::AxisCaptureFile(o.capture, i).c_str(), F_OK) == 0) {
+      Say(qx::station::AxisCaptureFile(o.capture, i) + " exists; a capture is always a new file");
+      return false;
+    }
+  return true;
+}
+
 // Every axis' identify, each from its own process, all at once.
 int StationIdentify(const StationOptions& o) {
   const std::string program = OwnProgramPath();
   std::array<AxisProcess, qx::station::kMaxAxes> axes;
   std::array<std::string, qx::station::kMaxAxes> text;
   for (std::size_t i = 0; i < o.ports.size(); ++i)
-    if (!axes[i].Start(program, o.ports[i], o.bauds[i], {"identify"})) {
+    if (!axes[i].Start(program, o.ports[i], o.bauds[i], AxisArgs(o, i, "identify"))) {
       Say("cannot start the process of axis " + std::to_string(i + 1));
       return kCannotStart;
     }
@@ -148,6 +171,7 @@ int RunStation(int argc, char** argv) {
     std::fprintf(stderr, "\n%s", UsageText());
     return kUsage;
   }
+  if (!CapturesAreNew(options)) return kCannotWrite;
   int code = kUsage;
   if (options.verb == "identify") code = StationIdentify(options);
   else if (options.verb == "record") code = StationRecord(options);

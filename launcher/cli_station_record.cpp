@@ -13,6 +13,7 @@
 #include "launcher/cli_options.h"
 #include "launcher/cli_station_streams.h"
 #include "station_axes/station_file.h"
+#include "station_axes/station_record.h"
 #include "station_axes/station_values.h"
 #include "station_axes/tick_pairer.h"
 
@@ -32,21 +33,12 @@ void Interrupt(int) { interrupted = 1; }
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-std::string Um(const std::optional<double>& v) {
-  if (!v) return "-";
-  char b[32];
-  std::snprintf(b, sizeof b, "%.3f", *v);
-  return b;
-}
-std::string Verdict(const std::optional<bool>& ok) { return !ok ? "-" : *ok ? "OK" : "NOK"; }
-std::string Band(const qx::station::Band& b) { return Um(b.lower) + " .. " + Um(b.upper); }
-
 // Starts the axes and waits until each has named its sensor or ended.
 // kOk when at least one axis runs; else the first axis' exit code.
 int StartAxes(const StationOptions& o, StationStreams* streams) {
   std::signal(SIGINT, Interrupt);
   std::signal(SIGTERM, Interrupt);
-  if (!streams->Start(o.ports, o.bauds)) {
+  if (!streams->Start(o.ports, o.bauds, o.capture)) {
     Say("cannot start the processes of the axes");
     return kCannotStart;
   }
@@ -67,49 +59,29 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-void WriteHeader(std::FILE* f, const StationOptions& o, const StationStreams& s,
-                 const qx::station::StationSettings& settings) {
+std::vector<qx::station::RecordAxis> RecordAxes(const StationStreams& s) {
+  std::vector<qx::station::RecordAxis> axes;
+  for (const AxisInfo& a : s.axes()) {
+    qx::station::RecordAxis r;
+    r.device = a.device;
+    r.present = a.named && !a.ended;
+    r.identification = a.identification;
+    r.firmware = a.firmware;
+    r.missingWhy = a.exitCode < 0 ? "the sensor did not connect in time"
+                                  : "the sensor did not connect (exit status " + std::to_string(a.exitCode) + ")";
+    axes.push_back(r);
+  }
+  return axes;
+}
+
+qx::station::RecordHead Head(const StationOptions& o, const StationStreams& s) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
   char date[16], time[16];
   std::strftime(date, sizeof date, "%Y-%m-%d", &local);
   std::strftime(time, sizeof time, "%H:%M:%S", &local);
-  std::fprintf(f, "Station record\nDate:\t%s\nTime:\t%s\nTime-Increment[s]:\t%g\nNumber of Samples:\t%d\nAxes:\t%zu\n",
-               date, time, o.interval, o.samples, o.ports.size());
-  for (std::size_t i = 0; i < s.axes().size(); ++i) {
-    const AxisInfo& a = s.axes()[i];
-    if (a.named && !a.ended)
-      std::fprintf(f, "Axis %zu:\t%s\t%s\tFirmware %s\tOffset[um] %s\tBand[um] %s\n", i + 1, a.device.c_str(),
-                   a.identification.c_str(), a.firmware.c_str(), Um(settings.offset[i]).c_str(),
-                   Band(settings.width[i]).c_str());
-    else if (a.exitCode < 0)
-      std::fprintf(f, "Axis %zu:\t%s\tMISSING\tthe sensor did not connect in time\n", i + 1, a.device.c_str());
-    else
-      std::fprintf(f, "Axis %zu:\t%s\tMISSING\tthe sensor did not connect (exit status %d)\n", i + 1,
-                   a.device.c_str(), a.exitCode);
-  }
-  std::fprintf(f, "Diameter band[um]:\t%s\nOvality band[um]:\t%s\n", Band(settings.diameter).c_str(),
-               Band(settings.ovality).c_str());
-  std::string columns = "TIME[s]";
-  for (std::size_t i = 0; i < o.ports.size(); ++i) columns += "\tAXIS " + std::to_string(i + 1) + "[um]";
-  columns += "\tDIAMETER[um]\tOVALITY[um]\tGAP[ms]";
-  for (std::size_t i = 0; i < o.ports.size(); ++i) columns += "\tAXIS " + std::to_string(i + 1);
-  columns += "\tDIAMETER\tOVALITY";
-  std::fprintf(f, "%s\n", columns.c_str());
-}
-
-void WriteRow(std::FILE* f, double time, const qx::station::StationValues& v, std::size_t axes) {
-  std::string row;
-  char t[32];
-  std::snprintf(t, sizeof t, "%.3f", time);
-  row += t;
-  for (std::size_t i = 0; i < axes; ++i) row += "\t" + (v.width[i] ? Um(v.width[i]) : std::string("MISSING"));
-  std::snprintf(t, sizeof t, "%.3f", v.gap * 1000.0);
-  row += "\t" + Um(v.diameter) + "\t" + Um(v.ovality) + "\t" + t;
-  for (std::size_t i = 0; i < axes; ++i) row += "\t" + (v.width[i] ? Verdict(v.widthOk[i]) : std::string("MISSING"));
-  row += "\t" + Verdict(v.diameterOk) + "\t" + Verdict(v.ovalityOk);
-  std::fprintf(f, "%s\n", row.c_str());
+  return {date, time, o.interval, o.samples, RecordAxes(s)};
 }
 
 }  // namespace
@@ -135,7 +107,8 @@ int StationRecord(const StationOptions& o) {
     Say("cannot write " + o.out);
     return kCannotWrite;
   }
-  WriteHeader(file.get(), o, streams, settings);
+  const qx::station::RecordHead head = Head(o, streams);
+  std::fputs(qx::station::RecordHeader(head, settings).c_str(), file.get());
   std::fflush(file.get());
 
   const std::size_t axes = o.ports.size();
@@ -143,8 +116,7 @@ int StationRecord(const StationOptions& o) {
   qx::station::TickPairer pairer(axes, start, o.interval);
   for (std::size_t i = 0; i < axes; ++i)
     if (streams.axes()[i].ended) pairer.End(i);
-  std::array<std::size_t, kMaxAxes> missing{};
-  std::array<std::optional<int>, kMaxAxes> firstMissing{};
+  qx::station::MissingTally tally;
   int rows = 0;
   bool writeFailed = false;
   while (rows < o.samples && !interrupted && !writeFailed) {
@@ -153,12 +125,8 @@ int StationRecord(const StationOptions& o) {
     for (const qx::station::Pair& pair : pairer.Due(MonotonicNow())) {
       if (rows >= o.samples) break;
       const qx::station::StationValues v = qx::station::Evaluate(pair, settings);
-      for (std::size_t i = 0; i < axes; ++i)
-        if (!v.width[i]) {
-          ++missing[i];
-          if (!firstMissing[i]) firstMissing[i] = rows + 1;
-        }
-      WriteRow(file.get(), pair.anchor - start, v, axes);
+      tally.Add(v, axes);
+      std::fputs(qx::station::RecordRow(pair.anchor - start, v, axes).c_str(), file.get());
       writeFailed = std::fflush(file.get()) != 0;
       ++rows;
     }
@@ -166,13 +134,12 @@ int StationRecord(const StationOptions& o) {
   }
   streams.Stop();
   // What the rows do not say by themselves.
+  std::array<std::string, kMaxAxes> tails;
   for (std::size_t i = 0; i < axes; ++i) {
     const AxisInfo& a = streams.axes()[i];
-    if (missing[i] == 0) continue;
-    std::fprintf(file.get(), "Note:\tAxis %zu (%s) missing in %zu of %d samples, first in sample %d%s\n", i + 1,
-                 a.device.c_str(), missing[i], rows, *firstMissing[i],
-                 a.named && a.ended && a.exitCode == kSilentSensor ? "; the sensor stopped answering" : "");
+    if (a.named && a.ended && a.exitCode == kSilentSensor) tails[i] = "; the sensor stopped answering";
   }
+  std::fputs(tally.Notes(head.axes, tails).c_str(), file.get());
   if (rows < o.samples)
     std::fprintf(file.get(), "Note:\tended after %d of %d samples%s\n", rows, o.samples,
                  interrupted ? " (interrupted)" : "");
@@ -183,9 +150,9 @@ int StationRecord(const StationOptions& o) {
   }
   if (interrupted) return kInterrupted;
   for (std::size_t i = 0; i < axes; ++i)
-    if (missing[i] > 0) {
+    if (tally.missing(i) > 0) {
       Say("axis " + std::to_string(i + 1) + " (" + streams.axes()[i].device + ") is missing in " +
-          std::to_string(missing[i]) + " of " + std::to_string(rows) + " samples; the record marks them");
+          std::to_string(tally.missing(i)) + " of " + std::to_string(rows) + " samples; the record marks them");
       return kSilentSensor;
     }
   return rows == o.samples ? kOk : kSilentSensor;
@@ -226,7 +193,8 @@ int StationReference(const StationOptions& o) {
     return kCannotWrite;
   }
   for (std::size_t i = 0; i < o.ports.size(); ++i)
-    std::printf("Axis %zu: %s\tOffset[um] %s\n", i + 1, o.ports[i].c_str(), Um(settings.offset[i]).c_str());
+    std::printf("Axis %zu: %s\tOffset[um] %s\n", i + 1, o.ports[i].c_str(),
+                qx::station::UmText(settings.offset[i]).c_str());
   return kOk;
 }
 

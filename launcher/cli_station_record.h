@@ -22,6 +22,7 @@ struct StationOptions {
   std::string out;
   bool force = false;
   std::string stationFile;   // the station's settings
+  std::string capture;       // --capture FILE: each axis' line into FILE.axisN
 };
 
 int StationRecord(const StationOptions& options);

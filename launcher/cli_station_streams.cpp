@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
-#include <sstream>
+
+#include "station_axes/stream_line.h"
 
 namespace qx::cli {
 
@@ -17,32 +17,18 @@ double MonotonicNow() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-std::optional<qx::station::AxisFrame> ParseStreamLine(const std::string& line) {
-  std::vector<std::string> f;
-  std::istringstream in(line);
-  for (std::string field; std::getline(in, field, '\t');) f.push_back(field);
-  if (f.size() != 7) return std::nullopt;
-  char* end = nullptr;
-  qx::station::AxisFrame frame;
-  frame.time = std::strtod(f[0].c_str(), &end);
-  if (end == f[0].c_str() || *end != '\0' || !std::isfinite(frame.time)) return std::nullopt;
-  std::array<std::int32_t*, 5> ints{&frame.Mvalue, &frame.Ledge, &frame.Redge, &frame.edcnt, &frame.umValue};
-  for (std::size_t i = 0; i < ints.size(); ++i) {
-    const long long v = std::strtoll(f[i + 1].c_str(), &end, 10);
-    if (end == f[i + 1].c_str() || *end != '\0') return std::nullopt;
-    *ints[i] = static_cast<std::int32_t>(v);
-  }
-  return frame;
-}
-
-bool StationStreams::Start(const std::vector<std::string>& devices, const std::vector<long>& bauds) {
+bool StationStreams::Start(const std::vector<std::string>& devices, const std::vector<long>& bauds,
+                           const std::string& capture) {
   const std::string program = OwnProgramPath();
   if (program.empty()) return false;
   info_.clear();
   for (std::size_t i = 0; i < devices.size() && i < processes_.size(); ++i) {
     AxisInfo axis;
     axis.device = devices[i];
-    if (!processes_[i].Start(program, devices[i], bauds[i], {"stream"})) return false;
+    std::vector<std::string> args;
+    if (!capture.empty()) args = {"--capture", qx::station::AxisCaptureFile(capture, i)};
+    args.push_back("stream");
+    if (!processes_[i].Start(program, devices[i], bauds[i], args)) return false;
     info_.push_back(axis);
   }
   return true;
@@ -51,18 +37,14 @@ bool StationStreams::Start(const std::vector<std::string>& devices, const std::v
 void StationStreams::Take(std::size_t axis, const std::string& line, const FrameCall& onFrame) {
   AxisInfo& info = info_[axis];
   if (!info.named) {
-    // "sensor  DEVICE  IDENTIFICATION  FIRMWARE"
-    std::vector<std::string> f;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, '\t');) f.push_back(field);
-    if (f.size() == 4 && f[0] == "sensor") {
-      info.identification = f[2];
-      info.firmware = f[3];
+    if (const auto sensor = qx::station::ParseSensorLine(line)) {
+      info.identification = sensor->identification;
+      info.firmware = sensor->firmware;
       info.named = true;
     }
     return;
   }
-  if (const auto frame = ParseStreamLine(line)) {
+  if (const auto frame = qx::station::ParseStreamLine(line)) {
     ++info.frames;
     onFrame(axis, *frame);
   }

@@ -33,9 +33,11 @@ class StationStreams {
   using FrameCall = std::function<void(std::size_t axis, const qx::station::AxisFrame&)>;
   using EndCall = std::function<void(std::size_t axis)>;
 
-  // Starts one stream per device; false when the program could not be
-  // started at all.
-  bool Start(const std::vector<std::string>& devices, const std::vector<long>& bauds);
+  // Starts one stream per device (each capturing its line into
+  // AxisCaptureFile when `capture` is given); false when the program could
+  // not be started at all.
+  bool Start(const std::vector<std::string>& devices, const std::vector<long>& bauds,
+             const std::string& capture = {});
   // Waits up to `seconds` on the axes' output and hands on what came.
   void Poll(double seconds, const FrameCall& onFrame, const EndCall& onEnd);
   // Stops every axis still running and collects the exit codes.
@@ -54,10 +56,6 @@ class StationStreams {
   std::vector<AxisInfo> info_;
   std::array<AxisProcess, qx::station::kMaxAxes> processes_;
 };
-
-// One frame line of a stream ("time  M-VALUE  E-LEFT  E-RIGHT  EDGES
-// M-VAL[um]  OK"); nothing for any other line.
-std::optional<qx::station::AxisFrame> ParseStreamLine(const std::string& line);
 
 // Seconds on the machine's monotonic clock, as the streams stamp frames.
 double MonotonicNow();

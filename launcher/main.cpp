@@ -17,6 +17,7 @@
 
 #include "app/capture_toggle.h"
 #include "app/replay_window.h"
+#include "station_window/station_panel.h"
 #include "app/startup.h"
 #include "launcher/cli.h"
 #include "launcher/cli_options.h"
@@ -164,9 +165,12 @@ int Run(int argc, char** argv, const Options& options) {
     qx::timeline::schedule(actions);
   }
   qx::viewer::RegisterViewerCallbacks();
+  // The STATION panel; with --capture each of its axes captures its own line.
+  qx::station_window::RegisterStationPanel(lineFiles.capture);
   // The CAPTURE toggle shows a capture begun with --capture.
   qx::clock::atEventLoopStart([] { ShowCaptureState(); });
   int result = WinMain();
+  qx::station_window::WindowStation().ShutDown();
   files.finish();
   if (result < 0) std::fprintf(stderr, "M-OPT-QX-Vizoz: cannot load the panel file\n");
   return result < 0 ? kExitCannotStart : kExitOk;

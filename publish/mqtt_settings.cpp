@@ -63,14 +63,16 @@ std::optional<std::string> MqttPassword(const std::string& file, std::string* er
   return password;
 }
 
-std::string DefaultTopicPrefix(int comPort) {
+std::string DefaultTopicPrefix(int comPort) { return DefaultTopicBase() + "/COM" + std::to_string(comPort); }
+
+std::string DefaultTopicBase() {
   std::array<char, 256> host{};
   if (::gethostname(host.data(), host.size() - 1) != 0 || host[0] == '\0') host = {'h', 'o', 's', 't'};
   std::string name = host.data();
   // A topic level holds no wildcards or separators.
   for (char& c : name)
     if (c == '/' || c == '+' || c == '#') c = '_';
-  return "qxvizoz/" + name + "/COM" + std::to_string(comPort);
+  return "qxvizoz/" + name;
 }
 
 std::string DefaultSpoolDir() {

@@ -39,5 +39,7 @@ std::optional<std::string> MqttPassword(const std::string& file, std::string* er
 
 // The default prefix: qxvizoz/<host name>/COM<port>.
 std::string DefaultTopicPrefix(int comPort);
+// What every default prefix of this machine starts with: qxvizoz/<host name>.
+std::string DefaultTopicBase();
 // The default spool folder: $XDG_STATE_HOME (or ~/.local/state)/M-OPT-QX-Vizoz/spool.
 std::string DefaultSpoolDir();

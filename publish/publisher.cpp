@@ -61,7 +61,8 @@ bool Publisher::Start(const PublisherConfig& config, std::string* error) {
     config_.clientId = "qxvizoz-" + config_.prefix;
     if (config_.clientId.size() > 23 * 4) config_.clientId.resize(23 * 4);
   }
-  measurement_topic_ = config_.prefix + "/measurement";
+  measurement_topic_ =
+      config_.measurementTopic.empty() ? config_.prefix : config_.prefix + "/" + config_.measurementTopic;
   status_topic_ = config_.prefix + "/status";
   mosquitto_lib_init();
   stop_ = false;

@@ -32,6 +32,9 @@ enum class BrokerState : std::uint8_t { Off, Connecting, Connected, Away, Refuse
 struct PublisherConfig {
   BrokerUrl broker;
   std::string prefix;  // topics <prefix>/measurement, /status, ...
+  // Where the spool's lines go under the prefix ("measurement"); empty:
+  // on <prefix> itself (a station's combined values on <base>/station).
+  std::string measurementTopic = "measurement";
   std::string caFile;
   std::string certFile;
   std::string keyFile;

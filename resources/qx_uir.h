@@ -222,3 +222,22 @@ constexpr int GAUGE_SIGNALS = 26;     // RUN chart: its limits and signals (in p
 constexpr int LARGE_VALUE = 2;
 constexpr int LARGE_STATE = 3;        // "OK", "NOK - ABOVE", "NOK - BELOW" or "-"
 constexpr int LARGE_CLOSE = 4;
+
+// ---- Station of two or three sensors (and its button on the main panel) ----
+constexpr int PANEL_STATION = 11;
+constexpr int MAIN_STATION = 120;        // opens the station panel
+constexpr int STATION_TITLE = 2;
+constexpr int STATION_COM_1 = 3;         // the COM port of each axis
+constexpr int STATION_COM_2 = 4;
+constexpr int STATION_COM_3 = 5;         // 0: a station of two
+constexpr int STATION_INTERVAL = 6;      // seconds between pairs
+constexpr int STATION_RUN = 7;
+constexpr int STATION_STOP = 8;
+constexpr int STATION_RECORD = 9;        // toggle: the station record file
+constexpr int STATION_EXPORT = 10;       // the run's pairs as CSV
+constexpr int STATION_VALUES = 11;       // table: axes, diameter, ovality of the last pair
+constexpr int STATION_ROLL_DIAMETER = 12;
+constexpr int STATION_ROLL_OVALITY = 13;
+constexpr int STATION_STATISTICS = 14;   // table: diameter and ovality
+constexpr int STATION_STATUS = 15;
+constexpr int STATION_CLOSE = 16;

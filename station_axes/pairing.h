@@ -28,6 +28,7 @@ struct AxisFrame {
   std::int32_t Ledge = 0;
   std::int32_t Redge = 0;
   std::int32_t edcnt = 0;
+  std::optional<bool> ok;      // the sensor's own band; empty when it knew none
 };
 
 struct Pair {

@@ -32,10 +32,11 @@ const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "
 // ZOOM, RAW, RESET and RESET STATISTICS start hidden.  LARGE and EXPORT, a
 // row at the top right of the graphs, form a column of their own right of
 // E-END; COMPARE and STUDY (GAUGE STUDY), a row below them in that column,
-// follow, and come last when the connection panel covers them.
+// and STATION below STUDY follow, and come last when the connection panel
+// covers them.
 const Names kFields{"E-BEG field", "E-END field"};
 const Names kExport{"large value toggle", "EXPORT button"};
-const Names kCompare{"COMPARE button", "GAUGE STUDY button"};
+const Names kCompare{"COMPARE button", "GAUGE STUDY button", "STATION button"};
 const Names kRightFields = kFields + kExport + kCompare;
 
 const std::map<int, Names> kChildren{

@@ -70,7 +70,7 @@ TEST_F(UirFile, HasTheSixPanelsAndTheCompareAndLinePanels) {
                                 {PANEL_PARA2, "para2", ""}, {PANEL_REC, "rec", ""},
                                 {PANEL_COMPARE, "compare", ""}, {PANEL_LINE, "line", ""},
                                 {PANEL_LARGE, "large", "CC_PANEL_Large"},
-                                {PANEL_GAUGE, "gauge", ""}};
+                                {PANEL_GAUGE, "gauge", ""}, {PANEL_STATION, "station", ""}};
   const QJsonArray panels = g_doc.value("panels").toArray();
   EXPECT_EQ(panels.size(), static_cast<qsizetype>(cases.size()));
   std::set<int> seen;
@@ -101,7 +101,8 @@ TEST_F(UirFile, ChildPanelsFitWhereTheProgramPutsThem) {
                                          {PANEL_CONN, 316, 337},
                                          {PANEL_COMPARE, 102, 8},
                                          {PANEL_LINE, 126, 336},
-                                         {PANEL_GAUGE, 102, 8}}) {
+                                         {PANEL_GAUGE, 102, 8},
+                                         {PANEL_STATION, 102, 8}}) {
     const QJsonObject p = panel(c.resource);
     EXPECT_LE(c.left + p.value("width").toInt(), main.value("width").toInt()) << "panel " << c.resource;
     EXPECT_LE(c.top + p.value("height").toInt(), main.value("height").toInt()) << "panel " << c.resource;
@@ -311,6 +312,22 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_GAUGE, GAUGE_CLOSE, "command", "CLOSE STUDY button", "CC_BTNStudyClose", false},
       {PANEL_GAUGE, GAUGE_CHART_SOURCE, "ring", "chart source ring", "CC_RINGStudyChart", false},
       {PANEL_GAUGE, GAUGE_SIGNALS, "textbox", "chart signals", "", true},
+      {PANEL_MAIN, MAIN_STATION, "command", "STATION button", "CC_BTNStation", false},
+      {PANEL_STATION, STATION_TITLE, "textmsg", "station title", "", false},
+      {PANEL_STATION, STATION_COM_1, "numeric", "axis 1 COM", "", false},
+      {PANEL_STATION, STATION_COM_2, "numeric", "axis 2 COM", "", false},
+      {PANEL_STATION, STATION_COM_3, "numeric", "axis 3 COM", "", false},
+      {PANEL_STATION, STATION_INTERVAL, "numeric", "pair interval", "", false},
+      {PANEL_STATION, STATION_RUN, "command", "STATION RUN button", "CC_BTNStationRun", false},
+      {PANEL_STATION, STATION_STOP, "command", "STATION STOP button", "CC_BTNStationStop", false},
+      {PANEL_STATION, STATION_RECORD, "toggle", "STATION RECORD toggle", "CC_TOGGBTNStationRecord", false},
+      {PANEL_STATION, STATION_EXPORT, "command", "STATION EXPORT button", "CC_BTNStationExport", false},
+      {PANEL_STATION, STATION_VALUES, "table", "station values", "", false},
+      {PANEL_STATION, STATION_ROLL_DIAMETER, "graph", "diameter roll graph", "", false},
+      {PANEL_STATION, STATION_ROLL_OVALITY, "graph", "ovality roll graph", "", false},
+      {PANEL_STATION, STATION_STATISTICS, "table", "station statistics", "", false},
+      {PANEL_STATION, STATION_STATUS, "textbox", "station status", "", true},
+      {PANEL_STATION, STATION_CLOSE, "command", "CLOSE STATION button", "CC_BTNStationClose", false},
   };
   return cases;
 }

@@ -16,8 +16,15 @@
 #include <string>
 #include <vector>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "resources/qx_uir.h"
+#include "tests/publish/broker.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sensor_process.h"
+#include "tests/support/snapshot.h"
 
 namespace fs = std::filesystem;
 
@@ -119,9 +126,62 @@ class Station : public ::testing::Test {
     return Run(all);
   }
 
+  // The window, a copy of the program in bin/ (it keeps its settings
+  // beside itself), with the operator script `script`, offscreen; COM 2
+  // and COM 3 on the sensors' links, COM 1 on no device.  False when it did
+  // not finish its script in time.
+  bool RunWindow(const std::string& script, const std::string& settings = {}, std::vector<std::string> args = {}) {
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    if (!fs::exists(bin / "M-OPT-QX-Vizoz")) {
+      fs::copy_file(QX_PRODUCT, bin / "M-OPT-QX-Vizoz");
+      for (const char* name : {"M-OPT-QX-VuzidE316.uir", "qoro.bmp", "vantel.bmp"})
+        fs::copy_file(fs::path(QX_PRODUCT).parent_path() / name, bin / name);
+    }
+    if (!settings.empty()) std::ofstream(bin / "QX-Vizoz.ini", std::ios::binary) << settings;
+    std::ofstream(In("op.script")) << script;
+    ::setenv("QX_COM1", In("none").c_str(), 1);
+    ::setenv("QX_COM2", Link(0).c_str(), 1);
+    ::setenv("QX_COM3", Link(1).c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    args.insert(args.begin(), {(bin / "M-OPT-QX-Vizoz").string(), "--script", In("op.script")});
+    const pid_t window = SpawnChild(args, In("window.err"));
+    return window > 0 && ReapChild(window, 60);
+  }
+  // One row of the station panel's values table: QUANTITY, SENSOR, VALUE, STATE.
+  std::vector<std::string> ValuesRow(int row) const {
+    const QJsonObject table = Control(ReadSnapshot(In("snap.json")), "station", STATION_VALUES);
+    std::vector<std::string> out;
+    for (const auto& t : table.value("cells").toArray().at(row - 1).toObject().value("texts").toArray())
+      out.push_back(t.toString().toStdString());
+    return out;
+  }
+
   fs::path dir;
   std::array<SensorProcess, 2> sensors;
 };
+
+// The window's STATION panel over the same two sensors: RUN on both axes,
+// RECORD writes the station record file the command line writes, EXPORT
+// CSV the pairs, the panel shows both widths with their mean and
+// difference, and --capture gives each axis a capture of its own.
+constexpr const char* kWindowScript =
+    "0.5 press main 120\n"
+    "0.8 press station 7\n"
+    "3.9 answer file {DIR}/window.txt\n"
+    "4.0 press station 9\n"
+    "7.0 press station 9\n"
+    "7.4 answer file {DIR}/pairs.csv\n"
+    "7.5 press station 10\n"
+    "7.8 snapshot {DIR}/snap.json\n"
+    "8.0 press station 8\n"
+    "8.5 close\n";
+
+std::string Script(const std::string& dir) {
+  std::string s = kWindowScript;
+  for (std::size_t at; (at = s.find("{DIR}")) != std::string::npos;) s.replace(at, 5, dir);
+  return s;
+}
 
 // Edges lie where the profile crosses the threshold, a little outside the
 // object's own edges, by the same few pixels on every sensor of a model: a
@@ -272,6 +332,130 @@ TEST_F(Station, StreamWritesOneLinePerFrame) {
     EXPECT_EQ(Number(f[1]), Number(f[3]) - Number(f[2])) << "width = right edge - left edge";
     EXPECT_EQ(Number(f[5]), std::floor(Number(f[1]) * 6400 / 1024)) << "M-VAL[um] of the factory slope";
   }
+}
+
+TEST_F(Station, WindowPanelRecordsAndExportsBothAxes) {
+  StartSensor(0, 800);
+  StartSensor(1, 880);
+  ASSERT_TRUE(RunWindow(Script(dir.string()), {}, {"--capture", In("line.qxcap")})) << ReadFile(In("window.err"));
+  // With --capture the window captures its own line, and each axis its own.
+  for (const char* name : {"line.qxcap", "line.qxcap.axis1", "line.qxcap.axis2"})
+    EXPECT_TRUE(fs::exists(In(name))) << name;
+  const Record rec = ReadRecord(In("window.txt"));
+  ASSERT_GE(rec.header.size(), 11u) << ReadFile(In("window.err"));
+  EXPECT_EQ(rec.header[0], "Station record");
+  EXPECT_EQ(rec.header[6].rfind("Axis 1:\t" + Link(0) + "\tM-OPT-QX-25", 0), 0u) << rec.header[6];
+  EXPECT_EQ(rec.header[7].rfind("Axis 2:\t" + Link(1) + "\tM-OPT-QX-25", 0), 0u) << rec.header[7];
+  ASSERT_GE(rec.rows.size(), 5u) << "three seconds at 0.1 s a pair";
+  EXPECT_TRUE(rec.notes.empty());
+  for (const auto& row : rec.rows) {
+    ASSERT_EQ(row.size(), 10u);
+    const double w1 = Number(row[1]), w2 = Number(row[2]);
+    EXPECT_NEAR(Number(row[3]), (w1 + w2) / 2, 0.0005);
+    EXPECT_NEAR(Number(row[4]), std::abs(w1 - w2), 0.0005);
+    EXPECT_NEAR(w2 - w1, 80 * kPitch, 2 * kEdgeSlack);
+  }
+  // The CSV holds the run's pairs: at least those recorded, alike.
+  const auto csv = Split(ReadFile(In("pairs.csv")), '\n');
+  ASSERT_GE(csv.size(), rec.rows.size() + 1);
+  EXPECT_EQ(csv[0], "TIME[s],AXIS 1[um],AXIS 2[um],DIAMETER[um],OVALITY[um],GAP[ms],AXIS 1,AXIS 2,DIAMETER,OVALITY\r");
+  const auto last = Split(csv.back(), ',');
+  ASSERT_EQ(last.size(), 10u) << csv.back();
+  EXPECT_NEAR(Number(last[3]), (Number(last[1]) + Number(last[2])) / 2, 0.001);
+  // The panel: each axis named by its COM port and sensor, the last pair's values.
+  const auto a1 = ValuesRow(1), a2 = ValuesRow(2), d = ValuesRow(4), o = ValuesRow(5);
+  EXPECT_EQ(a1[1].rfind("COM2  M-OPT-QX-25", 0), 0u) << a1[1];
+  EXPECT_EQ(a2[1].rfind("COM3  M-OPT-QX-25", 0), 0u) << a2[1];
+  EXPECT_NEAR(Number(d[2]), (Number(a1[2]) + Number(a2[2])) / 2, 0.0005);
+  EXPECT_NEAR(Number(o[2]), std::abs(Number(a1[2]) - Number(a2[2])), 0.0005);
+  EXPECT_EQ(ValuesRow(3)[2], "") << "a station of two has no third axis";
+}
+
+// A silent sensor in the window: its axis reads MISSING on the panel and in
+// the record, the other axis goes on, and no diameter is made up.
+TEST_F(Station, WindowPanelMarksASilentAxisMissing) {
+  StartSensor(0, 800);
+  SensorOptions silent;
+  silent.more = {"--fault", "no-answer"};
+  ASSERT_TRUE(sensors[1].Start(Link(1), silent));
+  ASSERT_TRUE(sensors[1].WaitForLink(true));
+  ASSERT_TRUE(RunWindow(Script(dir.string()))) << ReadFile(In("window.err"));
+  const Record rec = ReadRecord(In("window.txt"));
+  ASSERT_GE(rec.header.size(), 8u);
+  EXPECT_NE(rec.header[7].find("\tMISSING\t"), std::string::npos) << rec.header[7];
+  ASSERT_GE(rec.rows.size(), 5u);
+  for (const auto& row : rec.rows) {
+    EXPECT_GT(Number(row[1]), 800 * kPitch);
+    EXPECT_EQ(row[2], "MISSING");
+    EXPECT_EQ(row[3], "-");
+    EXPECT_EQ(row[7], "MISSING");
+  }
+  ASSERT_EQ(rec.notes.size(), 1u);
+  EXPECT_NE(rec.notes[0].find("Axis 2 (" + Link(1) + ") missing in "), std::string::npos) << rec.notes[0];
+  EXPECT_GT(Number(ValuesRow(1)[2]), 800 * kPitch);
+  EXPECT_EQ(ValuesRow(2)[2], "MISSING");
+  EXPECT_EQ(ValuesRow(4)[2], "-");
+  EXPECT_EQ(ValuesRow(5)[2], "-");
+}
+
+// Publishing from the window: every pair on <prefix>/station with the
+// widths, their mean and difference, and beside it each axis' own frames
+// on <prefix>/COM<n>/measurement, on the test's own broker.
+TEST_F(Station, WindowPublishesTheStationTopicBesideEachSensor) {
+  StartSensor(0, 800);
+  StartSensor(1, 880);
+  TestBroker broker;
+  ASSERT_TRUE(broker.Start(dir));
+  OpenSession(broker, "station-historian", "plant/line/station");
+  OpenSession(broker, "axis-historian", "plant/line/COM3/measurement");
+  const std::string settings = "[MQTT]\r\nBroker = mqtt://127.0.0.1:" + std::to_string(broker.port()) +
+                               "\r\nPrefix = plant/line\r\nSpool = " + In("spool") + "\r\nPublish = 1\r\n\r\n";
+  ASSERT_TRUE(RunWindow("0.5 press main 120\n0.8 press station 7\n5.0 press station 8\n7.0 close\n", settings))
+      << ReadFile(In("window.err"));
+  std::vector<std::string> messages;
+  const auto seqs = CollectSeqs(broker, "station-historian", "plant/line/station", 10, &messages);
+  ASSERT_GE(seqs.size(), 10u) << ReadFile(In("window.err"));
+  EXPECT_EQ(*seqs.begin(), 1u);
+  std::size_t complete = 0;
+  for (const std::string& m : messages) {
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(m)).object();
+    const QJsonArray axes = o.value("axes").toArray();
+    ASSERT_EQ(axes.size(), 2) << m;
+    EXPECT_EQ(axes.at(0).toObject().value("com").toInt(), 2);
+    EXPECT_EQ(axes.at(1).toObject().value("com").toInt(), 3);
+    if (!o.value("complete").toBool()) continue;
+    ++complete;
+    const double w1 = axes.at(0).toObject().value("um").toDouble(), w2 = axes.at(1).toObject().value("um").toDouble();
+    EXPECT_NEAR(o.value("diameter").toDouble(), (w1 + w2) / 2, 0.001) << m;
+    EXPECT_NEAR(o.value("ovality").toDouble(), std::abs(w1 - w2), 0.001) << m;
+    EXPECT_NEAR(w2 - w1, 80 * kPitch, 2 * kEdgeSlack) << m;
+  }
+  EXPECT_GE(complete, 5u);
+  std::vector<std::string> frames;
+  ASSERT_GE(CollectSeqs(broker, "axis-historian", "plant/line/COM3/measurement", 10, &frames).size(), 10u);
+  EXPECT_NE(frames.front().find("\"sensor\":\"M-OPT-QX-25"), std::string::npos) << frames.front();
+}
+
+// --capture with a station: one capture per line, FILE.axis1 and FILE.axis2,
+// each holding its own sensor's line; a capture that is there already is
+// refused before any axis starts.
+TEST_F(Station, CaptureGivesOneFilePerAxis) {
+  StartSensor(0, 800);
+  StartSensor(1, 880);
+  const std::string capture = In("line.qxcap");
+  ChildResult r = Station2({"--capture", capture, "record", "--samples", "3", "--interval", "0.2", "--out",
+                            In("station.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (std::size_t axis = 0; axis < 2; ++axis) {
+    const std::string file = capture + ".axis" + std::to_string(axis + 1);
+    r = Run({"--replay", file, "info"});
+    ASSERT_EQ(r.exitCode, 0) << file << ": " << r.err;
+    EXPECT_NE(r.out.find("Line: " + Link(axis) + " at 19200 baud"), std::string::npos) << r.out;
+  }
+  r = Station2({"--capture", capture, "record", "--samples", "3", "--interval", "0.2", "--out", In("again.txt")});
+  EXPECT_EQ(r.exitCode, 7) << r.err;
+  EXPECT_NE(r.err.find(capture + ".axis1 exists"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(In("again.txt")));
 }
 
 TEST_F(Station, WrongStationCommandLines) {

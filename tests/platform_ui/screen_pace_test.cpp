@@ -3,10 +3,10 @@
 // operator input is taken and shown at once.
 #include "ui_fixture.h"
 
-#include "platform/qt/control.h"
-#include "platform/qt/led_lamp.h"
-#include "platform/qt/panel.h"
-#include "platform/qt/screen_pace.h"
+#include "platform/qt/controls/control.h"
+#include "platform/qt/controls/led_lamp.h"
+#include "platform/qt/panels/panel.h"
+#include "platform/qt/runtime/screen_pace.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

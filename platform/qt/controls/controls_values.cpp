@@ -1,5 +1,6 @@
 // Number fields, sliders, rings and one-line text fields.
 #include "platform/qt/controls/control_kinds.h"
+#include "platform/qt/controls/display_edit.h"
 #include "platform/qt/panel_file/uir_file.h"
 #include "platform/qt/runtime/child.h"
 #include "platform/qt/runtime/error_codes.h"
@@ -50,9 +51,9 @@ Limits limitsOf(const QJsonObject& json, double min, double max) {
 // A line edit that steps its number with the arrow keys, and with the
 // wheel while it has the focus (the control keeps the wheel from an
 // unfocused field).
-class NumberEdit : public QLineEdit {
+class NumberEdit : public DisplayEdit {
  public:
-  explicit NumberEdit(QWidget* parent) : QLineEdit(parent) {}
+  explicit NumberEdit(QWidget* parent) : DisplayEdit(parent) {}
   std::function<void(int)> onStep;
 
  protected:
@@ -356,7 +357,7 @@ class RingControl : public Control, public ItemList {
 class StringControl : public Control {
  public:
   StringControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
-    edit_ = child<QLineEdit>(box());
+    edit_ = child<DisplayEdit>(box());
     edit_->setReadOnly(def.json.value("indicator").toBool(false));
     const QString align = textKey(def.json, "align");
     if (align == QLatin1String("center")) edit_->setAlignment(Qt::AlignCenter);
@@ -364,10 +365,10 @@ class StringControl : public Control {
     // A display can be clicked into to copy its text, but is no tab stop.
     edit_->setFocusPolicy(edit_->isReadOnly() ? Qt::ClickFocus : Qt::StrongFocus);
     edit_->setText(def.value.toString());
-    text_ = edit_->text();
+    text_ = shown_ = edit_->text();
     QObject::connect(edit_, &QLineEdit::editingFinished, hub(), [this] {
       if (edit_->text() == text_) return;
-      text_ = edit_->text();
+      text_ = shown_ = edit_->text();
       emitEvent(EVENT_VAL_CHANGED);
       emitEvent(EVENT_COMMIT);
     });
@@ -376,19 +377,36 @@ class StringControl : public Control {
 
   ValueType valueType() const override { return ValueType::Text; }
   QString text() const override { return text_; }
+  // A status line changes several times per exchange: the widget follows at
+  // screen pace, with the latest text.
   void setText(const QString& t) override {
+    if (t == text_) return;
     text_ = t;
-    if (edit_->text() != t) edit_->setText(t);
+    changed();
   }
   bool operatorValue(const QString& t) override {
     if (edit_->isReadOnly()) return false;
-    setText(t);
+    text_ = t;
+    showText();
     return true;
   }
 
+ protected:
+  // Only a text that differs from the one shown last is put on the widget,
+  // so an operator's unfinished input survives a text set again unchanged.
+  void refreshBody() override {
+    if (text_ != shown_) showText();
+  }
+
  private:
+  void showText() {
+    shown_ = text_;
+    if (edit_->text() != text_) edit_->setText(text_);
+  }
+
   QLineEdit* edit_ = nullptr;
   QString text_;
+  QString shown_;  // the text last put on the widget
 };
 
 }  // namespace

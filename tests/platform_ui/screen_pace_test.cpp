@@ -126,6 +126,8 @@ TEST_F(UiTest, AFrameDrawnBeforeWaitingIsShownOnceTheRequestHasLeft) {
   const double changed = Timer();
   SetCtrlVal(main, LENGTH, 3);  // too soon after the last update
   ProcessSystemEvents();
+  EXPECT_GT(qx::ui::nextRefreshDue(), Timer() + qx::ui::kSettle)
+      << "no wake-up for a look that would find the last update too recent";
   Delay(qx::ui::kSettle);
   ProcessSystemEvents();
   EXPECT_EQ(edit(main, LENGTH)->text(), "2.000");

@@ -60,7 +60,10 @@ class ScreenPace {
     bool due = false;
     if (fresh_) {
       fresh_ = false;
-      lookAt_ = now + kSettle;
+      // A look that will find the last refresh too recent decides nothing:
+      // it is skipped rather than woken for (one wake-up per frame saved
+      // while a loop runs faster than the screen).
+      lookAt_ = passed(last_, kEarly, now + kSettle) ? now + kSettle : qx::clock::kNever;
     } else if (lookAt_ <= now) {
       lookAt_ = qx::clock::kNever;
       due = passed(last_, kEarly, now);
@@ -70,8 +73,13 @@ class ScreenPace {
 
   double nextDue() const {
     if (waiting_.empty()) return qx::clock::kNever;
-    // Fresh changes are looked at kSettle after the pass that sees them.
-    const double look = fresh_ ? qx::clock::now() + kSettle : lookAt_;
+    // Fresh changes are looked at kSettle after the pass that sees them,
+    // if kEarly will have passed since the last refresh by then.
+    double look = lookAt_;
+    if (fresh_) {
+      const double now = qx::clock::now();
+      look = passed(last_, kEarly, now + kSettle) ? now + kSettle : qx::clock::kNever;
+    }
     return std::min(look, since_ + kDeadline);
   }
 

@@ -7,7 +7,8 @@
 //   - once, in the first pass at least kSettle after fresh changes, if kEarly
 //     has passed since the last refresh: a loop that draws a frame, sends
 //     its next request and processes events gets its widgets updated while
-//     it waits for the reply, after the request has left;
+//     it waits for the reply, after the request has left (a look that would
+//     come too soon after the last refresh is not waited for);
 //   - in any pass once kDeadline has passed since the first change waiting;
 //   - on the real clock also from a timer at that deadline, so the widgets
 //     follow inside modal dialogs too.

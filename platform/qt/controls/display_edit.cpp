@@ -5,8 +5,6 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-#include <algorithm>
-
 namespace qx::ui {
 
 DisplayEdit::DisplayEdit(QWidget* parent) : QLineEdit(parent) {}
@@ -51,9 +49,10 @@ void DisplayEdit::paintDisplay() {
     text_.setText(shown);
     text_.setTextFormat(Qt::PlainText);
     text_.prepare(QTransform(), textFont_);
-    const QFontMetrics metrics(textFont_);
-    textWidth_ = metrics.horizontalAdvance(shown);
-    textHeight_ = std::max(metrics.boundingRect(shown).height(), metrics.height());
+    // One line of plain text: its width is the static text's, its height
+    // the font's (what QLineEdit takes for any text that fits a line).
+    textWidth_ = qRound(text_.size().width());
+    textHeight_ = QFontMetrics(textFont_).height();
   }
   // Where QLineEdit puts its text: the contents less the text margins, two
   // pixels in from either side, the end in view when the text is too long.

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/replay_retune.h"
 #include "capture/capture_file.h"
 #include "com232/link.h"
 #include "com232/parameter.h"
@@ -114,7 +113,7 @@ void OpenCapture() {
     Sensor().parameter = before;
     return;
   }
-  ResetTriedThreshold();
+  TheWindowReplay().notifyChanged();
   SetStatus("Replaying the capture " + FileName(path));
   ShowStatus();
 }
@@ -123,7 +122,7 @@ void CloseCapture() {
   Session().stop_flag = 1;
   TheLoopHold().setHeld(false);
   TheWindowReplay().close();
-  ResetTriedThreshold();
+  TheWindowReplay().notifyChanged();
   ShowOpen(false);
   if (Handshake()) SetStatus("The capture is closed; the sensor answers again. " + Session().szStatus);
   else SetStatus("The capture is closed; the sensor does not answer: " + Session().szStatus);
@@ -260,7 +259,7 @@ void ShowCommandLineReplay(std::shared_ptr<qx::capture::Replay> replay) {
   qx::clock::atEventLoopStart([] {
     if (!TheWindowReplay().isOpen()) return;
     ShowOpen(true);
-    ResetTriedThreshold();
+    TheWindowReplay().notifyChanged();
   });
 }
 

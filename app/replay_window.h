@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,13 @@ class WindowReplay {
   // loop has shown no cycle before it.
   bool seekPreviousCycle();
 
+  // Whom to tell that a capture was opened or closed (the tried threshold
+  // starts afresh then); set where the window is wired.
+  void onChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+  void notifyChanged() const {
+    if (changed_) changed_();
+  }
+
  private:
   void seekNow(std::size_t position);
   void loadProfiles();
@@ -71,6 +79,7 @@ class WindowReplay {
   std::deque<std::size_t> boundaries_;
   std::optional<std::size_t> pendingSeek_;
   double shownAt_ = -1e9;  // when the slider last followed the replay
+  std::function<void()> changed_;
 };
 WindowReplay& TheWindowReplay();
 

@@ -5,6 +5,7 @@
 
 #include "app/callbacks.h"
 #include "app/help.h"
+#include "app/replay_retune.h"
 #include "app/replay_window.h"
 #include "app/logo.h"
 #include "calib/calibration.h"
@@ -191,6 +192,7 @@ void InitVars() {
   InitSyncMarks();
   InitCompareView();
   InitReconnect();
+  TheWindowReplay().onChanged(ResetTriedThreshold);
   SetCtrlEventObserver(AfterControlEvent);
   SetParameterDefaults();
   SetLinkDefaults();

@@ -33,7 +33,7 @@
 #include "platform/com_backend.h"
 #include "platform/files.h"
 #include "platform/line_tap.h"
-#include "platform/qt/toolkit.h"
+#include "platform/qt/toolkit/toolkit.h"
 #include "platform/rs232.h"
 #include "platform/ui_automation.h"
 #include "session/link_setup.h"

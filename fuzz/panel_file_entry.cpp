@@ -20,8 +20,8 @@
 
 #include "fuzz/fuzz_entries.h"
 #include "platform/clock.h"
-#include "platform/qt/panel.h"
-#include "platform/qt/uir_file.h"
+#include "platform/qt/panel_file/uir_file.h"
+#include "platform/qt/panels/panel.h"
 
 namespace qx::fuzz {
 namespace {

@@ -16,7 +16,7 @@
 #include "launcher/cli_stream.h"
 #include "launcher/cli_verbs.h"
 #include "platform/clock.h"
-#include "platform/qt/toolkit.h"
+#include "platform/qt/toolkit/toolkit.h"
 #include "platform/ui_automation.h"
 #include "audit/audit_trail.h"
 

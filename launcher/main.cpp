@@ -24,7 +24,7 @@
 #include "launcher/cli_station.h"
 #include "launcher/cli_replay.h"
 #include "platform/clock.h"
-#include "platform/qt/toolkit.h"
+#include "platform/qt/toolkit/toolkit.h"
 #include "platform/timeline.h"
 #include "platform/ui_automation.h"
 #include "session/com_devices.h"

@@ -21,10 +21,16 @@ Port::Port(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 Port::~Port() { backend_->close(); }
 
 bool Port::transfer() {
-  bool sent = sendQueued() > 0;
-  bool received = takeArrived();
-  return sent || received;
+  const bool sent = sendQueued() > 0;
+  const bool received = takeArrived();
+  // Bytes short of what the reader awaits are no news: the pass may then
+  // sleep until the rest is there (the descriptor signals only then),
+  // instead of coming round again for every byte of a frame still on the
+  // line.
+  return sent || (received && inLength() >= awaitedCount());
 }
+
+int Port::awaitedCount() const { return receiver_.callback ? receiver_.notifyCount : wakeCount_; }
 
 int Port::sendQueued() {
   int sent = 0;
@@ -74,8 +80,7 @@ int Port::read(char* out, int count) {
 }
 
 void Port::armSignal() {
-  const int awaited = receiver_.callback ? receiver_.notifyCount : wakeCount_;
-  const int wanted = std::max(1, awaited - inLength());
+  const int wanted = std::max(1, awaitedCount() - inLength());
   if (wanted == signalCount_) return;
   signalCount_ = wanted;
   backend_->signalAfter(wanted);

@@ -31,7 +31,9 @@ class Port {
   Port& operator=(const Port&) = delete;
 
   // Sends what the output queue holds and queues what has arrived (bytes
-  // that do not fit the input queue are dropped).  True if anything moved.
+  // that do not fit the input queue are dropped).  True if anything was
+  // sent, or bytes arrived and the queue now holds what the reader awaits
+  // (the receive callback's count, else the wake count).
   bool transfer();
 
   // Queues bytes for sending and sends what the line takes at once;
@@ -42,6 +44,8 @@ class Port {
   // queue empty, the error the line reported in the last pass, if any.
   int read(char* out, int count);
   int inLength() const { return static_cast<int>(in_.size()); }
+  // The queue length the reader waits for.
+  int awaitedCount() const;
   int outLength() const { return static_cast<int>(out_.size()); }
   // Empties the input queue and discards what the line has already received;
   // with `discarded`, what was thrown away is appended to it.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gauge/study_report.h"
-#include "platform/qt/toolkit.h"
+#include "platform/qt/toolkit/toolkit.h"
 #include "tests/support/child_process.h"
 
 namespace fs = std::filesystem;

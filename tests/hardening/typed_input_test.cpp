@@ -11,8 +11,8 @@
 #include <map>
 #include <string>
 
+#include "platform/qt/controls/operator_actions.h"
 #include "platform/ui.h"
-#include "platform/qt/operator_actions.h"
 #include "platform/ui_automation.h"
 #include "tests/scenario/scenario.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/error_codes.h"
-#include "platform/qt/uir_file.h"
+#include "platform/qt/panel_file/uir_file.h"
+#include "platform/qt/runtime/error_codes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What graphs show, read back; and redraws that wait for the screen.
 #include "ui_fixture.h"
 
-#include "platform/qt/control.h"
-#include "platform/qt/panel.h"
+#include "platform/qt/controls/control.h"
+#include "platform/qt/panels/panel.h"
 
 #include <qcustomplot.h>
 

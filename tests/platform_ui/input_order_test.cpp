@@ -10,9 +10,9 @@
 // batch delivered right inside it.
 #include "ui_fixture.h"
 
-#include "platform/qt/control.h"
-#include "platform/qt/focus_ring.h"
-#include "platform/qt/panel.h"
+#include "platform/qt/controls/control.h"
+#include "platform/qt/keyboard/focus_ring.h"
+#include "platform/qt/panels/panel.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // Marked controls, the control-event observer and tables.
 #include "ui_fixture.h"
 
-#include "platform/qt/control.h"
-#include "platform/qt/panel.h"
+#include "platform/qt/controls/control.h"
+#include "platform/qt/panels/panel.h"
 #include "resources/qx_uir.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 // Loading panels and what windows do for the application.
 #include "ui_fixture.h"
 
-#include "platform/qt/error_codes.h"
-#include "platform/qt/panel.h"
+#include "platform/qt/panels/panel.h"
+#include "platform/qt/runtime/error_codes.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,8 +2,8 @@
 // text is shown whole.
 #include "ui_fixture.h"
 
-#include "platform/qt/control.h"
-#include "platform/qt/panel.h"
+#include "platform/qt/controls/control.h"
+#include "platform/qt/panels/panel.h"
 #include "resources/qx_uir.h"
 
 #include <QAbstractButton>

@@ -3,10 +3,11 @@
 // operator input is taken and shown at once.
 #include "ui_fixture.h"
 
-#include "platform/qt/control.h"
-#include "platform/qt/led_lamp.h"
-#include "platform/qt/panel.h"
-#include "platform/qt/screen_pace.h"
+#include "platform/qt/controls/control.h"
+#include "platform/qt/controls/led_lamp.h"
+#include "platform/qt/panels/panel.h"
+#include "platform/qt/runtime/screen_pace.h"
+#include "platform/ui_automation.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <functional>
+#include <string>
 
 using namespace uitest;
 
@@ -62,6 +64,13 @@ TEST_F(UiTest, ProgramChangesAreReadAtOnceAndShownWithinAScreenRefresh) {
          return c == VAL_RED;
        },
        [&] { return body(LENGTH)->palette().color(QPalette::Base) == QColor(255, 0, 0); }},
+      {"text field", [&] { SetCtrlVal(main, NAME, "line 2"); },
+       [&] {
+         std::string text;
+         GetCtrlVal(main, NAME, &text);
+         return text == "line 2";
+       },
+       [&] { return edit(main, NAME)->text() == "line 2"; }},
       {"value on a hidden panel", [&] { SetCtrlVal(child, 1, 77); },
        [&] {
          double v = 0;
@@ -117,6 +126,8 @@ TEST_F(UiTest, AFrameDrawnBeforeWaitingIsShownOnceTheRequestHasLeft) {
   const double changed = Timer();
   SetCtrlVal(main, LENGTH, 3);  // too soon after the last update
   ProcessSystemEvents();
+  EXPECT_GT(qx::ui::nextRefreshDue(), Timer() + qx::ui::kSettle)
+      << "no wake-up for a look that would find the last update too recent";
   Delay(qx::ui::kSettle);
   ProcessSystemEvents();
   EXPECT_EQ(edit(main, LENGTH)->text(), "2.000");
@@ -147,6 +158,34 @@ TEST_F(UiTest, OperatorInputIsTakenAndShownAtOnce) {
   SetCtrlVal(main, TEACH, 600);
   settle();
   EXPECT_EQ(teach->text(), "600");
+}
+
+// Text fields follow the same rules as number fields.
+TEST_F(UiTest, ATextFieldKeepsTheOperatorsTypingUntilTheProgramSetsANewText) {
+  QLineEdit* name = edit(main, NAME);
+  SetCtrlVal(main, NAME, "old");
+  settle();
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, "typed");
+  SetCtrlVal(main, NAME, "old");  // unchanged
+  settle();
+  EXPECT_EQ(name->text(), "typed");
+  QTest::keyClick(name, Qt::Key_Return);
+  std::string text;
+  GetCtrlVal(main, NAME, &text);
+  EXPECT_EQ(text, "typed");
+  EXPECT_EQ(eventsOf(NAME).back(), EVENT_COMMIT);
+
+  name->selectAll();
+  QTest::keyClicks(name, "x");
+  SetCtrlVal(main, NAME, "new");
+  settle();
+  EXPECT_EQ(name->text(), "new");
+
+  // Input from a script is the operator's: shown at once.
+  qx::ui::setValue(main, NAME, "scripted");
+  EXPECT_EQ(name->text(), "scripted");
 }
 
 TEST_F(UiTest, AScreenshotShowsTheLatestValues) {

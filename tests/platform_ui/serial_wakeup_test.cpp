@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/qt/toolkit.h"
+#include "platform/qt/toolkit/toolkit.h"
 #include "platform/rs232.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // one block where it lies.
 #include "ui_fixture.h"
 
-#include "platform/qt/control.h"
-#include "platform/qt/panel.h"
+#include "platform/qt/controls/control.h"
+#include "platform/qt/panels/panel.h"
 #include "resources/qx_uir.h"
 
 #include <map>

@@ -1,9 +1,9 @@
 #include "ui_fixture.h"
 
-#include "platform/qt/control.h"
-#include "platform/qt/panel.h"
-#include "platform/qt/screen_pace.h"
-#include "platform/qt/toolkit.h"
+#include "platform/qt/controls/control.h"
+#include "platform/qt/panels/panel.h"
+#include "platform/qt/runtime/screen_pace.h"
+#include "platform/qt/toolkit/toolkit.h"
 
 namespace uitest {
 

@@ -1,8 +1,8 @@
 // Values and attributes as the application sets and reads them.
 #include "ui_fixture.h"
 
-#include "platform/qt/control.h"
-#include "platform/qt/panel.h"
+#include "platform/qt/controls/control.h"
+#include "platform/qt/panels/panel.h"
 
 #include <QApplication>
 #include <QComboBox>

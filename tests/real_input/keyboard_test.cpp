@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/qt/focus_ring.h"
+#include "platform/qt/keyboard/focus_ring.h"
 #include "platform/ui.h"
 #include "resources/qx_uir.h"
 #include "sim/core/params.h"

@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "platform/com_backend.h"
 #include "platform/files.h"
-#include "platform/qt/toolkit.h"
+#include "platform/qt/toolkit/toolkit.h"
 #include "platform/timeline.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"

@@ -136,8 +136,11 @@ TEST_F(TtyPort, APieceOfAReplyDoesNotWakeTheWait) {
   ASSERT_EQ(SetInQWakeCount(kPort, 128), 0);
   send(100);
   EXPECT_FALSE(signalled(100));
+  const auto waits = qx::clock::idleWaits();
   ProcessSystemEvents();
   EXPECT_EQ(GetInQLen(kPort), 100) << "what has arrived is queued all the same";
+  EXPECT_EQ(qx::clock::idleWaits(), waits + 1)
+      << "but is no progress for the pass, which sleeps on instead of coming round per byte";
   send(28);
   EXPECT_TRUE(signalled(kIoWaitMs));
   waitQueued(128);

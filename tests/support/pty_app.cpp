@@ -8,7 +8,7 @@
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/qt/toolkit.h"
+#include "platform/qt/toolkit/toolkit.h"
 #include "platform/timeline.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"

@@ -7,7 +7,7 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET ...]
 #
 # Targets: receive_path ini_files lin_file panel_file sensor_commands
-# operator_script capture_file (default: all).  The growing corpus stays in
+# operator_script capture_file spool_file station_profile (default: all).  The growing corpus stays in
 # build-fuzz/corpus/TARGET; a crash is written to build-fuzz/crashes/TARGET/
 # and ends the script with a failure.  Once fixed, copy the input into
 # fuzz/regressions/TARGET/ so the ordinary test suite replays it.
@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(receive_path ini_files lin_file panel_file sensor_commands operator_script capture_file)
+[ ${#targets[@]} -eq 0 ] && targets=(receive_path ini_files lin_file panel_file sensor_commands operator_script capture_file spool_file station_profile)
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (packages clang, libclang-rt-14-dev)"; exit 1; }
 jobs=${FUZZ_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -51,6 +51,8 @@ for t in "${targets[@]}"; do
     lin_file) max_len=32768 ;;        # a 2048-word table, loosely spaced
     operator_script) max_len=8192 ;;
     capture_file) max_len=32768 ;;    # seed captures in 512-byte pages
+    spool_file) max_len=16384 ;;      # a hundred measurement lines
+    station_profile) max_len=32768 ;; # a profile with a 2048-word table is 15 KiB
     *) max_len=65536 ;;               # the product's panel file is 26 KiB
   esac
   if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -max_len=$max_len -timeout=20 -rss_limit_mb=2048 \

@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for SECONDS
 # (default 60), one after the other, starting from the checked-in seed
-# corpus.  Prints the executions per target.
+# corpus.  Prints the executions, executions per second, crashes, coverage
+# (edges) and features per target.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET ...]
 #
@@ -36,7 +37,7 @@ export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
-printf "%-16s %14s %10s %14s %8s\n" target executions "exec/s" "corpus" crashes
+printf "%-16s %14s %10s %14s %8s %8s %9s\n" target executions "exec/s" "corpus" crashes cov features
 for t in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$t
   crashes=build-fuzz/crashes/$t
@@ -64,6 +65,9 @@ for t in "${targets[@]}"; do
   rate=$(awk '/stat::average_exec_per_sec:/ {print $2}' "$log" | tail -1)
   size=$(ls "$corpus" | wc -l)
   found=$(ls "$crashes" | wc -l)
-  printf "%-16s %14s %10s %14s %8s\n" "$t" "${runs:-?}" "${rate:-?}" "$size inputs" "$found"
+  # Coverage (edges) and features of the last status line.
+  cov=$(grep -ao 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  ft=$(grep -ao 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  printf "%-16s %14s %10s %14s %8s %8s %9s\n" "$t" "${runs:-?}" "${rate:-?}" "$size inputs" "$found" "${cov:-?}" "${ft:-?}"
 done
 exit $failed

@@ -6,6 +6,7 @@
 # cleared again a few seconds later.
 #
 #   bench/soak.sh [MINUTES] [SEED]        (after scripts/build.sh; needs python3)
+#   bench/soak.sh quick [SEED]            (4 minutes: every broker fault once)
 #
 # It passes when the program never crashes and never hangs (every script
 # step runs within a second of its time), its memory stays flat, each record
@@ -18,16 +19,38 @@
 # Fault kinds and how each is switched on and off: the FAULTS table below.
 # A kind is added with one line there (and, if it shows a status text of its
 # own, that text in FAULT_TEXTS of the analysis).
+#
+# Meanwhile the program publishes every measurement (the [MQTT] settings,
+# PUBLISH on from the start) to a mosquitto of the soak's own on 127.0.0.1,
+# read by a persistent QoS 1 subscriber, and the broker has faults of its
+# own, on a schedule of their own, each starting just before a RUN step:
+# stopped for a while, restarted at once, refusing the program's login (an
+# access list without it) and listening elsewhere (nothing on its port).
+# It passes only when every measurement the program spooled reached the
+# subscriber and the spool is empty at the end.  One line per broker fault
+# kind: injected; measurements spooled while it lasted; delivered (every one
+# of them reached the subscriber).  Needs mosquitto and mosquitto-clients.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=0
+if [ "${1:-}" = quick ]; then
+  quick=1
+  shift
+  set -- 4 "$@"
+fi
 minutes=${1:-10}
 seed=${2:-$RANDOM}
 bin=build/bin
 command -v python3 >/dev/null || { echo "soak.sh: python3 is needed for the analysis"; exit 1; }
+for tool in /usr/sbin/mosquitto mosquitto_sub mosquitto_passwd; do
+  command -v $tool >/dev/null || { echo "soak.sh: $tool is needed (packages mosquitto, mosquitto-clients)"; exit 1; }
+done
 work=$(mktemp -d /tmp/qx-soak-XXXXXX)
 keep_work=${QX_SOAK_KEEP:-0}
 cleanup() {
   kill $(jobs -p) 2>/dev/null || true
+  [ -s "$work/broker.pid" ] && kill "$(cat "$work/broker.pid")" 2>/dev/null
+  [ -s "$work/subscriber.pid" ] && kill "$(cat "$work/subscriber.pid")" 2>/dev/null
   wait 2>/dev/null || true
   [ "$keep_work" = 1 ] || rm -rf "$work"
 }
@@ -50,9 +73,69 @@ cycle=31   # seconds per operator cycle
 seconds=$((minutes * 60))
 cycles=$((seconds / cycle))
 
+# ---- The broker and its subscriber -------------------------------------------
+# The broker's faults: each is a configuration it is started with (the
+# normal one again when the fault ends), or none while it is stopped.
+BROKER_FAULTS=(stopped restarted refusing elsewhere)
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+broker_port=$(free_port)
+mkdir -p "$work/broker"
+mosquitto_passwd -c -b "$work/broker/passwords" someone-else not-the-program > /dev/null
+chmod 0644 "$work/broker/passwords"
+broker_conf() {  # normal | refusing | elsewhere
+  local port=$broker_port
+  [ "$1" = elsewhere ] && port=$((broker_port == 65535 ? broker_port - 1 : broker_port + 1))
+  {
+    echo "per_listener_settings false"
+    echo "persistence true"
+    echo "persistence_location $work/broker/"
+    echo "max_queued_messages 0"   # the subscriber's queue is never cut
+    [ "$(id -u)" -eq 0 ] && echo "user root"
+    if [ "$1" = refusing ]; then
+      echo "allow_anonymous false"
+      echo "password_file $work/broker/passwords"
+    else
+      echo "allow_anonymous true"
+    fi
+    echo "listener $port 127.0.0.1"
+  } > "$work/broker/$1.conf"
+  echo $port
+}
+accepts() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+broker_start() {
+  local port
+  port=$(broker_conf "$1")
+  /usr/sbin/mosquitto -c "$work/broker/$1.conf" >> "$work/broker/mosquitto.log" 2>&1 &
+  echo $! > "$work/broker.pid"
+  for _ in $(seq 200); do accepts $port && return 0; sleep 0.05; done
+  echo "soak.sh: the broker did not start ($1)" >&2
+}
+# SIGTERM: the broker saves what it holds for the subscriber and ends.
+broker_stop() {
+  local pid
+  pid=$(cat "$work/broker.pid")
+  kill -TERM "$pid" 2>/dev/null || true
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+  : > "$work/broker.pid"
+}
+broker_start normal
+# The plant's historian: a persistent session, so that what arrives while
+# it is away from a restarted broker is kept for it.  mosquitto_sub gives up
+# on a refused login; it is started again.
+( while :; do
+    mosquitto_sub -h 127.0.0.1 -p $broker_port -t 'soak/#' -q 1 -c -i soak-historian -v \
+      >> "$work/received.txt" 2>> "$work/subscriber.err" &
+    echo $! > "$work/subscriber.pid"
+    wait $! || true
+    sleep 0.5
+  done ) &
+subscriber=$!
+for _ in $(seq 100); do grep -q soak-historian "$work/broker/mosquitto.log" 2>/dev/null && break; sleep 0.05; done
+
 # ---- The program's directory ------------------------------------------------
 cp "$bin/M-OPT-QX-Vizoz" "$bin"/*.uir "$bin"/*.bmp "$work/"
-printf '[CONNECTION]\r\nCOM Port = 1\r\nBAUDRATE = 1\r\n\r\n' > "$work/QX-Vizoz.ini"
+printf '[CONNECTION]\r\nCOM Port = 1\r\nBAUDRATE = 1\r\n\r\n[MQTT]\r\nPublish = 1\r\nBroker = mqtt://127.0.0.1:%s\r\nPrefix = soak/line1\r\nSpool = %s\r\n\r\n' \
+  "$broker_port" "$work/spool" > "$work/QX-Vizoz.ini"
 mkdir -p "$work/snap" "$work/rec"
 
 # ---- The operator script: one cycle every $cycle seconds ----------------------
@@ -130,6 +213,59 @@ loop_start=$(now)
 next_cycle_start() {  # the first cycle start after now, in seconds of the soak
   awk -v t="$(now)" -v o="$loop_start" -v c=$cycle 'BEGIN { n = int((t - o - 2) / c) + 1; if (n < 0) n = 0; printf "%.2f", o + 2 + n * c }'
 }
+# The broker's faults, on their own schedule: each kind once a round in a
+# shuffled order, each switched on 1.5 to 5.5 s into a cycle (just before its
+# RUN step, so that measurements are spooled while it lasts; a restart 6.5
+# to 8.5 s into it, while RUN publishes) after a pause
+# of up to 40 s (quick: none), held 8 to 27 s (quick: 8 to 12 s).  Each on
+# and off is logged with the highest seq spooled at that moment.
+spooled_seq() {
+  local newest seq=""
+  newest=$(ls "$work/spool"/*.jsonl 2>/dev/null | tail -1)
+  [ -n "$newest" ] && seq=$(tail -n1 "$newest" | sed -n 's/^{"seq":\([0-9]*\),.*/\1/p')
+  echo "${seq:-0}"
+}
+wait_until() {
+  local d
+  d=$(awk -v u="$1" -v t="$(now)" 'BEGIN { d = u - t; printf "%.2f", (d > 0 ? d : 0) }')
+  sleep "$d"
+}
+broker_faults() {
+  RANDOM=$((seed + 1))
+  local order=() kind at offset hold i j x
+  local end=$((seconds - 3 * cycle))
+  : > "$work/broker-faults.log"
+  while :; do
+    if [ ${#order[@]} -eq 0 ]; then
+      order=("${BROKER_FAULTS[@]}")
+      for ((i = ${#order[@]} - 1; i > 0; i--)); do
+        j=$((RANDOM % (i + 1))); x=${order[i]}; order[i]=${order[j]}; order[j]=$x
+      done
+    fi
+    kind=${order[0]}
+    order=("${order[@]:1}")
+    # A restart lands in the RUN step itself, with messages in flight.
+    if [ "$kind" = restarted ]; then offset=$((65 + RANDOM % 20)); else offset=$((15 + RANDOM % 40)); fi
+    at=$(awk -v t="$(now)" -v g=$((quick ? 0 : RANDOM % 40)) -v o="$loop_start" -v c=$cycle -v r=$offset \
+      'BEGIN { n = int((t + g - o - 2) / c) + 1; if (n < 0) n = 0; printf "%.2f", o + 2 + n * c + r / 10 }')
+    hold=$((quick ? 8 + RANDOM % 5 : 8 + RANDOM % 20))
+    [ "$kind" = restarted ] && hold=0
+    [ "$(awk -v s="$at" -v h=$hold -v e=$end 'BEGIN { print (s + h < e) }')" = 1 ] || break
+    wait_until "$at"
+    echo "$(now) on $kind $(spooled_seq)" >> "$work/broker-faults.log"
+    broker_stop
+    case $kind in
+      refusing|elsewhere) broker_start $kind ;;
+    esac
+    sleep $hold
+    [ -s "$work/broker.pid" ] && broker_stop
+    broker_start normal
+    echo "$(now) off $kind $(spooled_seq)" >> "$work/broker-faults.log"
+  done
+}
+broker_faults &
+broker_schedule=$!
+
 # Sleeps until that second of the soak, sampling the program on the way.
 sleep_until() {
   local d
@@ -169,6 +305,32 @@ code=0
 wait $program || code=$?
 end=$(now)
 kill $sim 2>/dev/null || true
+wait $broker_schedule 2>/dev/null || true
+# What the subscriber has yet to take: up to 60 s for the last messages.
+spooled_total() {
+  python3 - "$work/spool" <<'PYTHON'
+import glob, os, re, sys
+d = sys.argv[1]
+last = 0
+try:
+    last = int(open(os.path.join(d, "acked")).read().strip() or 0)
+except (OSError, ValueError):
+    pass
+for path in glob.glob(os.path.join(d, "*.jsonl")):
+    for m in re.finditer(rb'^\{"seq":(\d+)[,}]', open(path, "rb").read(), re.M):
+        last = max(last, int(m.group(1)))
+print(last)
+PYTHON
+}
+total=$(spooled_total)
+for _ in $(seq 120); do
+  received=$(grep -ao '^soak/line1/measurement {"seq":[0-9]*' "$work/received.txt" 2>/dev/null | sort -u | wc -l)
+  [ "$received" -ge "$total" ] && break
+  sleep 0.5
+done
+sleep 1
+kill $subscriber 2>/dev/null || true
+[ -s "$work/subscriber.pid" ] && kill "$(cat "$work/subscriber.pid")" 2>/dev/null || true
 
 # ---- Analysis -----------------------------------------------------------------
 python3 - "$work" "$cycle" "$cycles" "$code" "$end" "$ticks" "$seed" "$loop_start" <<'PYTHON'
@@ -319,11 +481,56 @@ cpu = (mem[-1][2] - mem[0][2]) / ticks / (mem[-1][0] - mem[0][0]) if len(mem) > 
 if growth > 8:
     failures.append("memory grew by %.1f MB after the first two minutes" % growth)
 
+# Publishing: every seq the program gave reached the subscriber, and the
+# spool holds nothing at the end.
+def spool_state(d):
+    acked, last = 0, 0
+    try:
+        acked = int(open(os.path.join(d, "acked")).read().strip() or 0)
+    except (OSError, ValueError):
+        pass
+    for path in glob.glob(os.path.join(d, "*.jsonl")):
+        for m in re.finditer(rb'^\{"seq":(\d+)[,}]', open(path, "rb").read(), re.M):
+            last = max(last, int(m.group(1)))
+    return acked, max(acked, last)
+
+acked, spooled = spool_state(os.path.join(work, "spool"))
+received, deliveries = set(), 0
+if os.path.exists(os.path.join(work, "received.txt")):
+    for m in re.finditer(rb'^soak/line1/measurement \{"seq":(\d+)[,}]', open(os.path.join(work, "received.txt"), "rb").read(), re.M):
+        received.add(int(m.group(1)))
+        deliveries += 1
+missing = sorted(set(range(1, spooled + 1)) - received)
+if spooled == 0:
+    failures.append("nothing was published")
+if missing:
+    failures.append("%d of %d measurements spooled never reached the subscriber (first: seq %d)" % (len(missing), spooled, missing[0]))
+if spooled - acked > 0:
+    failures.append("%d measurements still spooled at the end" % (spooled - acked))
+BROKER_ORDER = ["stopped", "restarted", "refusing", "elsewhere"]
+broker = {k: {"injected": 0, "spooled": 0, "delivered": 0} for k in BROKER_ORDER}
+bevents = [l.split() for l in open(os.path.join(work, "broker-faults.log"))] if os.path.exists(os.path.join(work, "broker-faults.log")) else []
+for on, off in zip(bevents[0::2], bevents[1::2]):
+    kind, first, last = on[2], int(on[3] or 0), int(off[3] or 0)
+    b = broker.setdefault(kind, {"injected": 0, "spooled": 0, "delivered": 0})
+    b["injected"] += 1
+    b["spooled"] += max(0, last - first)
+    if all(s in received for s in range(first + 1, last + 1)):
+        b["delivered"] += 1
+    else:
+        failures.append("broker %s at %.0f s: measurements spooled meanwhile never arrived" % (kind, float(on[0])))
+
 clean_cycles = sum(1 for c in cycle_state.values() if c[1])
 print("fault kind         injected   seen  ended  recovered")
 for kind in sorted(kinds):
     k = kinds[kind]
     print("%-18s %8d %6d %6d %10d" % (kind, k["injected"], k["seen"], k["ended"], k["recovered"]))
+print("broker fault       injected  spooled meanwhile  delivered")
+for kind in broker:
+    b = broker[kind]
+    print("%-18s %8d %18d %10d" % (kind, b["injected"], b["spooled"], b["delivered"]))
+print("published: %d measurements spooled, %d reached the subscriber (%d deliveries), %d still spooled at the end" %
+      (spooled, len(received & set(range(1, spooled + 1))), deliveries, spooled - acked))
 print("cycles %d (clean %d), snapshots %d, every step within %.2f s of its time" % (cycles, clean_cycles, len(snaps), lateness))
 print("records %d, lines = counter in %d" % (records, records - record_errors))
 print("memory: %.1f MB at 2 min, %.1f MB at the end (%+.1f MB), peak %.1f MB; CPU %.1f %% of a core" %

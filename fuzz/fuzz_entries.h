@@ -27,6 +27,10 @@ int SensorCommands(const std::uint8_t* data, std::size_t size);
 int OperatorScript(const std::uint8_t* data, std::size_t size);
 // The bytes as a capture file, read and replayed.
 int CaptureFile(const std::uint8_t* data, std::size_t size);
+// The bytes as a publish spool segment, its acknowledged mark and a name.
+int SpoolFile(const std::uint8_t* data, std::size_t size);
+// The bytes as a station profile, as they are and with a checksum made.
+int StationProfileFile(const std::uint8_t* data, std::size_t size);
 
 // Stops the process when an invariant does not hold (a finding).
 [[noreturn]] void Broken(const char* what);

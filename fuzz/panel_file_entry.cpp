@@ -28,7 +28,10 @@ namespace {
 
 constexpr int kLastPanelNumber = 8;  // the product's panels are 1..6
 constexpr std::size_t kMostControlsBuilt = 8;
-constexpr std::size_t kBuildOneIn = 8;  // inputs whose length is a multiple of this build widgets
+// Inputs whose length is a multiple of this build widgets: building costs
+// about twice a parse of the average input, and at one in eight it was a
+// fifth of the target's time.
+constexpr std::size_t kBuildOneIn = 32;
 
 // One offscreen application for the process, made on first use.
 void EnsureApplication() {

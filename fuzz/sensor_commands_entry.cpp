@@ -61,7 +61,13 @@ const qxsim::Sensor& FactorySensor(int row) {
 
 int SensorCommands(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  qxsim::Sensor sensor = FactorySensor(in.byte() % kRows + 1);
+  // One sensor for the process, set to the factory state for each input:
+  // the assignment reuses its buffers where a fresh copy would allocate them.
+  static std::optional<qxsim::Sensor> reused;
+  const qxsim::Sensor& factory = FactorySensor(in.byte() % kRows + 1);
+  if (reused) *reused = factory;
+  else reused.emplace(factory);
+  qxsim::Sensor& sensor = *reused;
   SwitchFaults(sensor, in.byte());
 
   double t = 0.0;

@@ -66,6 +66,8 @@ bool Publisher::Start(const PublisherConfig& config, std::string* error) {
   status_topic_ = config_.prefix + "/status";
   mosquitto_lib_init();
   stop_ = false;
+  accepted_ = false;
+  denied_ = false;
   state_ = BrokerState::Connecting;
   thread_ = std::thread([this] { Run(); });
   // Named, so that its CPU can be told apart from the acquisition's.
@@ -148,6 +150,8 @@ void Publisher::OnConnect(mosquitto*, void* self, int rc) {
   auto* p = static_cast<Publisher*>(self);
   if (rc == 0) {
     p->connected_ = true;
+    p->accepted_ = true;
+    p->denied_ = false;
     p->inflight_.clear();
     p->next_ = p->spool_.AckedThrough() + 1;
     p->announce_online_ = true;  // sent from Pump, outside libmosquitto's callback
@@ -155,9 +159,18 @@ void Publisher::OnConnect(mosquitto*, void* self, int rc) {
     return;
   }
   // Refused by the broker: a login or an identity that will not change by
-  // trying again.  Anything else is a broker not ready (yet).
-  if (rc == 2 || rc == 4 || rc == 5)
-    p->Refuse(std::string("the broker refused the login: ") + mosquitto_connack_string(rc));
+  // trying again.  Anything else is a broker not ready (yet).  A login it
+  // accepted before is tried again like a broker away (one restarted with
+  // its access list not yet in place): measuring and spooling go on.
+  if (rc == 2 || rc == 4 || rc == 5) {
+    const std::string why = std::string("the broker refused the login: ") + mosquitto_connack_string(rc);
+    if (!p->accepted_) {
+      p->Refuse(why);
+    } else if (!p->denied_) {
+      p->denied_ = true;
+      Say(why + " (it accepted it before); trying again, the measurements stay spooled");
+    }
+  }
 }
 
 void Publisher::OnDisconnect(mosquitto*, void* self, int) {

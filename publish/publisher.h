@@ -8,8 +8,9 @@
 // A lost connection is given up whole (the client and whatever it had in
 // flight) and made again after a pause; sending then starts again after the
 // spool's acknowledged mark, so a message may go twice, never not at all.
-// A refused login or certificate ends the trying: state Refused, with the
-// reason in refusal().
+// A refused login or certificate ends the trying (state Refused, with the
+// reason in refusal()), unless the broker accepted that login before in
+// this run: then it is tried again like a broker away.
 #pragma once
 
 #include <atomic>
@@ -98,6 +99,8 @@ class Publisher {
   mosquitto* mosq_ = nullptr;
   bool connected_ = false;
   bool refused_ = false;
+  bool accepted_ = false;  // the broker took the login once in this run
+  bool denied_ = false;    // refused since, said once
   bool announce_online_ = false;
   std::uint64_t next_ = 0;  // the next seq to send
   std::unordered_map<int, std::uint64_t> inflight_;  // message id -> seq

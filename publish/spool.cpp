@@ -8,36 +8,19 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
+#include <optional>
+
+#include "publish/spool_format.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kNameDigits = 20;
-constexpr const char* kSuffix = ".jsonl";
 constexpr const char* kMarkName = "acked";
-
-// The seq at the start of a line ({"seq":N,...}); 0 when there is none.
-std::uint64_t LineSeq(std::string_view line) {
-  constexpr std::string_view kHead = "{\"seq\":";
-  if (line.substr(0, kHead.size()) != kHead) return 0;
-  std::uint64_t seq = 0;
-  const char* begin = line.data() + kHead.size();
-  const auto [end, ec] = std::from_chars(begin, line.data() + line.size(), seq);
-  return ec == std::errc() && end != begin ? seq : 0;
-}
-
-// The first seq a segment's name gives; 0 for any other file.
-std::uint64_t SegmentFirst(const fs::path& path) {
-  const std::string name = path.filename().string();
-  if (name.size() != kNameDigits + std::strlen(kSuffix) || !name.ends_with(kSuffix)) return 0;
-  std::uint64_t first = 0;
-  const auto [end, ec] = std::from_chars(name.data(), name.data() + kNameDigits, first);
-  return ec == std::errc() && end == name.data() + kNameDigits ? first : 0;
-}
+// The mark file holds one number; anything longer is not read.
+constexpr std::uintmax_t kMarkMaxBytes = 64;
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -57,33 +40,22 @@ void SyncDir(const fs::path& dir) {
   ::close(fd);
 }
 
-// The file's text up to its last line end (a torn tail is cut off the
-// file); the seq of its last whole line, 0 when it has none.
-std::uint64_t CutTornTail(const fs::path& path, std::uint64_t* size) {
+// The whole file, at most maxBytes of it; none when it cannot be read.
+std::optional<std::string> ReadFile(const fs::path& path, std::uintmax_t maxBytes) {
   std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t end = text.rfind('\n');
-  const std::size_t keep = end == std::string::npos ? 0 : end + 1;
-  if (keep != text.size()) {
-    std::error_code ec;
-    fs::resize_file(path, keep, ec);
-  }
-  *size = keep;
-  if (keep == 0) return 0;
-  const std::size_t start = text.rfind('\n', keep - 2);
-  return LineSeq(std::string_view(text).substr(start == std::string::npos ? 0 : start + 1));
+  if (!in) return std::nullopt;
+  std::string text(maxBytes, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(maxBytes));
+  if (in.bad()) return std::nullopt;
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
 }
 
 }  // namespace
 
 Spool::~Spool() { Close(); }
 
-fs::path Spool::SegmentPath(std::uint64_t firstSeq) const {
-  std::string name(kNameDigits, '0');
-  const std::string digits = std::to_string(firstSeq);
-  name.replace(kNameDigits - digits.size(), digits.size(), digits);
-  return dir_ / (name + kSuffix);
-}
+fs::path Spool::SegmentPath(std::uint64_t firstSeq) const { return dir_ / SpoolSegmentName(firstSeq); }
 
 bool Spool::Open(const fs::path& dir, std::uint64_t capBytes, std::string* error, std::uint64_t segmentBytes) {
   dir_ = dir;
@@ -98,22 +70,32 @@ bool Spool::Open(const fs::path& dir, std::uint64_t capBytes, std::string* error
   std::vector<std::uint64_t> firsts;
   std::uint64_t bytes = 0;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (const std::uint64_t first = SegmentFirst(entry.path())) {
+    if (const std::uint64_t first = SpoolSegmentNameSeq(entry.path().filename().string())) {
       firsts.push_back(first);
       bytes += entry.file_size(ec);
     }
   }
   std::sort(firsts.begin(), firsts.end());
+  // A mark that cannot be read counts as none: lines go out again, none is
+  // taken as delivered that was not.
   std::uint64_t mark = 0;
-  std::ifstream(dir / kMarkName) >> mark;
+  if (const auto text = ReadFile(dir / kMarkName, kMarkMaxBytes)) mark = ParseAckedMark(*text).seq.value_or(0);
   std::uint64_t last = mark;
   if (!firsts.empty()) {
     const fs::path newest = SegmentPath(firsts.back());
     const std::uint64_t before = fs::file_size(newest, ec);
-    std::uint64_t size = 0;
-    const std::uint64_t lastLine = CutTornTail(newest, &size);
+    const std::optional<std::string> text = ec ? std::nullopt : ReadFile(newest, before);
+    if (!text) {
+      *error = "cannot read the spool file " + newest.string() + ": " + std::strerror(errno);
+      return false;
+    }
+    // Numbering goes on after the highest seq of a whole line, wherever it
+    // is, and past the damaged lines after it (zeros left by a power cut).
+    const SpoolSegmentParse segment = ParseSpoolSegment(*text, firsts.back());
+    const std::uint64_t size = segment.wholeBytes;
+    if (size != text->size()) fs::resize_file(newest, size, ec);  // the torn tail
     bytes = bytes - before + size;
-    last = std::max({last, lastLine, firsts.back() - 1});
+    last = std::max({last, SpoolSegmentHighestSeq(segment, firsts.back()), firsts.back() - 1});
     // Everything before the oldest segment was acknowledged (or it would
     // not have been removed).
     mark = std::max(mark, firsts.front() - 1);
@@ -228,7 +210,7 @@ void Spool::WriteAckedMark(std::uint64_t seq) {
   const fs::path tmp = dir_ / (std::string(kMarkName) + ".tmp");
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  const std::string text = std::to_string(seq) + "\n";
+  const std::string text = AckedMarkText(seq);
   const bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
   ::close(fd);
   if (!ok || ::rename(tmp.c_str(), (dir_ / kMarkName).c_str()) != 0) return;
@@ -313,7 +295,8 @@ bool Spool::ReadLine(std::uint64_t seq, std::string* line) {
       fseeko(reader_, at, SEEK_SET);
       break;
     }
-    const std::uint64_t lineSeq = LineSeq(std::string_view(data, static_cast<std::size_t>(n)));
+    // A damaged line (no seq) is passed over as one below.
+    const std::uint64_t lineSeq = SpoolLineSeq(std::string_view(data, static_cast<std::size_t>(n) - 1)).value_or(0);
     if (lineSeq < seq) continue;
     if (lineSeq > seq) {  // seq is missing from the file: the line stays for its own call
       fseeko(reader_, at, SEEK_SET);

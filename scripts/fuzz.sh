@@ -2,12 +2,13 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for SECONDS
 # (default 60), one after the other, starting from the checked-in seed
-# corpus.  Prints the executions per target.
+# corpus.  Prints the executions, executions per second, crashes, coverage
+# (edges) and features per target.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET ...]
 #
 # Targets: receive_path ini_files lin_file panel_file sensor_commands
-# operator_script capture_file (default: all).  The growing corpus stays in
+# operator_script capture_file spool_file station_profile (default: all).  The growing corpus stays in
 # build-fuzz/corpus/TARGET; a crash is written to build-fuzz/crashes/TARGET/
 # and ends the script with a failure.  Once fixed, copy the input into
 # fuzz/regressions/TARGET/ so the ordinary test suite replays it.
@@ -17,7 +18,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(receive_path ini_files lin_file panel_file sensor_commands operator_script capture_file)
+[ ${#targets[@]} -eq 0 ] && targets=(receive_path ini_files lin_file panel_file sensor_commands operator_script capture_file spool_file station_profile)
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (packages clang, libclang-rt-14-dev)"; exit 1; }
 jobs=${FUZZ_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -36,7 +37,7 @@ export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
-printf "%-16s %14s %10s %14s %8s\n" target executions "exec/s" "corpus" crashes
+printf "%-16s %14s %10s %14s %8s %8s %9s\n" target executions "exec/s" "corpus" crashes cov features
 for t in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$t
   crashes=build-fuzz/crashes/$t
@@ -51,6 +52,8 @@ for t in "${targets[@]}"; do
     lin_file) max_len=32768 ;;        # a 2048-word table, loosely spaced
     operator_script) max_len=8192 ;;
     capture_file) max_len=32768 ;;    # seed captures in 512-byte pages
+    spool_file) max_len=16384 ;;      # a hundred measurement lines
+    station_profile) max_len=32768 ;; # a profile with a 2048-word table is 15 KiB
     *) max_len=65536 ;;               # the product's panel file is 26 KiB
   esac
   if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -max_len=$max_len -timeout=20 -rss_limit_mb=2048 \
@@ -62,6 +65,9 @@ for t in "${targets[@]}"; do
   rate=$(awk '/stat::average_exec_per_sec:/ {print $2}' "$log" | tail -1)
   size=$(ls "$corpus" | wc -l)
   found=$(ls "$crashes" | wc -l)
-  printf "%-16s %14s %10s %14s %8s\n" "$t" "${runs:-?}" "${rate:-?}" "$size inputs" "$found"
+  # Coverage (edges) and features of the last status line.
+  cov=$(grep -ao 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  ft=$(grep -ao 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  printf "%-16s %14s %10s %14s %8s %8s %9s\n" "$t" "${runs:-?}" "${rate:-?}" "$size inputs" "$found" "${cov:-?}" "${ft:-?}"
 done
 exit $failed

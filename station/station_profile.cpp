@@ -2,6 +2,7 @@
 #include "station/station_profile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "com232/parameter_fields.h"
 #include "platform/digest.h"
@@ -34,44 +36,69 @@ std::string WordsRow(const std::uint16_t* words, std::size_t count) {
   return text;
 }
 
-// A value kept on one line: control characters become spaces.
+// A value kept on one line: control characters become spaces, and spaces
+// at either end go (the reader trims them, so a profile reads back as it
+// was written).
 std::string OneLine(const std::string& text) {
   std::string out = text;
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  const std::size_t end = out.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : out.substr(0, end + 1);
+  const std::size_t begin = out.find_first_not_of(' ');
+  return begin == std::string::npos ? std::string() : out.substr(begin, out.find_last_not_of(' ') - begin + 1);
 }
 
-std::string Trim(const std::string& text) {
+std::string_view Trim(std::string_view text) {
   const std::size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return {};
+  if (begin == std::string_view::npos) return {};
   return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
 }
 
 // "Key = value", as parameter files write their lines.
 std::string Line(const std::string& key, const std::string& value) { return key + " = " + value + "\n"; }
 
-using Sections = std::map<std::string, std::map<std::string, std::string>>;
+std::string LineText(std::size_t line) { return "line " + std::to_string(line); }
 
-bool ParseBody(const std::string& body, Sections* sections, std::string* reason) {
-  std::istringstream in(body);
-  std::string line, section;
-  int number = 0;
-  while (std::getline(in, line)) {
+// A value with the line it stands on.
+struct Value {
+  std::string text;
+  std::size_t line = 0;
+};
+using Sections = std::map<std::string, std::map<std::string, Value, std::less<>>, std::less<>>;
+
+// A decimal integer filling all of `text` (a '-' only where low < 0).
+template <typename Int>
+bool WholeNumber(std::string_view text, Int* value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, *value);
+  return !text.empty() && ec == std::errc() && stop == end;
+}
+
+bool ParseBody(std::string_view body, Sections* sections, std::string* reason) {
+  std::string section;
+  std::size_t number = 0;
+  while (!body.empty()) {
+    const std::size_t end = body.find('\n');
+    const std::string_view line = Trim(body.substr(0, end));
+    body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
     ++number;
-    line = Trim(line);
     if (line.empty() || line[0] == ';') continue;
-    if (line.front() == '[' && line.back() == ']') {
+    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
       section = line.substr(1, line.size() - 2);
       continue;
     }
     const std::size_t eq = line.find('=');
-    if (eq == std::string::npos || section.empty()) {
-      *reason = "line " + std::to_string(number) + " is neither a section nor key=value";
+    if (eq == std::string_view::npos || section.empty()) {
+      *reason = LineText(number) + " is neither a section nor key=value";
       return false;
     }
-    (*sections)[section][Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
+    const std::string key(Trim(line.substr(0, eq)));
+    const auto [at, added] = (*sections)[section].try_emplace(key, Value{std::string(Trim(line.substr(eq + 1))), number});
+    if (!added) {
+      // Two values for one field: which one was meant cannot be told.
+      *reason = LineText(number) + ": [" + section + "] " + key + " is given twice (first on " +
+                LineText(at->second.line) + ")";
+      return false;
+    }
   }
   return true;
 }
@@ -79,7 +106,7 @@ bool ParseBody(const std::string& body, Sections* sections, std::string* reason)
 class Fields {
  public:
   explicit Fields(const Sections& s) : s_(s) {}
-  const std::string* Text(const std::string& section, const std::string& key) {
+  const Value* Find(const std::string& section, const std::string& key) {
     const auto sec = s_.find(section);
     if (sec != s_.end()) {
       const auto it = sec->second.find(key);
@@ -88,17 +115,21 @@ class Fields {
     Fail("[" + section + "] " + key + " is missing");
     return nullptr;
   }
+  const std::string* Text(const std::string& section, const std::string& key) {
+    const Value* v = Find(section, key);
+    return v ? &v->text : nullptr;
+  }
   // An integer in [low, high].
   bool Number(const std::string& section, const std::string& key, long long low, long long high, long long* value) {
-    const std::string* text = Text(section, key);
-    if (!text) return false;
-    char* end = nullptr;
-    const long long v = std::strtoll(text->c_str(), &end, 10);
-    if (text->empty() || *end != '\0' || v < low || v > high) {
-      Fail("[" + section + "] " + key + " is not a number from " + std::to_string(low) + " to " + std::to_string(high));
+    const Value* v = Find(section, key);
+    if (!v) return false;
+    long long n = 0;
+    if (!WholeNumber(v->text, &n) || n < low || n > high) {
+      Fail(LineText(v->line) + ": [" + section + "] " + key + " is not a number from " + std::to_string(low) + " to " +
+           std::to_string(high));
       return false;
     }
-    *value = v;
+    *value = n;
     return true;
   }
   bool Word(const std::string& section, const std::string& key, std::uint16_t* value) {
@@ -107,23 +138,27 @@ class Fields {
     *value = static_cast<std::uint16_t>(v);
     return true;
   }
+  // `count` words, comma-separated (a comma after the last is let pass).
   bool Row(const std::string& section, const std::string& key, std::uint16_t* words, std::size_t count) {
-    const std::string* text = Text(section, key);
-    if (!text) return false;
-    std::istringstream in(*text);
-    std::string item;
+    const Value* v = Find(section, key);
+    if (!v) return false;
+    std::string_view rest = v->text;
+    if (rest.ends_with(',')) rest.remove_suffix(1);
     std::size_t n = 0;
-    while (std::getline(in, item, ',')) {
-      char* end = nullptr;
-      const long v = std::strtol(item.c_str(), &end, 10);
-      if (item.empty() || *end != '\0' || v < 0 || v > 65535 || n >= count) {
-        n = count + 1;
-        break;
-      }
-      words[n++] = static_cast<std::uint16_t>(v);
+    bool good = !rest.empty();
+    while (good && !rest.empty()) {
+      const std::size_t comma = rest.find(',');
+      std::uint16_t word = 0;
+      good = n < count && WholeNumber(rest.substr(0, comma), &word);
+      if (good) words[n++] = word;
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+      if (comma != std::string_view::npos && rest.empty()) good = false;  // ",," at the end
     }
-    if (n != count) Fail("[" + section + "] " + key + " does not hold " + std::to_string(count) + " words");
-    return n == count;
+    if (!good || n != count) {
+      Fail(LineText(v->line) + ": [" + section + "] " + key + " does not hold " + std::to_string(count) + " words");
+      return false;
+    }
+    return true;
   }
   const std::string& reason() const { return reason_; }
 
@@ -151,7 +186,7 @@ std::string TableChecksum(const std::vector<std::uint16_t>& words) {
   return qx::digest::Sha256Hex(bytes);
 }
 
-std::string ProfileChecksum(const std::string& body) { return qx::digest::Sha256Hex(body); }
+std::string ProfileChecksum(std::string_view body) { return qx::digest::Sha256Hex(body); }
 
 std::string ProfileText(const StationProfile& p) {
   std::string t;
@@ -190,19 +225,19 @@ std::string ProfileText(const StationProfile& p) {
   return t + kChecksumSection + "\n" + kChecksumKey + ProfileChecksum(t) + "\n";
 }
 
-ProfileReading ParseProfile(const std::string& text) {
+ProfileReading ParseProfile(std::string_view text) {
   ProfileReading r;
   const std::string marker = std::string("\n") + kChecksumSection + "\n";
   const std::size_t at = text.rfind(marker);
-  if (at == std::string::npos) {
+  if (at == std::string_view::npos) {
     r.reason = "the checksum line is missing (the file was cut, or is no station profile)";
     return r;
   }
-  const std::string body = text.substr(0, at + 1);
-  const std::string tail = text.substr(at + marker.size());
+  const std::string_view body = text.substr(0, at + 1);
+  const std::string_view tail = text.substr(at + marker.size());
   const std::string expected = std::string(kChecksumKey) + ProfileChecksum(body);
   if (tail != expected + "\n" && tail != expected) {
-    r.reason = tail.rfind(kChecksumKey, 0) == 0 ? "the checksum does not match: the file was changed after it was saved"
+    r.reason = tail.starts_with(kChecksumKey) ? "the checksum does not match: the file was changed after it was saved"
                                                 : "the checksum line is damaged";
     return r;
   }
@@ -236,7 +271,7 @@ ProfileReading ParseProfile(const std::string& text) {
   if (const std::string* sum = f.Text("LINEARISATION", "Checksum")) p.tableChecksum = *sum;
   else ok = false;
   const auto lin = sections.find("LINEARISATION");
-  if (ok && lin != sections.end() && lin->second.count("Words")) {
+  if (ok && lin != sections.end() && lin->second.contains("Words")) {
     long long words = 0;
     ok = f.Number("LINEARISATION", "Words", 1, kMaxTableWords, &words);
     if (ok) {

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com232/parameter.h"
@@ -52,8 +53,11 @@ struct ProfileReading {
 // The whole file text, checksum line included.
 std::string ProfileText(const StationProfile& profile);
 // The checksum line's digest of the text before it.
-std::string ProfileChecksum(const std::string& body);
-ProfileReading ParseProfile(const std::string& text);
+std::string ProfileChecksum(std::string_view body);
+// The file's bytes to a profile, or the reason it is refused: the checksum
+// line, a line that is neither a section nor "Key = value", a field given
+// twice or missing, a value out of its range (with the line it stands on).
+ProfileReading ParseProfile(std::string_view text);
 
 // 0 written (through a temporary file renamed over the target), negative not.
 int WriteProfileFile(const std::string& path, const StationProfile& profile);

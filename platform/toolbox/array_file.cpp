@@ -112,23 +112,29 @@ class NumberScanner {
   std::size_t line() const { return line_; }
 
   void feed(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size() && !done()) {
-      if (isSeparator(bytes[i])) {
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    // Runs of separators and of the rest, each taken with one search rather
+    // than a test per character.
+    const auto separator = [](char c) { return isSeparator(c); };
+    const auto other = [](char c) { return !isSeparator(c); };
+    while (at != end && !done()) {
+      if (isSeparator(*at)) {
         takeToken();
-        if (bytes[i] == '\n') ++line_;
-        ++i;
+        const char* const stop = std::find_if(at, end, other);
+        line_ += static_cast<std::size_t>(std::count(at, stop, '\n'));
+        at = stop;
         continue;
       }
-      // The run of non-separators, taken at once.  No number is longer than
-      // kMaxToken: a token past it is taken at once rather than read on
-      // through a file without separators (binary data, a device that never
-      // ends).
-      std::size_t end = i;
-      while (end < bytes.size() && !isSeparator(bytes[end]) && token_.size() + (end - i) <= kMaxToken) ++end;
+      // No number is longer than kMaxToken: a token past it is taken at
+      // once rather than read on through a file without separators (binary
+      // data, a device that never ends).
+      const std::size_t room = kMaxToken + 1 - token_.size();
+      const char* const limit = at + std::min(static_cast<std::size_t>(end - at), room);
+      const char* const stop = std::find_if(at, limit, separator);
       if (token_.empty()) tokenLine_ = line_;
-      token_.append(bytes.substr(i, end - i));
-      i = end;
+      token_.append(at, stop);
+      at = stop;
       if (token_.size() > kMaxToken) takeToken();
     }
   }

@@ -65,11 +65,13 @@ void Sensor::receive(const std::uint8_t* data, std::size_t count, double t, long
   for (std::size_t i = 0; i < count; ++i) {
     at += step;
     settleBaud(at);
-    if (lineBaud != baudRate()) {
+    // The sensor's rate may change with any byte (a baud change settling).
+    const long rate = baudRate();
+    if (lineBaud != rate) {
       assembler_.reset();  // framing errors: nothing usable
       continue;
     }
-    if (auto frame = assembler_.feed(data[i], at, gapLimit())) handle(*frame, at);
+    if (auto frame = assembler_.feed(data[i], at, gapLimitAt(rate))) handle(*frame, at);
   }
   inputFreeAt_ = at;
 }
@@ -128,7 +130,7 @@ void Sensor::settleBaud(double t) {
 }
 
 // A pause this long inside a frame discards the half frame.
-double Sensor::gapLimit() const { return std::max(0.005, 20.0 * byteTime(baudRate())); }
+double Sensor::gapLimitAt(long baud) { return std::max(0.005, 20.0 * byteTime(baud)); }
 
 // ---- Requests ---------------------------------------------------------------
 

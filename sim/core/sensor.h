@@ -96,7 +96,8 @@ class Sensor {
   bool writeMissing(const Request& request) const;
   void settleBaud(double t);
   void followClock(double t);
-  double gapLimit() const;
+  // The longest pause within a frame at `baud`: a longer one starts anew.
+  static double gapLimitAt(long baud);
   bool streamAllowed(double t) const;
   void emitTriggered(double t);
   double nextTrigger() const;

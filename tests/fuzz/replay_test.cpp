@@ -25,7 +25,8 @@ const Target kTargets[] = {
     {"receive_path", qx::fuzz::ReceivePath},       {"ini_files", qx::fuzz::IniFiles},
     {"lin_file", qx::fuzz::LinFile},               {"panel_file", qx::fuzz::PanelFile},
     {"sensor_commands", qx::fuzz::SensorCommands}, {"operator_script", qx::fuzz::OperatorScript},
-    {"capture_file", qx::fuzz::CaptureFile},
+    {"capture_file", qx::fuzz::CaptureFile},       {"spool_file", qx::fuzz::SpoolFile},
+    {"station_profile", qx::fuzz::StationProfileFile},
 };
 
 std::vector<std::uint8_t> ReadAll(const fs::path& file) {

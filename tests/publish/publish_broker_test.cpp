@@ -285,6 +285,30 @@ TEST_F(PublishToBroker, StatusFollowsTheProgramWithALastWill) {
   }
 }
 
+// A broker that refuses the login it accepted before (started again with
+// an access list that leaves the program out) is tried again like a broker
+// away: RUN goes on, everything is spooled and arrives once it accepts
+// again; the program ends with 0, not 11.
+TEST_F(PublishToBroker, ALoginRefusedAfterItWasAcceptedIsTriedAgain) {
+  constexpr std::uint64_t kSamples = 600;
+  const std::string passwords = (dir / "passwords").string();
+  ASSERT_EQ(RunChild({"/usr/bin/mosquitto_passwd", "-c", "-b", passwords, "someone", "else"}, {}).exitCode, 0);
+  ::chmod(passwords.c_str(), 0644);
+  ASSERT_TRUE(broker.Start(dir));
+  OpenSession(broker, "historian", kMeasurements);
+  Spawn({"--samples", std::to_string(kSamples)});
+  ASSERT_TRUE(Eventually([&] { return SpooledUpTo() >= 50; })) << ReadFile(dir / "err.txt");
+  ASSERT_TRUE(broker.Start(dir, {"password_file " + passwords}));  // anonymous logins refused
+  const std::uint64_t atRefusal = SpooledUpTo();
+  ASSERT_TRUE(Eventually([&] { return SpooledUpTo() >= atRefusal + 150; })) << ReadFile(dir / "err.txt");
+  ASSERT_TRUE(Running()) << ReadFile(dir / "err.txt");
+  ASSERT_TRUE(Eventually([&] { return ReadFile(dir / "err.txt").find("refused the login") != std::string::npos; }))
+      << "the refusal is said";
+  ASSERT_TRUE(broker.Start(dir));
+  EXPECT_EQ(Wait(60), 0) << ReadFile(dir / "err.txt");
+  EXPECT_EQ(CollectSeqs(broker, "historian", kMeasurements, kSamples), OneTo(kSamples));
+}
+
 // A wrong password: exit 11 at once with the reason, nothing published and
 // the password nowhere in what the program says; the right one works.
 TEST_F(PublishToBroker, ARefusedLoginEndsWithElevenAndPublishesNothing) {

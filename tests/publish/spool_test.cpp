@@ -185,6 +185,45 @@ TEST_F(SpoolTest, ATornLastLineIsCutOff) {
   EXPECT_EQ(line, Line(4));
 }
 
+// A power cut can leave zeros where blocks had not reached the disk, and a
+// damaged acknowledged mark.  Numbering goes on after the highest seq still
+// in the files (a seq given twice would make consumers drop a measurement),
+// and a mark that cannot be read takes nothing as delivered.
+TEST_F(SpoolTest, DamageLeftByAPowerCutNeverRestartsTheNumbering) {
+  const std::string zeros(64, '\0');
+  const struct {
+    const char* name;
+    std::string segment, mark;  // mark "": no file
+    std::uint64_t acked;
+    std::vector<std::uint64_t> readable;
+  } cases[] = {
+      {"the last line behind zeros", Line(1) + "\n" + Line(2) + "\n" + zeros + Line(3) + "\n", "", 0, {1, 2}},
+      {"zeros between lines", Line(1) + "\n" + zeros + "\n" + Line(3) + "\n", "", 0, {1, 3}},
+      {"zeros as the torn tail", Line(1) + "\n" + Line(2) + "\n" + Line(3) + "\n" + zeros, "", 0, {1, 2, 3}},
+      {"a damaged mark", Line(1) + "\n" + Line(2) + "\n" + Line(3) + "\n", "2x\n", 0, {1, 2, 3}},
+      {"a good mark", Line(1) + "\n" + Line(2) + "\n" + Line(3) + "\n", "2\n", 2, {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path where = root / c.name;
+    fs::create_directories(where);
+    std::ofstream(where / "00000000000000000001.jsonl", std::ios::binary) << c.segment;
+    if (!c.mark.empty()) std::ofstream(where / "acked", std::ios::binary) << c.mark;
+    Spool spool;
+    Open(spool, where);
+    EXPECT_EQ(spool.NextSeq(), 4u);
+    EXPECT_EQ(spool.AckedThrough(), c.acked);
+    std::string line;
+    for (const std::uint64_t seq : c.readable) {
+      EXPECT_TRUE(spool.ReadLine(seq, &line)) << seq;
+      EXPECT_EQ(line, Line(seq));
+    }
+    ASSERT_TRUE(spool.Append(Line(4)));
+    ASSERT_TRUE(spool.ReadLine(4, &line));
+    EXPECT_EQ(line, Line(4));
+  }
+}
+
 // At the cap a measurement is refused and counted, its seq stays free (no
 // gap), and once the broker has taken lines the spool takes more.
 TEST_F(SpoolTest, TheCapRefusesCountsAndFreesAgain) {

@@ -3,6 +3,8 @@
 // reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -81,7 +83,8 @@ TEST(ProfileFile, IsPlainTextLikeTheParameterFiles) {
 struct Damage {
   const char* name;
   std::string (*damage)(const std::string& text);
-  const char* reason;  // a part of the reason given
+  const char* reason;           // a part of the reason given
+  const char* line = nullptr;   // the reason names the line where this text stands
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -104,21 +107,55 @@ const Damage kDamages[] = {
      "[STATION] Firmware is missing"},
     {"a field no number, checksum made anew",
      [](const std::string& t) { return Resealed(Replaced(t, "Average = ", "Average = x")); },
-     "[PARA0] Average is not a number"},
+     "[PARA0] Average is not a number", "Average = x"},
     {"a 16-bit field too large, checksum made anew",
      [](const std::string& t) { return Resealed(Replaced(t, "Average = ", "Average = 9999")); },
-     "[PARA0] Average is not a number from 0 to 65535"},
+     "[PARA0] Average is not a number from 0 to 65535", "Average = 9999"},
     {"a threshold row short, checksum made anew",
      [](const std::string& t) { return Resealed(Replaced(t, "Row15 = 720,", "Row15 = ")); },
-     "[THRESHOLD] Row15 does not hold 16 words"},
+     "[THRESHOLD] Row15 does not hold 16 words", "Row15 = "},
+    // Only the number itself, as the program writes it: nothing after it
+    // (not even a NUL that ends a C string), no sign it does not write.
+    {"a number with a NUL after it, checksum made anew",
+     [](const std::string& t) { return Resealed(Replaced(t, "Firmware = 316", std::string("Firmware = 316\0x", 16))); },
+     "[STATION] Firmware is not a number", "Firmware = "},
+    {"a number with a plus sign, checksum made anew",
+     [](const std::string& t) { return Resealed(Replaced(t, "CCD-Type = ", "CCD-Type = +")); },
+     "[STATION] CCD-Type is not a number", "CCD-Type = +"},
+    {"a threshold word with a NUL, checksum made anew",
+     [](const std::string& t) { return Resealed(Replaced(t, "Row15 = 720,", std::string("Row15 = 720\0,", 13))); },
+     "[THRESHOLD] Row15 does not hold 16 words", "Row15 = "},
+    {"a threshold row with an empty word, checksum made anew",
+     [](const std::string& t) { return Resealed(Replaced(t, "Row15 = 720,", "Row15 = 720,,")); },
+     "[THRESHOLD] Row15 does not hold 16 words", "Row15 = "},
+    // Two values for one field: the file cannot say which one is meant.
+    {"a field given twice, checksum made anew",
+     [](const std::string& t) { return Resealed(Replaced(t, "[PARA1]\n", "[PARA1]\nVideo-Thd-Fix = 3\n")); },
+     "[PARA1] Video-Thd-Fix is given twice (first on line", "Video-Thd-Fix = 3"},
+    {"a line that is no key=value, checksum made anew",
+     [](const std::string& t) { return Resealed(Replaced(t, "[PARA1]\n", "[PARA1]\nAverage 3\n")); },
+     "is neither a section nor key=value", "Average 3"},
 };
+
+// The 1-based number of the line where `text` first stands.
+std::size_t LineOf(const std::string& all, const std::string& text) {
+  const std::size_t at = all.find(text);
+  return at == std::string::npos ? 0 : 1 + static_cast<std::size_t>(std::count(all.begin(), all.begin() + at, '\n'));
+}
 
 class ProfileDamage : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(ProfileDamage, IsRefusedWithTheReason) {
-  const ProfileReading r = ParseProfile(GetParam().damage(ProfileText(Sample())));
+  const std::string text = GetParam().damage(ProfileText(Sample()));
+  const ProfileReading r = ParseProfile(text);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.reason.find(GetParam().reason), std::string::npos) << r.reason;
+  if (GetParam().line) {
+    const std::string named = "line " + std::to_string(LineOf(text, GetParam().line));
+    const std::size_t at = r.reason.find(named);
+    EXPECT_TRUE(at != std::string::npos && !std::isdigit(static_cast<unsigned char>(r.reason[at + named.size()])))
+        << r.reason << " (expected " << named << ")";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileDamage, ::testing::ValuesIn(kDamages));

@@ -40,7 +40,8 @@ std::vector<CapturedProfile> ProfilesOf(const qx::capture::CaptureFile& file) {
       next = 0;
       continue;
     }
-    for (std::size_t w = 0; w < kBlockWords; ++w) building.points[askedStart + w] = qx::wire::WordAt(bytes.data(), 2 * w);
+    for (std::size_t w = 0; w < kBlockWords; ++w)
+      building.points[askedStart + w] = qx::wire::WordAt(bytes.data(), 2 * w);
     next = askedStart + kBlockWords;
     if (next == building.points.size()) {
       building.position = i + 1;

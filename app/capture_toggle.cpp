@@ -20,8 +20,8 @@ std::string FileName(const std::string& path) {
 
 void StartCapture(int panel, int control) {
   char path[MAX_PATHNAME_LEN] = "";
-  if (FileSelectPopup(Session().proj_dir.c_str(), "LINE.qxcap", "*.qxcap", "Capture the line into", VAL_SAVE_BUTTON, 0, 0, 1, 1,
-                      path) == VAL_NO_FILE_SELECTED) {
+  if (FileSelectPopup(Session().proj_dir.c_str(), "LINE.qxcap", "*.qxcap", "Capture the line into",
+                      VAL_SAVE_BUTTON, 0, 0, 1, 1, path) == VAL_NO_FILE_SELECTED) {
     SetCtrlVal(panel, control, 0);
     return;
   }

@@ -53,7 +53,9 @@ const CapturedProfile* Reference() {
 void Redraw() {
   if (VideoExchangeInFlight()) return;
   ShowVideoGraph();
-  PlotVIDEOCurve(Sensor().adcbuf, Sensor().parameter.Video_Thd_Mode == 0 ? Displays().thdArray : Sensor().thdArrayEE, Sensor().xArray);
+  PlotVIDEOCurve(Sensor().adcbuf,
+                 Sensor().parameter.Video_Thd_Mode == 0 ? Displays().thdArray : Sensor().thdArrayEE,
+                 Sensor().xArray);
 }
 
 void ShowSummary(const std::string& text) { ResetTextBox(Session().pPA, MAIN_RETUNE_SUMMARY, text.c_str()); }
@@ -64,7 +66,9 @@ void ResetTriedThreshold() {
   TheTriedThreshold().clear();
   SetCtrlVal(Session().pPA, MAIN_TRY_TOGGLE, 0);
   SetCtrlVal(Session().pPA, MAIN_TRY_MODE, Sensor().parameter.Video_Thd_Mode == 0 ? 0 : 1);
-  SetCtrlVal(Session().pPA, MAIN_TRY_THRESHOLD, Sensor().parameter.Video_Thd_Mode == 0 ? Sensor().parameter.Video_Thd_Fix : Sensor().parameter.Video_Thd_Auto);
+  SetCtrlVal(Session().pPA, MAIN_TRY_THRESHOLD,
+             Sensor().parameter.Video_Thd_Mode == 0 ? Sensor().parameter.Video_Thd_Fix
+                                                    : Sensor().parameter.Video_Thd_Auto);
   SetCtrlVal(Session().pPA, MAIN_TRY_BEGIN, Sensor().parameter.Eval_Begin);
   SetCtrlVal(Session().pPA, MAIN_TRY_END, Sensor().parameter.Eval_End);
   ShowSummary("");
@@ -90,7 +94,8 @@ void RetuneNow() {
   const std::uint32_t fullScale = Sensor().ADCMAX;
   Setting used;
   used.mode = Sensor().parameter.Video_Thd_Mode == 0 ? ThresholdMode::Fixed : ThresholdMode::Auto;
-  used.percent = used.mode == ThresholdMode::Fixed ? Sensor().parameter.Video_Thd_Fix : Sensor().parameter.Video_Thd_Auto;
+  used.percent = used.mode == ThresholdMode::Fixed ? Sensor().parameter.Video_Thd_Fix
+                                                   : Sensor().parameter.Video_Thd_Auto;
   used.windowBegin = Sensor().parameter.Eval_Begin;
   used.windowEnd = Sensor().parameter.Eval_End;
   qx::capture::Cut recorded{used.mode == ThresholdMode::Fixed ? qx::capture::FlatThreshold(fullScale, used.percent)

@@ -91,8 +91,8 @@ bool Handshake() {
 
 void OpenCapture() {
   char path[MAX_PATHNAME_LEN] = "";
-  if (FileSelectPopup(Session().proj_dir.c_str(), "*.qxcap", "*.qxcap", "Replay the capture", VAL_LOAD_BUTTON, 0, 0, 1, 0,
-                      path) == VAL_NO_FILE_SELECTED)
+  if (FileSelectPopup(Session().proj_dir.c_str(), "*.qxcap", "*.qxcap", "Replay the capture", VAL_LOAD_BUTTON,
+                      0, 0, 1, 0, path) == VAL_NO_FILE_SELECTED)
     return;
   std::string error;
   if (!TheWindowReplay().open(path, &error)) {

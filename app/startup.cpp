@@ -87,7 +87,8 @@ bool LoadPanels() {
 }
 
 void PlacePanels() {
-  for (std::int32_t panel : {Session().pPara1, Session().pPara2, Session().pRec, Session().pCalib}) SetPanelPos(panel, kChildTop, kChildLeft);
+  for (std::int32_t panel : {Session().pPara1, Session().pPara2, Session().pRec, Session().pCalib})
+    SetPanelPos(panel, kChildTop, kChildLeft);
   SetPanelPos(Session().pConn, kConnTop, kConnLeft);
   SetPanelPos(Session().pCmp, kCompareTop, kChildLeft);
   SetPanelPos(Session().pLine, kLineTop, kLineLeft);
@@ -252,7 +253,8 @@ void AppFinish() {
   gauge::StationStudyPanel().Detach();
   DiscardLargeView();
   DiscardStationSlot();
-  for (std::int32_t* panel : {&Session().pLine, &Session().pCmp, &Session().pPara1, &Session().pPara2, &Session().pCalib, &Session().pRec, &Session().pConn, &Session().pPA}) {
+  for (std::int32_t* panel : {&Session().pLine, &Session().pCmp, &Session().pPara1, &Session().pPara2,
+                              &Session().pCalib, &Session().pRec, &Session().pConn, &Session().pPA}) {
     if (*panel > 0) DiscardPanel(*panel);
     *panel = 0;
   }

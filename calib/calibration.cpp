@@ -195,7 +195,8 @@ int CC_ButtonAcceptObject2(int, int, int event, void*, int, int) {
 
 int CC_ButtonDoFit(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  if (LinFit(Calib().pixel.data(), Calib().umeter.data(), 2, Calib().zarray.data(), &Calib().slopeval, &Calib().interval, &Calib().mse) < 0) {
+  if (LinFit(Calib().pixel.data(), Calib().umeter.data(), 2, Calib().zarray.data(), &Calib().slopeval,
+             &Calib().interval, &Calib().mse) < 0) {
     RejectSamePoints();
     return 0;
   }

@@ -155,7 +155,8 @@ void DownloadLinTable() {
   } else {
     ShowDownloadResult();
   }
-  AuditTableDownload({Calib().linArray.begin(), Calib().linArray.begin() + words}, Calib().file_name, download.clean() && !ConnectionLost());
+  AuditTableDownload({Calib().linArray.begin(), Calib().linArray.begin() + words}, Calib().file_name,
+                     download.clean() && !ConnectionLost());
 }
 
 void HideWriteControl() { SetCtrlAttribute(Session().pCalib, CALIB_XF_WRITE, ATTR_VISIBLE, 0); }

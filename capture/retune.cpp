@@ -40,7 +40,8 @@ Profile FlatThreshold(std::uint32_t fullScale, std::uint32_t percent) {
 Profile AutoThreshold(const Profile& reference, std::uint32_t percent, std::uint32_t fullScale) {
   Profile line{};
   for (std::size_t i = 0; i < line.size(); ++i)
-    line[i] = static_cast<std::uint16_t>(std::min<std::uint64_t>(std::uint64_t{reference[i]} * percent / 100, fullScale));
+    line[i] = static_cast<std::uint16_t>(
+        std::min<std::uint64_t>(std::uint64_t{reference[i]} * percent / 100, fullScale));
   return line;
 }
 

@@ -92,7 +92,8 @@ std::int32_t PushGETRAW() {
   FillTxBuf(8, 0, Sensor().pp.data());
   Session().graph_flag = 0;
   Session().rx_flag = 0;
-  if (ComWrt(Sensor().rs232port, Sensor().szWriteBuf.data(), static_cast<int>(kFrameSize)) == static_cast<int>(kFrameSize))
+  if (ComWrt(Sensor().rs232port, Sensor().szWriteBuf.data(), static_cast<int>(kFrameSize)) ==
+      static_cast<int>(kFrameSize))
     ShowStatusText("Line Ok!");
   if (AwaitReply(Timer(), {.flag = 8}) == ReplyOutcome::Reply) return 8;
   ShowStatusText(status_text::kLineTimeout);

@@ -102,7 +102,8 @@ bool FirmwareMatches(int column, std::uint16_t version) {
 }  // namespace
 
 void SetHardwareDefaults() {
-  Sensor().ccdtype = Sensor().ccdmaxpixel = Sensor().ccdresolution = Sensor().pcbtype = Sensor().ccdsubpixel = Sensor().ccdpixB = Sensor().ccdpixE = Sensor().adcmax = 0;
+  Sensor().ccdtype = Sensor().ccdmaxpixel = Sensor().ccdresolution = Sensor().pcbtype = Sensor().ccdsubpixel =
+      Sensor().ccdpixB = Sensor().ccdpixE = Sensor().adcmax = 0;
   Sensor().ccdvirtpixel = 4096;
   Sensor().hwtype = 80;
   Sensor().pixB = 1;

@@ -65,7 +65,8 @@ void CopyPPtoRAW18() {
 }
 
 void ClearMeasuredValues() {
-  Sensor().Ledge = Sensor().Redge = Sensor().Mvalue = Sensor().tol = Sensor().edcnt = Sensor().mvstart = Sensor().mvend = Sensor().dynpow = 0;
+  Sensor().Ledge = Sensor().Redge = Sensor().Mvalue = Sensor().tol = Sensor().edcnt = Sensor().mvstart =
+      Sensor().mvend = Sensor().dynpow = 0;
   Sensor().anaMax = Sensor().anaMin = Sensor().instate = Sensor().videoMax = Sensor().darkpix = 0;
   Sensor().umValue = 0;
 }

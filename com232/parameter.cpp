@@ -34,7 +34,8 @@ void RefreshBandLines(std::uint16_t teach, bool fillRef) {
   auto lower = static_cast<std::int16_t>(teach - Sensor().parameter.Lower_Tolerance);
   if (lower < 0) lower = 0;
   auto upper = static_cast<std::int16_t>(teach + Sensor().parameter.Upper_Tolerance);
-  if (upper > static_cast<std::int32_t>(Sensor().ccdvirtpixel)) upper = static_cast<std::int16_t>(Sensor().ccdvirtpixel);
+  if (upper > static_cast<std::int32_t>(Sensor().ccdvirtpixel))
+    upper = static_cast<std::int16_t>(Sensor().ccdvirtpixel);
   for (std::size_t i = 0; i < 256; ++i) {
     if (fillRef) Sensor().REFArray[i] = teach;
     Sensor().upTHDArray[i] = static_cast<std::uint16_t>(upper);

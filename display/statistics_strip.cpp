@@ -54,9 +54,9 @@ void ShowRunStatistics() {
   strip_behind = false;
   strip_shown_at = Timer();
   const ToleranceBand band = CurrentToleranceBand();
-  const StatisticsTexts t =
-      FormatStatistics(Displays().runStatistics, LineFromRecord(Sensor().parameter.um_Slope, Sensor().parameter.um_Offset),
-                       band.lowerLimit, band.upperLimit);
+  const StatisticsTexts t = FormatStatistics(
+      Displays().runStatistics, LineFromRecord(Sensor().parameter.um_Slope, Sensor().parameter.um_Offset),
+      band.lowerLimit, band.upperLimit);
   SetCtrlVal(Session().pPA, MAIN_STAT_COUNT, static_cast<double>(Displays().runStatistics.count));
   SetCtrlVal(Session().pPA, MAIN_STAT_OK, static_cast<double>(Displays().runStatistics.okCount));
   SetCtrlVal(Session().pPA, MAIN_STAT_NOK, static_cast<double>(Displays().runStatistics.nokCount));

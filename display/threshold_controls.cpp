@@ -64,8 +64,8 @@ void ApplySliderThreshold() {
   }
   FillCandidate(Displays().thdArrayDYN, Sensor().adcbuf, percent);
   PlotVIDEOCurve(Sensor().adcbuf, Sensor().thdArrayEE, Sensor().xArray);
-  PlotXY(Session().pPA, MAIN_GRAPH_VIDEO, Sensor().xArray.data(), Displays().thdArrayDYN.data(), Displays().thdArrayDYN.size(),
-         kCandidateStyle, VAL_DK_GREEN);
+  PlotXY(Session().pPA, MAIN_GRAPH_VIDEO, Sensor().xArray.data(), Displays().thdArrayDYN.data(),
+         Displays().thdArrayDYN.size(), kCandidateStyle, VAL_DK_GREEN);
 }
 
 int CC_SLIDEVideoThreshold(int panel, int control, int event, void*, int, int) {

@@ -27,7 +27,9 @@ void TriedThreshold::plot() const {
     x.push_back(Sensor().xArray[i]);
     y.push_back(line_[i]);
   }
-  if (!x.empty()) PlotXY(Session().pPA, MAIN_GRAPH_VIDEO, x.data(), y.data(), x.size(), VAL_THIN_LINE, kTriedThresholdColour);
+  if (!x.empty())
+    PlotXY(Session().pPA, MAIN_GRAPH_VIDEO, x.data(), y.data(), x.size(), VAL_THIN_LINE,
+           kTriedThresholdColour);
 }
 
 TriedThreshold& TheTriedThreshold() {

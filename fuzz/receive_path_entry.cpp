@@ -93,7 +93,8 @@ double ScheduleChunks(FuzzInput& in, Line& line) {
 }
 
 void CheckReplyFlag() {
-  if (Session().rx_flag != 0 && Session().rx_flag != 1 && Session().rx_flag != 8 && Session().rx_flag != 18) Broken("rx_flag outside 0, 1, 8, 18");
+  if (Session().rx_flag != 0 && Session().rx_flag != 1 && Session().rx_flag != 8 && Session().rx_flag != 18)
+    Broken("rx_flag outside 0, 1, 8, 18");
 }
 
 // The last decoded frame (still in szReadBuf) is in pp as the decoding rule says.

@@ -30,7 +30,8 @@ SpoolSegmentParse CheckSegment(std::string_view bytes) {
   if (r.wholeBytes > bytes.size()) Broken("the whole lines end past the bytes");
   if (r.wholeBytes > 0 && bytes[r.wholeBytes - 1] != '\n') Broken("the whole lines do not end with a line end");
   if (bytes.substr(r.wholeBytes).find('\n') != std::string_view::npos) Broken("the torn tail holds a line end");
-  if (r.lines != static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(r.wholeBytes), '\n')))
+  if (r.lines != static_cast<std::size_t>(std::count(
+                     bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(r.wholeBytes), '\n')))
     Broken("the lines counted are not the line ends");
   if (r.seqLines + r.problemCount != r.lines) Broken("a line was neither taken nor named as a problem");
   if (r.problems.size() != std::min(r.problemCount, SpoolSegmentParse::kMaxProblems))
@@ -54,9 +55,11 @@ SpoolSegmentParse CheckSegment(std::string_view bytes) {
 void CheckMarkAndName(std::string_view bytes) {
   const AckedMarkParse mark = ParseAckedMark(bytes);
   if (mark.seq.has_value() == !mark.error.empty()) Broken("a mark is both read and refused, or neither");
-  if (mark.seq && ParseAckedMark(AckedMarkText(*mark.seq)).seq != mark.seq) Broken("a written mark reads back differently");
+  if (mark.seq && ParseAckedMark(AckedMarkText(*mark.seq)).seq != mark.seq)
+    Broken("a written mark reads back differently");
   const std::uint64_t first = SpoolSegmentNameSeq(bytes);
-  if (first != 0 && SpoolSegmentNameSeq(SpoolSegmentName(first)) != first) Broken("a segment name reads back differently");
+  if (first != 0 && SpoolSegmentNameSeq(SpoolSegmentName(first)) != first)
+    Broken("a segment name reads back differently");
 }
 
 }  // namespace

@@ -312,8 +312,8 @@ void StudyPanel::Report() {
     return;
   }
   std::array<char, MAX_PATHNAME_LEN> path{};
-  if (FileSelectPopup(Session().proj_dir.c_str(), "GAUGE-STUDY.pdf", "*.pdf", "Save the gauge study report", VAL_SAVE_BUTTON,
-                      0, 1, 1, 1, path.data()) == VAL_NO_FILE_SELECTED)
+  if (FileSelectPopup(Session().proj_dir.c_str(), "GAUGE-STUDY.pdf", "*.pdf", "Save the gauge study report",
+                      VAL_SAVE_BUTTON, 0, 1, 1, 1, path.data()) == VAL_NO_FILE_SELECTED)
     return;
   const std::string pdf = path.data();
   // The values beside the report, under the same name.

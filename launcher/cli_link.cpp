@@ -120,7 +120,8 @@ int Connect(const Options& options) {
       return Silent("does not answer at " + std::to_string(options.baud) + " baud (" + Session().szStatus + ")");
     case LinkOutcome::BadEcho: return Silent("gives no valid echo (" + Session().szStatus + ")");
     case LinkOutcome::NoIdentification: return Silent("did not send its identification (" + Session().szStatus + ")");
-    case LinkOutcome::NoHardwareInfo: return Silent("did not send its hardware information (" + Session().szStatus + ")");
+    case LinkOutcome::NoHardwareInfo:
+      return Silent("did not send its hardware information (" + Session().szStatus + ")");
     case LinkOutcome::OtherSeries: return Refused("it is no M-OPT-QX: '" + Sensor().szVersion + "'");
     case LinkOutcome::OldFirmware:
     case LinkOutcome::NewFirmware:

@@ -172,8 +172,8 @@ int Retune(const Options& o, qx::capture::Replay& replay) {
   tried.windowEnd = o.windowBegin >= 0 ? o.windowEnd : recorded.windowEnd;
   const qx::capture::Cut cut = qx::capture::MakeCut(tried, profiles.front(), Sensor().ADCMAX);
   const char* mode = autoMode ? "AUTO " : "";
-  std::printf("Recorded: %sthreshold %u %%%s window %d:%d\n", mode, used, autoMode ? " (the line the sensor holds)" : "",
-              recorded.windowBegin, recorded.windowEnd);
+  std::printf("Recorded: %sthreshold %u %%%s window %d:%d\n", mode, used,
+              autoMode ? " (the line the sensor holds)" : "", recorded.windowBegin, recorded.windowEnd);
   std::printf("Tried: %sthreshold %d %%%s window %d:%d\n", mode, o.threshold,
               autoMode ? " (of the capture's first profile)" : "", cut.windowBegin, cut.windowEnd);
   std::printf("%s\n", qx::capture::RetuneText(qx::capture::Retune(profiles, recorded, cut, spacing)).c_str());

@@ -100,7 +100,8 @@ int Identify() {
   // Texts from the sensor are Latin-1 (µ is one byte); standard output is UTF-8.
   std::printf("Identification: %s\n", CsvText(Sensor().szVersion).c_str());
   std::printf("Firmware: %s\n", Version().c_str());
-  std::printf("CCD type: %u\nHardware type: %u\nPixels: %u\n", Sensor().ccdtype, Sensor().hwtype, Sensor().ccdvirtpixel);
+  std::printf("CCD type: %u\nHardware type: %u\nPixels: %u\n", Sensor().ccdtype, Sensor().hwtype,
+              Sensor().ccdvirtpixel);
   if (const CatalogueRow* row = FindCatalogueRow(Sensor().ccdtype, Sensor().hwtype, Sensor().softversion))
     for (const char* line : row->lines)
       if (line && *line) std::printf("Hardware: %s\n", CsvText(line).c_str());

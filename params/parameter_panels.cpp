@@ -137,7 +137,8 @@ void SetPanelValues() {
   ApplyRangeRules();
   WriteFieldsToControls();
   ApplyThresholdBranch();
-  if (Sensor().ccdtype > 100) ApplyReceiverMode(Sensor().parameter.CCD_Operation_Mode, Sensor().parameter.Video_Thd_Mode);
+  if (Sensor().ccdtype > 100)
+    ApplyReceiverMode(Sensor().parameter.CCD_Operation_Mode, Sensor().parameter.Video_Thd_Mode);
   Dim(Session().pPara1, PARA1_TRGPIX, Sensor().parameter.Int_Trigger_Mode == 0);
   DimToleranceFields(Sensor().parameter.Hardware_Mode);
   ShowAnalogControls(Sensor().parameter.Analog_Out_Mode > 0);

@@ -114,6 +114,7 @@ int CC_NEDITTolerance(int panel, int control, int event, void*, int, int) {
   SetCtrlVal(Session().pPara1, PARA1_TOL_LOW, v);
   SetCtrlVal(Session().pPA, MAIN_TOL_LO, ToleranceMillimetres(v));
   // With one tolerance for both limits both displays show it.
-  if (Sensor().softversion <= kLastSingleToleranceFirmware) SetCtrlVal(Session().pPA, MAIN_TOL_UP, ToleranceMillimetres(v));
+  if (Sensor().softversion <= kLastSingleToleranceFirmware)
+    SetCtrlVal(Session().pPA, MAIN_TOL_UP, ToleranceMillimetres(v));
   return 0;
 }

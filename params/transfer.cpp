@@ -131,7 +131,8 @@ void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
   Sensor().parameter.cmd = targetCode == EEPROM ? 3 : 1;
   CopyVarsToPP(set);
   DropReceived();
-  if (SendCommand(Sensor().parameter.cmd, set, Sensor().pp.data(), false)) ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
+  if (SendCommand(Sensor().parameter.cmd, set, Sensor().pp.data(), false))
+    ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
   last_transfer_ok = WaitCommandReply();
   SetStatus(last_transfer_ok ? "Transmission successful - Line Ok!"
             : ConnectionLost() ? ConnectionLostText() : status_text::kReplyTimeout);

@@ -85,7 +85,8 @@ void WriteAppVarToIniFile(const ParameterRecord& /*record*/, const char* path) {
   Ini_PutInt(ini, "APPLICATION", "Panel pos. y", top);
   Ini_PutInt(ini, "APPLICATION", "Panel width ", width);
   Ini_PutInt(ini, "APPLICATION", "Panel height", height);
-  Ini_PutInt(ini, "HARDWAREINFO", "Hardware-Type", (Sensor().HWTYPE >= 1 && Sensor().HWTYPE <= 3) ? Sensor().HWTYPE : 0);
+  Ini_PutInt(ini, "HARDWAREINFO", "Hardware-Type",
+             (Sensor().HWTYPE >= 1 && Sensor().HWTYPE <= 3) ? Sensor().HWTYPE : 0);
   WriteComDevices(ini);
   TheStationSettings().Write(ini);
   WriteMqttSection(ini, StationMqttSettings());

@@ -92,7 +92,8 @@ bool ParseBody(std::string_view body, Sections* sections, std::string* reason) {
       return false;
     }
     const std::string key(Trim(line.substr(0, eq)));
-    const auto [at, added] = (*sections)[section].try_emplace(key, Value{std::string(Trim(line.substr(eq + 1))), number});
+    const auto [at, added] =
+        (*sections)[section].try_emplace(key, Value{std::string(Trim(line.substr(eq + 1))), number});
     if (!added) {
       // Two values for one field: which one was meant cannot be told.
       *reason = LineText(number) + ": [" + section + "] " + key + " is given twice (first on " +

@@ -100,7 +100,8 @@ PartOutcome WriteThreshold(const StationProfile& profile, std::string* detail) {
   }
   std::size_t points = 0;
   for (std::size_t i = 0; i < Sensor().thdArrayEE.size(); ++i)
-    points += std::abs(static_cast<int>(Sensor().thdArrayEE[i]) - static_cast<int>(profile.threshold[i])) > ThresholdTolerance();
+    points += std::abs(static_cast<int>(Sensor().thdArrayEE[i]) - static_cast<int>(profile.threshold[i])) >
+              ThresholdTolerance();
   const std::string learned = "learned anew at " + std::to_string(profile.sets.Video_Thd_Auto) + " %";
   *detail = points == 0 ? learned + ", read back as the profile's"
                         : learned + " from the light seen now, read back; " + std::to_string(points) +

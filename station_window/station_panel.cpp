@@ -129,7 +129,8 @@ void StationPanel::Run() {
     GetCtrlVal(panel_, control, &com);
     if (com <= 0) continue;
     for (const AxisState& a : axes)
-      if (a.com == com) return Status("COM" + std::to_string(com) + " is named twice: every axis needs a sensor of its own.");
+      if (a.com == com)
+        return Status("COM" + std::to_string(com) + " is named twice: every axis needs a sensor of its own.");
     AxisState a;
     a.com = com;
     if (GetComDevicePath(com, &a.device) == COM_DEVICE_IN_PROCESS || a.device.empty())
@@ -217,8 +218,8 @@ void StationPanel::Record(bool on) {
 void StationPanel::Export() {
   if (run_.rows().empty()) return Status("No pairs to export: STATION RUN first.");
   char path[MAX_PATHNAME_LEN] = {};
-  if (FileSelectPopup(Session().proj_dir.c_str(), "station.csv", "*.csv", "Export the station's pairs", VAL_SAVE_BUTTON, 0, 0,
-                      1, 1, path) == VAL_NO_FILE_SELECTED)
+  if (FileSelectPopup(Session().proj_dir.c_str(), "station.csv", "*.csv", "Export the station's pairs",
+                      VAL_SAVE_BUTTON, 0, 0, 1, 1, path) == VAL_NO_FILE_SELECTED)
     return;
   if (!run_.ExportCsv(path)) return Status(std::string("Cannot write ") + path + ".");
   Status(std::to_string(run_.rows().size()) + " pairs exported to " + path + ".");
@@ -291,7 +292,8 @@ void StationPanel::ShowValues() {
     shownRows_ = run_.rows().size();
     Status(missing.empty() ? "RUN on every axis; " + std::to_string(shownRows_) + " pairs" +
                                  (run_.recording() ? ", recording." : ".")
-                           : "MISSING: " + missing + ". No diameter and no ovality without every axis; the other axes go on.");
+                           : "MISSING: " + missing +
+                                 ". No diameter and no ovality without every axis; the other axes go on.");
   }
 }
 

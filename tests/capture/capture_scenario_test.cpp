@@ -77,7 +77,8 @@ class CaptureScenario : public Scenario {
   void WatchProfiles(double t, double until, Seen* seen) {
     for (double at = t; at < until; at += 0.005)
       AtTime(at, [seen] {
-        if (seen->profiles.empty() || seen->profiles.back() != Sensor().adcbuf) seen->profiles.push_back(Sensor().adcbuf);
+        if (seen->profiles.empty() || seen->profiles.back() != Sensor().adcbuf)
+          seen->profiles.push_back(Sensor().adcbuf);
       });
   }
   Seen Look() {

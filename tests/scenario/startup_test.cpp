@@ -60,8 +60,9 @@ TEST_F(Scenario, PanelTogglesShowOneChildPanelAtATime) {
     At(t, c.press);
     RunUntil(t + 0.5);
     t += 1.0;
-    for (auto [toggle, panel] : {std::pair{MAIN_TOGG_PARA1, Session().pPara1}, std::pair{MAIN_TOGG_PARA2, Session().pPara2},
-                                 std::pair{MAIN_TOGG_REC, Session().pRec}, std::pair{MAIN_TOGG_CALIB, Session().pCalib}}) {
+    for (auto [toggle, panel] :
+         {std::pair{MAIN_TOGG_PARA1, Session().pPara1}, std::pair{MAIN_TOGG_PARA2, Session().pPara2},
+          std::pair{MAIN_TOGG_REC, Session().pRec}, std::pair{MAIN_TOGG_CALIB, Session().pCalib}}) {
       int shown = 0;
       GetPanelAttribute(panel, ATTR_VISIBLE, &shown);
       EXPECT_EQ(Number(Session().pPA, toggle), toggle == c.toggle ? 1 : 0) << c.press;

@@ -39,7 +39,8 @@ class Strip : public Scenario {
 MeasurementStatistics FromHistory(std::size_t n) {
   MeasurementStatistics s{};
   for (std::size_t k = 100 - n; k < 100; ++k) {
-    const double upper = Displays().arrayNORM[6 * k], lower = Displays().arrayNORM[6 * k + 1], m = Displays().arrayNORM[6 * k + 3];
+    const double upper = Displays().arrayNORM[6 * k], lower = Displays().arrayNORM[6 * k + 1],
+                 m = Displays().arrayNORM[6 * k + 3];
     AddMeasurement(s, m, m >= lower && m <= upper);
   }
   return s;

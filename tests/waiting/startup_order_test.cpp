@@ -42,8 +42,9 @@ struct FirstWrite {
 };
 
 std::vector<int> WatchedControls() {
-  return {Dimmed(Session().pPA, MAIN_RUN),  Dimmed(Session().pPA, MAIN_VIDEO),     Dimmed(Session().pPA, MAIN_SEND),
-          Dimmed(Session().pPA, MAIN_GET),  Dimmed(Session().pPA, MAIN_RESET),     Dimmed(Session().pPara2, PARA2_TEACH),
+  return {Dimmed(Session().pPA, MAIN_RUN),     Dimmed(Session().pPA, MAIN_VIDEO),
+          Dimmed(Session().pPA, MAIN_SEND),    Dimmed(Session().pPA, MAIN_GET),
+          Dimmed(Session().pPA, MAIN_RESET),   Dimmed(Session().pPara2, PARA2_TEACH),
           Dimmed(Session().pPA, MAIN_CONNECT), Dimmed(Session().pPA, MAIN_STOP)};
 }
 

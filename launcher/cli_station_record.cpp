@@ -75,13 +75,7 @@ std::vector<qx::station::RecordAxis> RecordAxes(const StationStreams& s) {
 }
 
 qx::station::RecordHead Head(const StationOptions& o, const StationStreams& s) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char date[16], time[16];
-  std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-  std::strftime(time, sizeof time, "%H:%M:%S", &local);
-  return {date, time, o.interval, o.samples, RecordAxes(s)};
+  return qx::station::HeadAt(std::time(nullptr), o.interval, o.samples, RecordAxes(s));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "station_axes/station_record.h"
 
 #include <cstdio>
+#include <ctime>
+#include <utility>
 
 namespace qx::station {
 namespace {
@@ -19,6 +21,15 @@ std::string Printf(const char* format, auto... args) {
 
 std::string UmText(const std::optional<double>& v) { return v ? Printf("%.3f", *v) : "-"; }
 std::string VerdictText(const std::optional<bool>& ok) { return !ok ? "-" : *ok ? "OK" : "NOK"; }
+
+RecordHead HeadAt(std::time_t when, double interval, int samples, std::vector<RecordAxis> axes) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  char date[16], time[16];
+  std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+  std::strftime(time, sizeof time, "%H:%M:%S", &local);
+  return {date, time, interval, samples, std::move(axes)};
+}
 
 std::string RecordHeader(const RecordHead& h, const StationSettings& settings) {
   std::string out = "Station record\n";

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct RecordHead {
   int samples = 0;   // wanted; 0 when open-ended (the window)
   std::vector<RecordAxis> axes;
 };
+
+// A head dated `when` in local time ("YYYY-MM-DD", "HH:MM:SS").
+RecordHead HeadAt(std::time_t when, double interval, int samples, std::vector<RecordAxis> axes);
 
 // Every header line, the column line last, each with its line break.
 std::string RecordHeader(const RecordHead& head, const StationSettings& settings);

@@ -162,14 +162,9 @@ bool StationRun::StartRecord(const std::string& path, std::string* error) {
     *error = "cannot write " + path;
     return false;
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char date[16], time[16];
-  std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-  std::strftime(time, sizeof time, "%H:%M:%S", &local);
   recordAxes_ = RecordAxes();
-  std::fputs(qx::station::RecordHeader({date, time, interval_, 0, recordAxes_}, settings_).c_str(), record_.get());
+  const auto head = qx::station::HeadAt(std::time(nullptr), interval_, 0, recordAxes_);
+  std::fputs(qx::station::RecordHeader(head, settings_).c_str(), record_.get());
   std::fflush(record_.get());
   recordPath_ = path;
   recordStart_ = MonotonicSeconds();

@@ -10,6 +10,7 @@
 #include "com232/measured_values.h"
 #include "com232/parameter.h"
 #include "com232/sensor_context.h"
+#include "display/loop_slots.h"
 #include "display/run.h"
 #include "params/parameter_panels.h"
 #include "platform/analysis.h"
@@ -78,16 +79,17 @@ void StepChanged(const Step& self, const Step& other) {
   }
   if (Calib().calib_flag != 0) return;
   Calib().calib_flag = 1;
-  AwaitRunReply();
-  if (PushCALIB(kCalibStart)) {
-    ActivateCalibration();
-    return;
-  }
-  // No calibration mode and no live value: nothing to accept.  One click
-  // on the box tries again.
-  SetCtrlVal(Session().pCalib, self.box, 0);
-  Dim(CALIB_ACCEPT1, true);
-  Dim(CALIB_ACCEPT2, true);
+  RunBetweenExchanges(LoopSlot::CalibrationStart, [box = self.box] {
+    if (PushCALIB(kCalibStart)) {
+      ActivateCalibration();
+      return;
+    }
+    // No calibration mode and no live value: nothing to accept.  One click
+    // on the box tries again.
+    SetCtrlVal(Session().pCalib, box, 0);
+    Dim(CALIB_ACCEPT1, true);
+    Dim(CALIB_ACCEPT2, true);
+  });
 }
 
 void AcceptObject(const Step& step) {
@@ -209,7 +211,11 @@ int CC_ButtonDoFit(int, int, int event, void*, int, int) {
 
 int CC_ButtonSaveCalValues(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  AwaitRunReply();
+  RunBetweenExchanges(LoopSlot::CalibrationSave, SaveCalibrationValues);
+  return 0;
+}
+
+void SaveCalibrationValues() {
   FlushBoth();
   Session().rx_flag = 0;
   Sensor().parameter.um_Slope = SlopeWordFromField(Calib().slopeval);
@@ -227,18 +233,18 @@ int CC_ButtonSaveCalValues(int, int, int event, void*, int, int) {
   Dim(CALIB_SAVE, true);
   ProcessSystemEvents();
   AuditCalibrationSave(saved);
-  return 0;
 }
 
 int CC_DiscardCalibration(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  AwaitRunReply();
-  Session().stop_flag = 1;
-  discardSeen = true;
-  if (PushCALIB(kCalibStop)) {
-    RestoreEvalMode();
-    ProcessSystemEvents();
-  }
-  ResetPanel();
+  RunBetweenExchanges(LoopSlot::CalibrationEnd, [] {
+    Session().stop_flag = 1;
+    discardSeen = true;
+    if (PushCALIB(kCalibStop)) {
+      RestoreEvalMode();
+      ProcessSystemEvents();
+    }
+    ResetPanel();
+  });
   return 0;
 }

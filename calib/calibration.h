@@ -25,6 +25,10 @@ void InitCalibration();
 // RUN loop started when none runs.  Returns when that loop has ended.
 void ActivateCalibration();
 
+// SAVE's exchange: the fitted slope and offset into the sensor's RAM
+// (command 12).  In RUN it runs between two exchanges.
+void SaveCalibrationValues();
+
 int CC_CheckStep1(int panel, int control, int event, void* data, int e1, int e2);
 int CC_CheckStep2(int panel, int control, int event, void* data, int e1, int e2);
 int CC_ButtonAcceptObject1(int panel, int control, int event, void* data, int e1, int e2);

@@ -6,7 +6,6 @@
 #include "com232/link.h"
 #include "com232/parameter.h"
 #include "com232/sensor_context.h"
-#include "display/run.h"
 #include "params/sync_marks.h"
 #include "platform/clock.h"
 #include "platform/rs232.h"
@@ -74,7 +73,5 @@ std::int32_t PushCALIB(std::uint16_t argument) {
   ShowStatus();
   ShowSensorCalibration(Sensor().parameter.um_Slope, Sensor().parameter.um_Offset);
   NoteSensorCalibration();
-  // Run in the middle of RUN: let the loop ask for its next frame at once.
-  ResumeRunAfterOperation();
   return 1;
 }

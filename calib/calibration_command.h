@@ -15,7 +15,7 @@ constexpr std::uint16_t kCalibSet = 2;
 // One exchange of command 12 with the payload now in pp.  Shows the waiting
 // text, then the success text and the sensor's calibration: 1.  No command
 // reply within TIMEOUT: "Timeout-RS-232...", the fields untouched: 0.
-// The caller lets a RUN reply on its way arrive first (AwaitRunReply).
+// In RUN the caller runs it between two exchanges (RunBetweenExchanges).
 std::int32_t PushCALIB(std::uint16_t argument);
 
 // Sensor slope field = slope word / 1024 (single precision); sensor offset

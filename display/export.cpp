@@ -109,10 +109,8 @@ void InstallGraphExports() {
 int CC_BTNExport(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
-  // In RUN, the reply on its way arrives first and re-arms the loop, so the
-  // time the dialog stays open does not count against its time-out.
-  if (KeepForLoop(LoopSlot::Export, ExportShownGraph)) return 0;
-  AwaitRunReply();
-  ExportShownGraph();
+  // In RUN or VIDEO the dialog opens between two exchanges, so the time it
+  // stays open does not count against a reply's time-out.
+  RunBetweenExchanges(LoopSlot::Export, ExportShownGraph);
   return 0;
 }

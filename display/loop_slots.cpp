@@ -1,30 +1,42 @@
-// The VIDEO loop's kept operations.
+// Operations kept for the RUN or VIDEO loop (loop_slots.h).
 #include "display/loop_slots.h"
 
-#include <array>
+#include <algorithm>
 #include <utility>
 
-namespace {
-
-bool exchange_in_flight = false;
-std::array<std::function<void()>, 2> kept;
-
-}  // namespace
-
-bool VideoExchangeInFlight() { return exchange_in_flight; }
-void SetVideoExchangeInFlight(bool inFlight) { exchange_in_flight = inFlight; }
-
-bool KeepForLoop(LoopSlot slot, std::function<void()> operation) {
-  if (!exchange_in_flight) return false;
-  kept[static_cast<std::size_t>(slot)] = std::move(operation);
+bool LoopSlots::keep(LoopSlot slot, std::function<void()> operation) {
+  if (!lineBusy()) return false;
+  kept_[static_cast<std::size_t>(slot)] = std::move(operation);
   return true;
 }
 
-void RunSlottedOperations() {
-  for (auto& op : kept) {
+bool LoopSlots::anyKept() const {
+  return std::any_of(kept_.begin(), kept_.end(), [](const auto& op) { return static_cast<bool>(op); });
+}
+
+void LoopSlots::runKept() {
+  for (auto& op : kept_) {
     if (!op) continue;
+    // Taken out first: the operation may process events in which the same
+    // button is pressed again.
     auto run = std::move(op);
     op = nullptr;
     run();
   }
 }
+
+LoopSlots& TheLoopSlots() {
+  static LoopSlots slots;
+  return slots;
+}
+
+void RunBetweenExchanges(LoopSlot slot, std::function<void()> operation) {
+  if (!TheLoopSlots().keep(slot, operation)) operation();
+}
+
+bool VideoExchangeInFlight() { return TheLoopSlots().videoExchangeInFlight(); }
+void SetVideoExchangeInFlight(bool inFlight) { TheLoopSlots().setVideoExchangeInFlight(inFlight); }
+bool KeepForLoop(LoopSlot slot, std::function<void()> operation) {
+  return TheLoopSlots().keep(slot, std::move(operation));
+}
+void RunSlottedOperations() { TheLoopSlots().runKept(); }

@@ -132,26 +132,40 @@ void PushRUN() {
   StationAcquisition().Started(MeasurementSource::Run);
   TheLoopHold().betweenCycles();
   double t0 = Timer();
+  // From here on what needs the line waits for a gap between two exchanges.
+  LoopSlots& slots = TheLoopSlots();
+  slots.setRunExchangeInFlight(true);
   if (Session().stop_flag == 0) PushGETRAW();
-  do {
-    if (Session().graph_flag == 1) {
-      // Only a measured-value frame carries measured values; a command reply
-      // of an operation run in between refreshes the displays unchanged.
-      const bool measured = Sensor().last_reply_kind == 8;
-      if (measured) CopyPPtoRAW36();
-      PlotVIDEOBarGraph();
-      PlotRAWGraph();
-      if (measured) {
-        AddRunStatistics();
-        DeliverMeasurement(MeasurementSource::Run, 8);
-      }
-      Session().graph_flag = 0;
-      FlushBoth();
+  // Shows the reply that came: only a measured-value frame carries measured
+  // values; a command reply of an operation run in between refreshes the
+  // displays unchanged.
+  const auto showReply = [] {
+    if (Session().graph_flag != 1) return;
+    const bool measured = Sensor().last_reply_kind == 8;
+    if (measured) CopyPPtoRAW36();
+    PlotVIDEOBarGraph();
+    PlotRAWGraph();
+    if (measured) {
+      AddRunStatistics();
+      DeliverMeasurement(MeasurementSource::Run, 8);
     }
+    Session().graph_flag = 0;
+    FlushBoth();
+  };
+  do {
+    showReply();
     if (Session().rx_flag == 8) {
-      // A held loop waits here, with no request on the line.
+      // The reply is in and delivered: operations pressed meanwhile take
+      // the line now.  A held loop waits here too, with no request on the
+      // line (operations pressed then run at once).
+      slots.setRunExchangeInFlight(false);
+      slots.runKept();
       TheLoopHold().betweenCycles();
       if (Session().stop_flag != 0) break;
+      // An operation's reply is shown before the next request goes out: the
+      // flush after showing it would drop the start of the next reply.
+      showReply();
+      slots.setRunExchangeInFlight(true);
       SendNextRequest();
       t0 = Timer();
     }
@@ -163,6 +177,15 @@ void PushRUN() {
     }
     ProcessEventsWithin(t0, TIMEOUT, RunStatisticsDue());
   } while (Session().stop_flag == 0);
+  slots.setRunExchangeInFlight(false);
+  if (slots.anyKept()) {
+    // Ended with a request on the line (STOP, or an operation that ends
+    // RUN): its reply arrives first, or its half would stand in front of
+    // the kept operation's own reply.
+    if (Session().rx_flag == 0 && !TimedOut(t0) && !ConnectionLost())
+      AwaitReply(t0, {.flag = 0, .lookFirst = true});
+    slots.runKept();
+  }
   ShowRunStatistics();
   StationAcquisition().Ended(MeasurementSource::Run);
   PushSTOP();
@@ -197,15 +220,6 @@ std::uint64_t RunForSamples(std::uint64_t samples) {
   PushRUN();
   StationAcquisition().RemoveSink(limit);
   return limit.count();
-}
-
-void AwaitRunReply() {
-  if (Session().stop_flag != 0 || Session().rx_flag != 0) return;
-  AwaitReply(Timer(), {.flag = 0, .lookFirst = true});
-}
-
-void ResumeRunAfterOperation() {
-  if (Session().stop_flag == 0) Session().rx_flag = 8;
 }
 
 void PushSTOP() {
@@ -251,7 +265,11 @@ int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
   ResetRunStatistics();
-  AwaitRunReply();
+  RunBetweenExchanges(LoopSlot::Reset, ResetAnalogOutput);
+  return 0;
+}
+
+void ResetAnalogOutput() {
   Sensor().parameter.cmd = 11;
   SendCommand(11, 0, Sensor().pp.data());
   ProcessSystemEvents();
@@ -263,8 +281,6 @@ int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
     Session().stop_flag = 1;
   }
   ShowStatus();
-  ResumeRunAfterOperation();
-  return 0;
 }
 
 int CC_TOGGButtonZoom(int panel, int control, int event, void*, int, int) {

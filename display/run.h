@@ -9,14 +9,6 @@
 // Roll-graph history: 100 samples of 6 values, sample 99 the newest.
 
 void PushRUN();
-// Lets the reply to a RUN request already on its way arrive before another
-// operation takes the line in the middle of RUN.  Flushing it half-received
-// would leave its tail in front of the operation's own reply and put the line
-// out of step, so that RUN ends by time-out.
-void AwaitRunReply();
-// The other half: an operation that took the line between two RUN
-// exchanges lets the loop (if it still runs) ask for its next frame at once.
-void ResumeRunAfterOperation();
 void PushSTOP();
 // RUN without an operator (command line, services): runs the RUN loop until
 // `samples` measured frames have been delivered (0: until something else
@@ -24,6 +16,9 @@ void PushSTOP();
 // delivered; stop_flag tells how it ended (1 stopped, -1 time-out).
 std::uint64_t RunForSamples(std::uint64_t samples);
 void PlotRAWGraph();
+// RESET's exchange: the sensor clears the analog output's maximum and
+// minimum (command 11).
+void ResetAnalogOutput();
 
 struct ZoomWindow {
   std::int32_t low;

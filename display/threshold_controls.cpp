@@ -39,11 +39,12 @@ void ReadProfileAtGrab() {
     Session().stop_flag = 1;
     return;
   }
-  AwaitRunReply();
-  Sensor().src_flag = 0;
-  ReadData64Blocks(0);
-  Session().stop_flag = 1;
-  ProcessSystemEvents();
+  RunBetweenExchanges(LoopSlot::ProfileGrab, [] {
+    Sensor().src_flag = 0;
+    ReadData64Blocks(0);
+    Session().stop_flag = 1;
+    ProcessSystemEvents();
+  });
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ int CC_SLIDEVideoThreshold(int panel, int control, int event, void*, int, int) {
       if (ThresholdMode() == 1) ReadProfileAtGrab();
       break;
     case EVENT_COMMIT:
-      if (!KeepForLoop(LoopSlot::SliderCommit, ApplySliderThreshold)) ApplySliderThreshold();
+      RunBetweenExchanges(LoopSlot::SliderCommit, ApplySliderThreshold);
       break;
     default: break;
   }

@@ -10,7 +10,7 @@
 #include "com232/parameter.h"
 #include "com232/sensor_context.h"
 #include "display/displays.h"
-#include "display/run.h"
+#include "display/loop_slots.h"
 #include "params/param_audit.h"
 #include "params/parameter_panels.h"
 #include "params/transfer.h"
@@ -57,9 +57,13 @@ std::int32_t NotNegative(std::int32_t v) { return v < 0 ? 0 : v; }
 int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT) return 0;
-  // A RUN request on its way is let in first, so its reply is not taken
-  // for the teach reply.
-  AwaitRunReply();
+  // In RUN the request on its way is answered first, so its reply is not
+  // taken for the teach reply.
+  RunBetweenExchanges(LoopSlot::Teach, TeachSetPoint);
+  return 0;
+}
+
+void TeachSetPoint() {
   Sensor().parameter.cmd = 6;
   FlushLine();
   GetPanelValues();
@@ -79,8 +83,6 @@ int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
   }
   PlaceTeachCursor();
   AuditTeach(taught);
-  ResumeRunAfterOperation();
-  return 0;
 }
 
 int CC_NEDITTeach(int panel, int control, int event, void*, int, int) {

@@ -10,7 +10,7 @@
 #include "com232/parameter.h"
 #include "com232/sensor_context.h"
 #include "display/display_state.h"
-#include "display/run.h"
+#include "display/loop_slots.h"
 #include "display/threshold.h"
 #include "com232/parameter_fields.h"
 #include "params/para_file.h"
@@ -167,12 +167,12 @@ int CC_BTNSend(int panel, int control, int event, void*, int, int) {
     SendToFile();
     return 0;
   }
-  AwaitRunReply();
-  PushSEND(static_cast<std::uint16_t>(Session().target), 0);
-  Delay(kSetPause);
-  PushSEND(static_cast<std::uint16_t>(Session().target), 1);
-  AuditParameterSend(Session().target, LastTransferOk());
-  ResumeRunAfterOperation();
+  RunBetweenExchanges(LoopSlot::Send, [] {
+    PushSEND(static_cast<std::uint16_t>(Session().target), 0);
+    Delay(kSetPause);
+    PushSEND(static_cast<std::uint16_t>(Session().target), 1);
+    AuditParameterSend(Session().target, LastTransferOk());
+  });
   return 0;
 }
 

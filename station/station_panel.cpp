@@ -2,9 +2,10 @@
 #include "station/station_panel.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
-#include "display/run.h"
+#include "display/loop_slots.h"
 #include "params/compare_view.h"
 #include "params/parameter_panels.h"
 #include "platform/ui.h"
@@ -117,12 +118,13 @@ void ShowCheck(const StationProfile& profile, const SensorSetup& setup, bool off
   if (ConfirmPopup(kTitle, (list + "\nRESTORE STATION now?").c_str())) Restore(profile, setup);
 }
 
-bool Commit(int panel, int control, int event) {
+// The station buttons read (and RESTORE writes) the sensor: the press ends a
+// running loop, and the work runs once the loop's last exchange is over.
+int OnCommit(int panel, int control, int event, std::function<void()> work) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event == EVENT_LEFT_CLICK) Session().stop_flag = 1;  // the exchanges need the line
-  if (event != EVENT_COMMIT) return false;
-  AwaitRunReply();
-  return true;
+  if (event == EVENT_COMMIT) RunBetweenExchanges(LoopSlot::StationCheck, std::move(work));
+  return 0;
 }
 
 }  // namespace
@@ -141,37 +143,37 @@ void StationAfterEvent(int panel, int control, int event) {
 }
 
 int CC_BTNSaveStation(int panel, int control, int event, void*, int, int) {
-  if (!Commit(panel, control, event)) return 0;
-  const std::string path = ChooseProfile(VAL_SAVE_BUTTON);
-  if (path.empty()) return 0;
-  SensorSetup setup;
-  if (!ReadSensor(&setup)) return 0;
-  if (WriteProfileFile(path, ProfileOfSensor(setup, QX_VERSION)) < 0) {
-    Say("Station profile not saved!");
-    return 0;
-  }
-  TheStationSettings().setProfilePath(path);
-  Say("Station profile saved!");
-  return 0;
+  return OnCommit(panel, control, event, [] {
+    const std::string path = ChooseProfile(VAL_SAVE_BUTTON);
+    if (path.empty()) return;
+    SensorSetup setup;
+    if (!ReadSensor(&setup)) return;
+    if (WriteProfileFile(path, ProfileOfSensor(setup, QX_VERSION)) < 0) {
+      Say("Station profile not saved!");
+      return;
+    }
+    TheStationSettings().setProfilePath(path);
+    Say("Station profile saved!");
+  });
 }
 
 int CC_BTNCheckStation(int panel, int control, int event, void*, int, int) {
-  if (!Commit(panel, control, event)) return 0;
-  StationProfile profile;
-  SensorSetup setup;
-  if (LoadStationProfile(&profile) && ReadSensor(&setup)) ShowCheck(profile, setup, false);
-  return 0;
+  return OnCommit(panel, control, event, [] {
+    StationProfile profile;
+    SensorSetup setup;
+    if (LoadStationProfile(&profile) && ReadSensor(&setup)) ShowCheck(profile, setup, false);
+  });
 }
 
 int CC_BTNRestoreStation(int panel, int control, int event, void*, int, int) {
-  if (!Commit(panel, control, event)) return 0;
-  StationProfile profile;
-  SensorSetup setup;
-  if (!LoadStationProfile(&profile) || !ReadSensor(&setup)) return 0;
-  if (CompareStation(profile, setup).empty() && OtherSensorText(profile).empty()) {
-    Say("As the station profile.");
-    return 0;
-  }
-  Restore(profile, setup);
-  return 0;
+  return OnCommit(panel, control, event, [] {
+    StationProfile profile;
+    SensorSetup setup;
+    if (!LoadStationProfile(&profile) || !ReadSensor(&setup)) return;
+    if (CompareStation(profile, setup).empty() && OtherSensorText(profile).empty()) {
+      Say("As the station profile.");
+      return;
+    }
+    Restore(profile, setup);
+  });
 }

@@ -1,4 +1,6 @@
 // RUN mode, STOP, RESET and the roll graph against the virtual sensor.
+#include <array>
+
 #include "acquisition/acquisition.h"
 #include "com232/blocks.h"
 #include "com232/frames.h"
@@ -10,6 +12,7 @@
 #include "display/displays.h"
 #include "display/run.h"
 #include "display/statistics_strip.h"
+#include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_automation.h"
 #include "resources/qx_uir.h"
@@ -248,6 +251,58 @@ TEST_F(Scenario, RunHandsEveryMeasuredFrameToTheSinks) {
   EXPECT_EQ(kept.started, std::vector<MeasurementSource>{MeasurementSource::Run});
   EXPECT_EQ(kept.ended, std::vector<MeasurementSource>{MeasurementSource::Run});
 }
+
+// An operation pressed while a RUN request waits for its reply (half of it
+// already in) runs once that reply is in: the reply still reaches the sinks
+// as a measured value, the operation gets its own exchange, RUN goes on.
+struct PressDuringRun {
+  const char* name;
+  int panelIndex;  // 0 main, 1 parameter set II
+  int control;
+  int command;     // what the operation sends
+  std::size_t framesPerPress;
+};
+
+class OperationDuringRun : public Scenario, public ::testing::WithParamInterface<PressDuringRun> {};
+
+TEST_P(OperationDuringRun, LosesNoMeasuredFrame) {
+  const PressDuringRun& op = GetParam();
+  KeptFrames kept;
+  StationAcquisition().AddSink(kept);
+  Boot();
+  At(1.0, "set para1 \"ANALOG-OUT ring\" 1");  // shows RESET
+  At(1.1, "press main 13");                      // parameter set II (TEACH)
+  At(1.2, "press main 4");
+  std::array<bool, 3> pressed{};
+  for (std::size_t w = 0; w < pressed.size(); ++w)
+    for (int ms = 0; ms < 300; ++ms)
+      AtTime(1.5 + 0.5 * static_cast<double>(w) + ms / 1000.0, [&, w] {
+        if (pressed[w] || Session().stop_flag != 0 || Session().rx_flag != 0 ||
+            GetInQLen(Sensor().rs232port) == 0)
+          return;
+        pressed[w] = true;
+        qx::ui::commit(op.panelIndex == 0 ? Session().pPA : Session().pPara2, op.control);
+      });
+  At(3.5, "press main 3");
+  RunUntil(4.0);
+  StationAcquisition().RemoveSink(kept);
+  ASSERT_EQ(pressed, (std::array<bool, 3>{true, true, true})) << op.name;
+  EXPECT_EQ(Frames(op.command).size(), 3 * op.framesPerPress) << op.name;
+  // Every RUN request was answered and delivered, except perhaps the one
+  // STOP cut short.
+  const std::size_t requests = Frames(8).size();
+  EXPECT_GE(kept.frames.size() + 1, requests) << op.name;
+  EXPECT_LE(kept.frames.size(), requests) << op.name;
+  std::size_t late = 0;
+  for (const auto& f : Frames(8)) late += f.time > 2.9;
+  EXPECT_GT(late, 10u) << op.name << ": RUN went on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, OperationDuringRun,
+                         ::testing::Values(PressDuringRun{"SEND", 0, MAIN_SEND, 1, 2},
+                                           PressDuringRun{"TEACH", 1, PARA2_TEACH, 6, 1},
+                                           PressDuringRun{"RESET", 0, MAIN_RESET, 11, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Scenario, VideoHandsEachCompleteProfileToTheSinksBeforeRawCutsIt) {
   KeptFrames kept;

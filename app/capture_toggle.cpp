@@ -33,8 +33,7 @@ void StartCapture(int panel, int control) {
     MessagePopup("Capture", ("The capture did not start: " + error).c_str());
     return;
   }
-  SetStatus("Capturing the line into " + FileName(path));
-  ShowStatus();
+  Report(Outcome::Capturing, FileName(path));
 }
 
 }  // namespace
@@ -49,13 +48,12 @@ int CC_TOGGBTNCapture(int panel, int control, int event, void*, int, int) {
   } else if (capture.active()) {
     const std::string path = capture.path();
     capture.stop();
-    SetStatus("Capture ended: " + FileName(path));
-    ShowStatus();
+    Report(Outcome::CaptureEnded, FileName(path));
   }
   return 0;
 }
 
 void ShowCaptureState(const char* why) {
   if (Session().pPA > 0) SetCtrlVal(Session().pPA, MAIN_CAPTURE, qx::capture::ProgramCapture().active() ? 1 : 0);
-  if (why) ShowStatusText(why);
+  if (why) Show(Outcome::CaptureStopped, why);
 }

@@ -24,7 +24,6 @@
 #include "shell/project_dir.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 
 namespace {
 
@@ -82,7 +81,7 @@ bool Handshake() {
   Session().stop_flag = 1;
   ProcessSystemEvents();
   CloseLine();
-  ShowStatusTextBoth(status_text::kInitPort);
+  Show(Outcome::InitPort);
   if (InitRS232(Sensor().rs232port, Sensor().rs232baudrate) >= 0) InitRS232DataExchange(Sensor().rs232port);
   if (LastLinkOutcome() != LinkOutcome::Connected) return false;
   InitGUI();
@@ -96,8 +95,7 @@ void OpenCapture() {
     return;
   std::string error;
   if (!TheWindowReplay().open(path, &error)) {
-    SetStatus("The capture is refused: " + error);
-    ShowStatus();
+    Report(Outcome::CaptureRefused, error);
     return;
   }
   ShowOpen(true);
@@ -114,8 +112,7 @@ void OpenCapture() {
     return;
   }
   TheWindowReplay().notifyChanged();
-  SetStatus("Replaying the capture " + FileName(path));
-  ShowStatus();
+  Report(Outcome::Replaying, FileName(path));
 }
 
 void CloseCapture() {
@@ -124,9 +121,9 @@ void CloseCapture() {
   TheWindowReplay().close();
   TheWindowReplay().notifyChanged();
   ShowOpen(false);
-  if (Handshake()) SetStatus("The capture is closed; the sensor answers again. " + Session().szStatus);
-  else SetStatus("The capture is closed; the sensor does not answer: " + Session().szStatus);
-  ShowStatus();
+  const bool answers = Handshake();
+  const std::string handshake = Session().szStatus;
+  Report(answers ? Outcome::CaptureClosedAnswering : Outcome::CaptureClosedSilent, handshake);
 }
 
 }  // namespace
@@ -139,7 +136,7 @@ bool WindowReplay::open(const std::string& path, std::string* error) {
   replay_ = std::make_shared<qx::capture::Replay>(std::move(file), 1.0);
   // A miss is told inside a serial call: shown from the next event pass.
   replay_->onMiss([](const std::string& what) {
-    qx::clock::post(qx::clock::now(), [what] { ShowStatusText(("Replay: " + what).c_str()); });
+    qx::clock::post(qx::clock::now(), [what] { Show(Outcome::ReplayMiss, what); });
   });
   for (int port = 1; port <= kMaxPort; ++port) qx::capture::attachReplay(port, replay_);
   loadProfiles();
@@ -283,7 +280,7 @@ int CC_TOGGBTNReplayPause(int panel, int control, int event, void*, int, int) {
   }
   TheLoopHold().setHeld(on != 0);
   DimSteps();
-  ShowStatusText(on ? "Replay paused" : "Replay goes on");
+  Show(on ? Outcome::ReplayPaused : Outcome::ReplayGoesOn);
   return 0;
 }
 
@@ -310,7 +307,7 @@ int CC_BTNReplayStepBack(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) ShowHelp(panel, control);
   if (event != EVENT_COMMIT || !TheLoopHold().held()) return 0;
   if (!TheLoopHold().waiting() || !TheWindowReplay().seekPreviousCycle()) {
-    ShowStatusText("No cycle before this one to step back to");
+    Show(Outcome::NoCycleBefore);
     return 0;
   }
   TheLoopHold().step();

@@ -163,7 +163,7 @@ void ShowPanelsWhileConnecting() {
     GetCtrlAttribute(Session().pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, &dimmedBeforeConnecting[i]);
     SetCtrlAttribute(Session().pPA, kDimmedWhileConnecting[i], ATTR_DIMMED, 1);
   }
-  ShowStatusText("Connecting ...");
+  Show(Outcome::Connecting);
   DisplayPanel(Session().pPA);
   DisplayPanel(Session().pPara1);
   SetActivePanel(Session().pPA);

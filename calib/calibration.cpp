@@ -107,8 +107,7 @@ void AcceptObject(const Step& step) {
 // Two points with the same measured value give no line.  The operator
 // takes one of the objects again; accepting it re-enables FIT.
 void RejectSamePoints() {
-  SetStatus("Same pixel value for both objects - repeat STEP 1 or STEP 2!");
-  ShowStatus();
+  Report(Outcome::SamePixelValue);
   SetCtrlVal(Session().pCalib, CALIB_FITSLOPE, 0.0);
   SetCtrlVal(Session().pCalib, CALIB_FITOFFSET, 0.0);
   Dim(CALIB_FIT, true);

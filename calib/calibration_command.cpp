@@ -14,21 +14,20 @@
 #include "shell/panel_handles.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 namespace {
 
-struct ExchangeTexts {
-  const char* waiting;
-  const char* done;
+struct ExchangeOutcomes {
+  Outcome waiting;
+  Outcome done;
 };
 
-ExchangeTexts TextsOf(std::uint16_t argument) {
+ExchangeOutcomes OutcomesOf(std::uint16_t argument) {
   switch (argument) {
-    case kCalibStart: return {"Starting calibration...", "Calibration activated!"};
-    case kCalibSet: return {"Save calibration values...", "New Calibration values in activated in RAM!"};
-    default: return {status_text::kResetWaiting, "Calibration stopped successfully!"};
+    case kCalibStart: return {Outcome::CalibrationStarting, Outcome::CalibrationActivated};
+    case kCalibSet: return {Outcome::CalibrationSaving, Outcome::CalibrationSaved};
+    default: return {Outcome::ResetWaiting, Outcome::CalibrationStopped};
   }
 }
 
@@ -56,21 +55,19 @@ void ShowSensorCalibration(std::uint32_t slopeWord, std::uint32_t offsetWord) {
 }
 
 std::int32_t PushCALIB(std::uint16_t argument) {
-  const ExchangeTexts texts = TextsOf(argument);
+  const ExchangeOutcomes outcomes = OutcomesOf(argument);
   if (argument == kCalibSet) Sensor().parameter.cmd = kCalibCommand;
   Sensor().parameter.arg = argument;
   SendCommand(kCalibCommand, argument, Sensor().pp.data());
-  ShowStatusText(texts.waiting);
+  Show(outcomes.waiting);
   if (!AwaitCommandReply()) {
-    SetStatus(status_text::kReplyTimeout);
-    ShowStatus();
+    Report(Outcome::ReplyTimeout);
     return 0;
   }
   // The receive callback has decoded the reply into pp.
   Sensor().parameter.um_Slope = JoinWords(Sensor().pp[0], Sensor().pp[1]);
   Sensor().parameter.um_Offset = JoinWords(Sensor().pp[2], Sensor().pp[3]);
-  SetStatus(texts.done);
-  ShowStatus();
+  Report(outcomes.done);
   ShowSensorCalibration(Sensor().parameter.um_Slope, Sensor().parameter.um_Offset);
   NoteSensorCalibration();
   return 1;

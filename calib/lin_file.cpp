@@ -97,8 +97,7 @@ int ReadLinDataFromFile() {
     const std::string message =
         Calib().file_name + "\n\n" + LinFileProblem(error, words) + "\n\nNothing was sent to the sensor.";
     MessagePopup("Linearisation file refused", message.c_str());
-    SetStatus("Linearisation file refused - nothing sent!");
-    ShowStatus();
+    Report(Outcome::LinFileRefused);
     return result;
   }
   for (std::size_t i = 0; i < words; ++i)

@@ -23,7 +23,6 @@
 #include "shell/panel_handles.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 namespace {
@@ -74,10 +73,6 @@ void BuildWriteFrame(std::uint16_t s, std::uint16_t p, std::size_t index) {
   for (std::size_t offset = kWordsEnd; offset < kFrameSize; offset += 2) PutWord(offset, kFiller);
 }
 
-std::string PageText(std::uint16_t page) {
-  return "X-FLASH-write OK: PAGE" + std::to_string(page) + " ...";
-}
-
 // The bar graph with the x axis from 1 to `xMax` and no plots.
 void PrepareBarGraph(double xMax) {
   SetAxisScalingMode(Session().pPA, MAIN_GRAPH_BAR, VAL_XAXIS, VAL_MANUAL, 1.0, xMax);
@@ -88,7 +83,7 @@ void ShowProgress(bool replied, std::size_t index) {
   const bool last = replied && Sensor().pp[1] == download.lastPage && Sensor().pp[0] == kLastStart;
   if (last && download.clean()) {
     PlotRectangle(Session().pPA, MAIN_GRAPH_BAR, 1.0, 0.0, Sensor().ccdsubpixel, 1.0, kDoneColour, kDoneColour);
-    ShowStatusText("X-FLASH Data successfully written!");
+    Show(Outcome::XFlashWritten);
     return;
   }
   PlotRectangle(Session().pPA, MAIN_GRAPH_BAR, 1.0, 0.0, static_cast<double>(index), 1.0, kProgressColour,
@@ -110,16 +105,17 @@ void MarkMissingReplies() {
   }
 }
 
-std::string FailureText() {
+// What went unanswered, for the failure's status text.
+std::string Unanswered() {
   const std::string count =
       std::to_string(download.missed.size()) + " of " + std::to_string(download.frames);
-  if (download.missed.empty()) return "X-FLASH write failed: the clear frame went unanswered!";
-  if (download.clearMissed) return "X-FLASH write failed: clear and " + count + " frames unanswered!";
-  return "X-FLASH write failed: " + count + " frames unanswered!";
+  if (download.missed.empty()) return "the clear frame went";
+  if (download.clearMissed) return "clear and " + count + " frames";
+  return count + " frames";
 }
 
 std::string FailureMessage() {
-  std::string text = FailureText() + "\n\n";
+  std::string text = TextOf(Outcome::XFlashFailed, Unanswered()) + "\n\n";
   if (!download.missed.empty())
     text += "The first frame without a reply carried table index " +
             std::to_string(download.missed.front()) + "; red marks in the bar graph show where.\n";
@@ -131,8 +127,7 @@ std::string FailureMessage() {
 void ShowDownloadResult() {
   if (download.clean()) return;
   MarkMissingReplies();
-  SetStatus(FailureText());
-  ShowStatus();
+  Report(Outcome::XFlashFailed, Unanswered());
   MessagePopup("X-FLASH write failed", FailureMessage().c_str());
 }
 
@@ -171,10 +166,9 @@ int ClearXFLASH() {
   FlushBoth();
   Session().rx_flag = 0;
   SendFrame();
-  ShowStatusText("clearing X-FLASH...");
+  Show(Outcome::XFlashClearing);
   const bool replied = AwaitCommandReply();
-  SetStatus(replied ? "X-FLASH-cleared!" : status_text::kReplyTimeout);
-  ShowStatus();
+  Report(replied ? Outcome::XFlashCleared : Outcome::ReplyTimeout);
   return replied ? 1 : 0;
 }
 
@@ -189,9 +183,9 @@ int WriteXFLASH(std::uint16_t s, std::uint16_t p) {
   const bool replied = AwaitCommandReply();
   if (replied) {
     SetCtrlVal(Session().pPA, MAIN_ANA_MAX, static_cast<double>(index));
-    if (Sensor().pp[1] >= kFirstPage && Sensor().pp[1] <= kHighestPage) SetStatus(PageText(Sensor().pp[1]));
+    if (Sensor().pp[1] >= kFirstPage && Sensor().pp[1] <= kHighestPage) Note(Outcome::XFlashPageWritten, std::to_string(Sensor().pp[1]));
   } else {
-    SetStatus(status_text::kReplyTimeout);
+    Note(Outcome::ReplyTimeout);
     download.missed.push_back(index);
   }
   ShowProgress(replied, index);

@@ -12,7 +12,6 @@
 #include "platform/rs232.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 
@@ -20,13 +19,13 @@ namespace {
 
 constexpr int kBlockBytes = 128;
 
-const char* WaitingText(std::uint16_t start) {
+Outcome WaitingFor(std::uint16_t start) {
   switch (start) {
-    case 0: return "Waiting for Data[64] Block 0 ...";
-    case 64: return "Waiting for Data[64] Block 1 ...";
-    case 128: return "Waiting for Data[64] Block 2 ...";
-    case 192: return "Waiting for Data[64] Block 3 ...";
-    default: return "Waiting for Data[64] Block x ...";
+    case 0: return Outcome::WaitingForBlock0;
+    case 64: return Outcome::WaitingForBlock1;
+    case 128: return Outcome::WaitingForBlock2;
+    case 192: return Outcome::WaitingForBlock3;
+    default: return Outcome::WaitingForBlockX;
   }
 }
 
@@ -52,7 +51,7 @@ std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
   Sensor().szWriteBuf[1] = static_cast<char>(Sensor().parameter.sync & 0xFF);
   ComWrt(Sensor().rs232port, Sensor().szWriteBuf.data(), static_cast<int>(kFrameSize));
   SetInQWakeCount(Sensor().rs232port, kBlockBytes);  // no wake-up per byte of the block
-  ShowStatusText(WaitingText(start));
+  Show(WaitingFor(start));
   double t0 = Timer();
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
@@ -63,11 +62,10 @@ std::int32_t ReadData64(std::uint16_t start, std::uint16_t source) {
   int got = ComRd(Sensor().rs232port, Sensor().szReadBuf.data(), queued);
   if (got == kBlockBytes) {
     StoreBlock(start, source);
-    ShowStatusText("Data[64] block received!");
+    Show(Outcome::BlockReceived);
     return 1;
   }
-  ShowStatusText(got > kBlockBytes ? "More than 64 data-words !"
-                                   : "Timeout-RS-232 while reading 64 data-words!");
+  Show(got > kBlockBytes ? Outcome::BlockTooLong : Outcome::BlockTimeout);
   return 0;
 }
 
@@ -94,9 +92,9 @@ std::int32_t PushGETRAW() {
   Session().rx_flag = 0;
   if (ComWrt(Sensor().rs232port, Sensor().szWriteBuf.data(), static_cast<int>(kFrameSize)) ==
       static_cast<int>(kFrameSize))
-    ShowStatusText("Line Ok!");
+    Show(Outcome::LineOk);
   if (AwaitReply(Timer(), {.flag = 8}) == ReplyOutcome::Reply) return 8;
-  ShowStatusText(status_text::kLineTimeout);
+  Show(Outcome::LineTimeout);
   Session().stop_flag = 1;
   return 0;
 }

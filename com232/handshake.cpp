@@ -14,7 +14,6 @@
 #include "platform/rs232.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 namespace {
@@ -62,8 +61,7 @@ std::int32_t WriteDummyFrame(std::int32_t port) {
   int written = ComWrt(port, Sensor().szWriteBuf.data(), static_cast<int>(kFrameSize));
   ProcessSystemEvents();
   std::int32_t result = written == static_cast<int>(kFrameSize) ? 1 : 0;
-  SetStatus(result ? "Writing RS-232 dummy frame ok!" : "Error transmit dummy frame!");
-  ShowStatus();
+  Report(result ? Outcome::DummyFrameWritten : Outcome::DummyFrameFailed);
   return result;
 }
 
@@ -78,14 +76,14 @@ std::int32_t CheckComLine(std::int32_t port) {
   Session().rx_flag = 0;
   std::int32_t result = 0;
   if (AwaitReply(Timer(), {.flag = 0}) != ReplyOutcome::Reply) {
-    SetStatus(status_text::kReplyTimeout);
+    Note(Outcome::ReplyTimeout);
     result = -1;
   }
   if (Session().rx_flag == 1) {
     Sensor().pp[0] = ReadBufWord(0);
     Sensor().pp[1] = ReadBufWord(2);
     bool synced = Sensor().pp[0] == 0x00AA || Sensor().pp[1] == 0x00AA;
-    SetStatus(synced ? "Echo Check - Line Ok!" : "read error - not sync byte 0xAA!");
+    Note(synced ? Outcome::EchoOk : Outcome::EchoNotSynced);
     result = synced ? 1 : 0;
   } else if (Session().rx_flag == 8 || Session().rx_flag == 18) {
     result = 0;
@@ -103,7 +101,7 @@ std::int32_t GetVERSIONInfo() {
   FillTxBuf(7, 0, Sensor().pp.data());
   SendFrame(Sensor().rs232port);
   SetInQWakeCount(Sensor().rs232port, static_cast<int>(kVersionTextLength));  // no wake-up per byte
-  ShowStatusTextBoth("Waiting for firmware info ...");
+  Show(Outcome::WaitingForFirmware);
   double t0 = Timer();
   for (;;) {
     ProcessEventsWithin(t0, TIMEOUT);
@@ -114,7 +112,7 @@ std::int32_t GetVERSIONInfo() {
   int queued = std::min(GetInQLen(Sensor().rs232port), static_cast<int>(kBufSize));
   int bytesRead = ComRd(Sensor().rs232port, Sensor().szReadBuf.data(), queued);
   Sensor().szVersion = VersionTextFromReadBuf(bytesRead);
-  SetStatus(Sensor().szVersion);
+  Note(Outcome::SensorIdentity, Sensor().szVersion);
   InstallRxCallback(Sensor().rs232port);
   FlushInQ(Sensor().rs232port);
   FlushOutQ(Sensor().rs232port);
@@ -131,7 +129,7 @@ std::int32_t ReadHardwareReply() {
   Session().rx_flag = 0;
   ComWrt(Sensor().rs232port, Sensor().szWriteBuf.data(), static_cast<int>(kFrameSize));
   if (AwaitReply(Timer(), {.flag = 0, .lineLostEnds = false}) != ReplyOutcome::Reply) {
-    SetStatus(status_text::kReplyTimeout);
+    Note(Outcome::ReplyTimeout);
     return 0;
   }
   if (Session().rx_flag != 1) return 0;

@@ -8,7 +8,6 @@
 #include "platform/rs232.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 bool TimedOut(double t0) { return Timer() - t0 > TIMEOUT; }
@@ -78,7 +77,7 @@ void RestoreReceivePath() {
 std::int32_t WaitRxFull() {
   Session().rx_flag = 0;
   if (AwaitReply(Timer(), {.flag = 0}) != ReplyOutcome::Reply) {
-    SetStatus(status_text::kReplyTimeout);
+    Note(Outcome::ReplyTimeout);
     Session().rx_flag = 0;
   }
   return Session().rx_flag;

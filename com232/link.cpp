@@ -42,14 +42,17 @@ bool ConnectionLost() {
   return error == kComLineLost || error == kComIoError;
 }
 
-std::string ConnectionLostText() {
-  std::string text = "Connection lost on COM" + std::to_string(Sensor().rs232port);
+std::string LinePortText() {
+  std::string text = "COM" + std::to_string(Sensor().rs232port);
   const std::string device = GetComDeviceName(Sensor().rs232port);
   return device.empty() ? text : text + " (" + device + ")";
 }
 
+std::string ConnectionLostText() {
+  return TextOf(Outcome::ConnectionLost, LinePortText());
+}
+
 void ReportConnectionLost() {
-  SetStatus(ConnectionLostText());
-  ShowStatusBoth();
+  Report(Outcome::ConnectionLost, LinePortText());
   DimmButtons(1);
 }

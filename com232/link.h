@@ -20,6 +20,8 @@ const char* ComErrorText(int result);
 // far end closed) or gives I/O errors.  The waits of the exchanges end at
 // once then, instead of at their time-out.
 bool ConnectionLost();
+// "COM1 (/dev/ttyUSB0)": the line's port and its device.
+std::string LinePortText();
 // "Connection lost on COM1 (/dev/ttyUSB0)": the port and its device.
 std::string ConnectionLostText();
 // Says so in both status fields and dims the sensor-command buttons: they

@@ -58,8 +58,7 @@ void ExportShownGraph() {
                                      VAL_SAVE_BUTTON, 0, 0, 1, 1, path);
   if (chosen == VAL_NO_FILE_SELECTED) return;
   if (ExportGraph(Session().pPA, graph, path) == 0) {
-    SetStatus("Exported: " + FileName(path));
-    ShowStatus();
+    Report(Outcome::Exported, FileName(path));
   } else {
     MessagePopup("Export", ("Could not write " + std::string(path) +
                             "\nChoose a file ending in .csv, .png or .svg in a writable folder.")

@@ -26,7 +26,6 @@
 #include "shell/panel_handles.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 #include "shell/transfer_target.h"
 #include "shell/waiting.h"
 
@@ -171,7 +170,7 @@ void PushRUN() {
     }
     ShowRunStatisticsPaced();
     if (TimedOut(t0) || ConnectionLost()) {
-      ShowStatusText(status_text::kLineTimeout);
+      Show(Outcome::LineTimeout);
       Session().stop_flag = -1;
       break;
     }
@@ -227,8 +226,8 @@ void PushSTOP() {
   Dim(Session().pPA, MAIN_RUN, false);
   Dim(Session().pPA, MAIN_GET, false);
   Dim(Session().pPara2, PARA2_TEACH, false);
-  if (Session().stop_flag == 0 || Session().stop_flag == 1) ShowStatusText("Data-Transfer Stopped!");
-  else if (Session().stop_flag == -1) ShowStatusText(status_text::kLoopTimedOut);
+  if (Session().stop_flag == 0 || Session().stop_flag == 1) Show(Outcome::DataTransferStopped);
+  else if (Session().stop_flag == -1) Show(Outcome::LoopTimedOut);
   int mode = 0;
   GetCtrlVal(Session().pPara2, PARA2_VTHDMODE, &mode);
   Dim(Session().pPara2, PARA2_SAVE_VTHD, mode == 0);
@@ -273,14 +272,13 @@ void ResetAnalogOutput() {
   Sensor().parameter.cmd = 11;
   SendCommand(11, 0, Sensor().pp.data());
   ProcessSystemEvents();
-  ShowStatusText(status_text::kResetWaiting);
+  Show(Outcome::ResetWaiting);
   if (AwaitReply(Timer(), {.lookFirst = true}) == ReplyOutcome::Reply) {
-    SetStatus("Reset of analog-output Max/Min OK!");
+    Report(Outcome::ResetOk);
   } else {
-    SetStatus(status_text::kReplyTimeout);
+    Report(Outcome::ReplyTimeout);
     Session().stop_flag = 1;
   }
-  ShowStatus();
 }
 
 int CC_TOGGButtonZoom(int panel, int control, int event, void*, int, int) {

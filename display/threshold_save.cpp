@@ -18,7 +18,6 @@
 #include "shell/panel_handles.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 namespace {
@@ -33,13 +32,12 @@ std::int32_t ActivateAutoThdSave(std::uint16_t percent, std::uint16_t target) {
   Sensor().pp.fill(0);
   Sensor().pp[0] = target;
   SendCommand(13, percent, Sensor().pp.data());
-  ShowStatusText(status_text::kResetWaiting);
+  Show(Outcome::ResetWaiting);
   const double t0 = Timer();
   const bool answered = AwaitReply(t0, {.lineLostEnds = false}) == ReplyOutcome::Reply;
   if (answered) GetRxBuf36();
   // The same text whatever the target.
-  SetStatus(answered ? "Auto video-threshold saved in EEPROM!" : status_text::kReplyTimeout);
-  ShowStatus();
+  Report(answered ? Outcome::ThresholdSaved : Outcome::ReplyTimeout);
   return 0;
 }
 

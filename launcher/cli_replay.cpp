@@ -83,7 +83,7 @@ int LineFiles::openReplay(Options& options, bool everyPort) {
   replay_ = std::make_shared<qx::capture::Replay>(file_, options.speed);
   replay_->onMiss([](const std::string& what) {
     Say("replay: " + what);
-    qx::clock::post(qx::clock::now(), [what] { ShowStatusText(("Replay: " + what).c_str()); });
+    qx::clock::post(qx::clock::now(), [what] { Show(Outcome::ReplayMiss, what); });
   });
   // The program opens the line at the rate the capture was made at.
   for (const auto& u : file_->units())

@@ -22,7 +22,6 @@
 #include "shell/panel_handles.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 #include "shell/transfer_target.h"
 #include "shell/waiting.h"
 
@@ -70,14 +69,14 @@ void TeachSetPoint() {
   CopyVarsToPP(0);
   SendCommand(6, 0, Sensor().pp.data(), false);
   ProcessSystemEvents();
-  ShowStatusText("New setpoint value teached!");
+  Show(Outcome::Teaching);
   const bool taught = WaitTeachReply();
   if (taught) {
     PushGET(RAM, 0);
     Delay(kSetPause);
     PushGET(RAM, 1);
   } else {
-    ShowStatusText(status_text::kLineTimeout);
+    Show(Outcome::LineTimeout);
     Session().stop_flag = 1;
     if (ConnectionLost()) ReportConnectionLost();
   }

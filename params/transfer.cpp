@@ -28,7 +28,6 @@
 #include "shell/sensor_buttons.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 #include "shell/transfer_target.h"
 #include "shell/waiting.h"
 
@@ -55,17 +54,17 @@ int ChooseParameterFile(const char* title, int buttonKind) {
 void SendToFile() {
   int chosen = ChooseParameterFile("M-OPT-QX-Series Parameter File", VAL_OK_BUTTON);
   if (chosen == VAL_NO_FILE_SELECTED) {
-    ShowStatusText("Parameter saving to file failed!");
+    Show(Outcome::ParameterSaveFailed);
     return;
   }
   bool exists = GetFileInfo(Session().para_pathname.c_str(), nullptr) == 1;
   if (exists && !ConfirmPopup("ATTENTION!", "Parameter-File already exists - overwrite ?")) {
-    ShowStatusText("Parameter not saved to file!");
+    Show(Outcome::ParameterNotSaved);
     return;
   }
   // A write that fails must not be reported as saved.
   bool written = SendParaToFileI(Sensor().parameter, Session().para_pathname.c_str()) >= 0;
-  ShowStatusText(written ? "Parameter saved to file!" : "Parameter saving to file failed!");
+  Show(written ? Outcome::ParameterSaved : Outcome::ParameterSaveFailed);
 }
 
 // The switch callbacks share one rule: on turns the others off; off falls back to RAM.
@@ -85,18 +84,26 @@ void SelectTarget(int control, std::int32_t code) {
 
 namespace {
 
+// A reply that did not come: the lost line named, or the time-out.
+void NoteReplyMissing() {
+  if (ConnectionLost())
+    Note(Outcome::ConnectionLost, LinePortText());
+  else
+    Note(Outcome::ReplyTimeout);
+}
+
 // Steps 2 to 5 of PushGET: command 2 (RAM) or 4 (EEPROM) with the set as
 // the record holds it, and the reply into the record.  True when it came.
 bool ExchangeGET(std::uint16_t source, std::uint16_t set) {
   Sensor().parameter.cmd = source == RAM ? 2 : 4;
   CopyVarsToPP(set);
-  if (SendCommand(Sensor().parameter.cmd, set, Sensor().pp.data())) ShowStatusText("Waiting for parameter-frame ...");
+  if (SendCommand(Sensor().parameter.cmd, set, Sensor().pp.data())) Show(Outcome::WaitingForParameterFrame);
   const bool received = WaitCommandReply();
   if (received) {
     CopyPPtoVars(set);
-    SetStatus("Parameter-frame received! - Line Ok!");
+    Note(Outcome::ParameterFrameReceived);
   } else {
-    SetStatus(ConnectionLost() ? ConnectionLostText() : status_text::kReplyTimeout);
+    NoteReplyMissing();
     if (ConnectionLost()) DimmButtons(1);
   }
   return received;
@@ -132,10 +139,10 @@ void PushSEND(std::uint16_t targetCode, std::uint16_t set) {
   CopyVarsToPP(set);
   DropReceived();
   if (SendCommand(Sensor().parameter.cmd, set, Sensor().pp.data(), false))
-    ShowStatusText(set == 0 ? "Transmit para0 - Line Ok!" : "Transmit para1 - Line Ok!");
+    Show(set == 0 ? Outcome::TransmittingSet0 : Outcome::TransmittingSet1);
   last_transfer_ok = WaitCommandReply();
-  SetStatus(last_transfer_ok ? "Transmission successful - Line Ok!"
-            : ConnectionLost() ? ConnectionLostText() : status_text::kReplyTimeout);
+  if (last_transfer_ok) Note(Outcome::TransmissionOk);
+  else NoteReplyMissing();
   ShowStatus();
   if (last_transfer_ok) NoteSetSent(set, Sensor().parameter);
   if (!last_transfer_ok && ConnectionLost()) DimmButtons(1);
@@ -161,7 +168,7 @@ bool PullSensorSet(std::uint16_t source, std::uint16_t set, ParameterRecord& int
 int CC_BTNSend(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_RIGHT_CLICK) return ShowHelp(panel, control), 0;
   if (event != EVENT_COMMIT) return 0;
-  ShowStatusText("Transmit...");
+  Show(Outcome::Transmitting);
   GetPanelValues();
   if (Session().target == DATFILE) {
     SendToFile();
@@ -190,15 +197,15 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
   if (Session().target == DATFILE) {
     if (ChooseParameterFile("M-OPT-QX-Series-Parameter-File", VAL_LOAD_BUTTON) ==
         VAL_NO_FILE_SELECTED) {
-      ShowStatusText(status_text::kParameterNotRead);
+      Show(Outcome::ParameterNotRead);
       return 0;
     }
     // A file that cannot be read is not reported as read: nothing changed.
     if (ReadParaFromFileI(Sensor().parameter, Session().para_pathname.c_str()) < 0) {
-      ShowStatusText(status_text::kParameterNotRead);
+      Show(Outcome::ParameterNotRead);
       return 0;
     }
-    ShowStatusText("Parameter read from file!");
+    Show(Outcome::ParameterRead);
   }
   auto source = static_cast<std::uint16_t>(Session().target);
   PushGET(source, 0);

@@ -27,7 +27,6 @@
 #include "shell/panel_handles.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 #include "shell/waiting.h"
 
 namespace {
@@ -96,7 +95,7 @@ void PollSensor() {
   // STOP pressed meanwhile: its dummy frame has flushed the line, so no
   // reply may come; the recording ends as stopped, not by time-out.
   if (AwaitReply(sent, {.flag = 0, .stopEnds = true}) == ReplyOutcome::Timeout) {
-    ShowStatusText(status_text::kLineTimeout);
+    Show(Outcome::LineTimeout);
     Session().stop_flag = 3;
   }
 }
@@ -112,8 +111,7 @@ bool TakeSample(Recording& r) {
   if (!AppendRecordLine(r.path)) return false;
   ++r.count;
   SetCtrlVal(Session().pRec, REC_COUNTER, r.count);
-  SetStatus("Data-Recorder active!   Sample: " + std::to_string(r.count));
-  ShowStatus();
+  Report(Outcome::RecorderActive, std::to_string(r.count));
   Session().rx_flag = 0;
   Session().graph_flag = 0;
   DropUnsent();
@@ -168,22 +166,22 @@ void Report() {
     case 2:
       ShowState("DATA-RECORDER COMPLETED!");
       SetStateLook(kIdleBg, kIdleText, 0);
-      SetStatus("Data-Recorder completed successfully!");
+      Note(Outcome::RecorderCompleted);
       break;
     case 3:
       ShowState("DATA-REC. ERROR - TIMEOUT!");
       SetStateLook(kErrorBg, -1, -1);
-      SetStatus("Data-Recorder error - rs232 timeout!");
+      Note(Outcome::RecorderTimeout);
       break;
     case 1:
       ShowState("DATA-RECORDER STOPPED!");
       SetStateLook(kErrorBg, -1, -1);
-      SetStatus("Data-Recorder stopped!");
+      Note(Outcome::RecorderStopped);
       break;
     case kRecorderWriteError:
       ShowState("DATA-REC. ERROR - FILE WRITE!");
       SetStateLook(kErrorBg, -1, -1);
-      SetStatus("Data-Recorder error - record file write failed!");
+      Note(Outcome::RecorderWriteFailed);
       break;
     case kRecorderLineLost:
       ShowState("DATA-REC. ERROR - CONNECTION LOST!");
@@ -201,8 +199,7 @@ bool ReplaceExistingFile(const std::string& path, bool ask) {
   if (GetFileInfo(path.c_str(), nullptr) != 1) return true;
   if (ask && ConfirmPopup("ATTENTION !", "File already exist - overwrite ?") == 0) return false;
   if (CVI_DeleteFile(path.c_str()) == 0) return true;
-  SetStatus("Data-Recorder error - cannot overwrite record file!");
-  ShowStatus();
+  Report(Outcome::RecorderCannotOverwrite);
   return false;
 }
 

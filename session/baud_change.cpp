@@ -37,12 +37,12 @@ void SendChangeCommand(std::uint16_t code) {
 
 // The sensor answered at the old rate and switches now: follow it.
 void ReopenAtNewRate() {
-  SetStatus("Baudrate-change OK!");
+  Note(Outcome::BaudChangeOk);
   FlushLine();
   CloseLine();
   std::int32_t result = OpenLine(Sensor().rs232port, Sensor().rs232baudrate);
   if (result < 0)
-    SetStatus(ComErrorText(result));
+    Note(Outcome::ComError, ComErrorText(result));
   else
     SetCtrlAttribute(Session().pConn, CONN_TRY, ATTR_DIMMED, 0);
 }
@@ -54,11 +54,11 @@ void ChangeBaudRate() {
   GetCtrlVal(Session().pConn, CONN_BAUD, &Sensor().rs232baudrate);
   GetCtrlVal(Session().pConn, CONN_COMPORT, &Sensor().rs232port);
   SendChangeCommand(Sensor().rs232baudrate);
-  ShowStatusTextBoth("Try to change baudrate...");
+  Show(Outcome::BaudChanging);
   if (AwaitCommandReply()) {
     ReopenAtNewRate();
   } else {
-    SetStatus("Timeout: changing RS-232-baudrate...");
+    Note(Outcome::BaudChangeTimeout);
     // The port still runs at the old rate: the variables and the ring say
     // so, and a later close does not store a rate the sensor never took.
     Sensor().rs232port = portInForce;

@@ -19,7 +19,6 @@
 #include "shell/panel_handles.h"
 #include "shell/session_state.h"
 #include "shell/status.h"
-#include "shell/status_texts.h"
 
 namespace {
 
@@ -58,8 +57,7 @@ void FollowNamedLine() {
 bool LineLost() {
   int error = GetComLineError(Sensor().rs232port);
   if (error >= 0) return false;
-  SetStatus(ComErrorText(error));
-  ShowStatusBoth();
+  Report(Outcome::ComError, ComErrorText(error));
   CloseLine();
   return true;
 }
@@ -89,7 +87,7 @@ void TryToConnect() {
   Sensor().rs232port = FieldPort();
   Sensor().rs232baudrate = RingBaudCode();
   ShowComDevices();
-  ShowStatusTextBoth(status_text::kInitPort);
+  Show(Outcome::InitPort);
   if (InitRS232(Sensor().rs232port, Sensor().rs232baudrate) < 0) {
     DimAccept(true);
     return;

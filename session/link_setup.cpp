@@ -66,7 +66,7 @@ bool AcceptFirmware() {
     last_outcome = LinkOutcome::OldFirmware;
     MessagePopup("Attention !!!",
                  "Incompatible hardware detected!\nPlease use M-OPT-QX-Vizoz software version 3.0x !");
-    SetStatus("Please use M-OPT-QX-Vizoz Version 3.0x !");
+    Note(Outcome::OldHardware);
     DimmButtons(1);
     return false;
   }
@@ -75,7 +75,7 @@ bool AcceptFirmware() {
     MessagePopup("Attention !!!",
                  "Incompatible or newer firmware detected!\nPlease use M-OPT-QX-Vizoz software "
                  "version newer than V3.16 !");
-    SetStatus("Please use M-OPT-QX-Vizoz Version newer than V3.16 !");
+    Note(Outcome::OldFirmware);
     DimmButtons(1);
     return false;
   }
@@ -88,7 +88,7 @@ void LoadSensorState() {
   PushGET(RAM, 0);
   Delay(0.1);
   PushGET(RAM, 1);
-  SetStatus(Sensor().szVersion);
+  Note(Outcome::SensorIdentity, Sensor().szVersion);
   GetEEThreshold();
   Displays().thdArrayDYN = Sensor().thdArrayEE;
 }
@@ -101,8 +101,10 @@ bool LinkSetupRunning() { return linking; }
 std::int32_t InitRS232(std::int32_t port, std::int32_t baudCode) {
   SetCtrlVal(Session().pPA, MAIN_COMPORT, port);
   std::int32_t result = OpenLine(port, baudCode);
-  SetStatus(result < 0 ? ComErrorText(result) : "RS232-Init successful!");
-  ShowStatusBoth();
+  if (result < 0)
+    Report(Outcome::ComError, ComErrorText(result));
+  else
+    Report(Outcome::InitOk);
   ReportComOpenFailure(port, result);
   return result;
 }
@@ -121,7 +123,7 @@ std::int32_t InitRS232DataExchange(std::int32_t port) {
     Delay(0.05);
     if (GetVERSIONInfo() < static_cast<int>(kVersionTextLength)) {
       last_outcome = LinkOutcome::NoIdentification;
-      SetStatus("Error reading firmware-info!");
+      Note(Outcome::NoFirmwareInfo);
     } else if (!AcceptSeries()) {
       last_outcome = LinkOutcome::OtherSeries;
     } else {
@@ -129,7 +131,7 @@ std::int32_t InitRS232DataExchange(std::int32_t port) {
       result = GetHARDWAREInfo();
       if (result == 0) {
         last_outcome = LinkOutcome::NoHardwareInfo;
-        SetStatus("Error reading HARDWARE-info!");
+        Note(Outcome::NoHardwareInfo);
       } else if (AcceptFirmware()) {
         last_outcome = LinkOutcome::Connected;
         LoadSensorState();

@@ -39,7 +39,7 @@ void InitGUI() {
     SetCtrlAttribute(Session().pPara2, PARA2_SAVE_VTHD, ATTR_DIMMED, 0);
     GetEEThreshold();
     Displays().thdArrayDYN = Sensor().thdArrayEE;
-    ShowStatusText(Sensor().szVersion.c_str());
+    Show(Outcome::SensorIdentity, Sensor().szVersion);
   }
   if (Sensor().ccdtype > 100) {
     int opMode = 0;

@@ -70,12 +70,11 @@ bool AutoReconnect() {
 void LineLost(std::int32_t port) {
   lost = true;
   device_back = false;
-  const std::string text = "Connection lost on " + PortAndDevice(port);
+  const std::string text = TextOf(Outcome::ConnectionLost, PortAndDevice(port));
   SetCtrlVal(Session().pLine, LINE_TEXT, text.c_str());
   ShowState("Waiting for the device to come back ...", false);
   DisplayPanel(Session().pLine);
-  SetStatus(text);
-  ShowStatusBoth();
+  Report(Outcome::ConnectionLost, PortAndDevice(port));
   DimmButtons(1);
 }
 

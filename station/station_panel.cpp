@@ -27,9 +27,9 @@ namespace {
 constexpr const char* kTitle = "Station profile";
 constexpr std::size_t kListedDifferences = 12;
 
-void Say(const std::string& text) {
-  ShowStatusText(text.c_str());
-  if (Session().pCmp > 0) SetCtrlVal(Session().pCmp, CMP_SUMMARY, text.c_str());
+void Say(Outcome outcome, const std::string& detail = {}) {
+  Show(outcome, detail);
+  if (Session().pCmp > 0) SetCtrlVal(Session().pCmp, CMP_SUMMARY, TextOf(outcome, detail).c_str());
 }
 
 // The profile file the operator chooses; "" when cancelled.
@@ -50,7 +50,7 @@ bool LoadStationProfile(StationProfile* profile) {
   if (!reading.ok) {
     const std::string message = "The station profile " + path + " is refused:\n" + reading.reason;
     MessagePopup(kTitle, message.c_str());
-    Say("Station profile refused!");
+    Say(Outcome::StationProfileRefused);
     return false;
   }
   TheStationSettings().setProfilePath(path);
@@ -61,7 +61,7 @@ bool LoadStationProfile(StationProfile* profile) {
 bool ReadSensor(SensorSetup* setup) {
   std::string failure;
   if (ReadSensorSetup(setup, &failure)) return true;
-  Say("Timeout-RS-232... (" + failure + ")");
+  Say(Outcome::StationReadTimeout, failure);
   return false;
 }
 
@@ -86,7 +86,7 @@ void Restore(const StationProfile& profile, const SensorSetup& before) {
   if (!other.empty()) {
     const std::string question = other + "\n\nRestore the profile into this sensor all the same?";
     if (!ConfirmPopup("ATTENTION!", question.c_str())) {
-      Say("Station not restored!");
+      Say(Outcome::StationNotRestored);
       return;
     }
     choices.otherSensorConfirmed = true;
@@ -98,7 +98,7 @@ void Restore(const StationProfile& profile, const SensorSetup& before) {
                                               "known to have.\n\nDownload it into the X-FLASH too?") != 0;
   const RestoreReport report = RestoreStation(profile, before, choices);
   SetPanelValues();  // the sets written are the record's now
-  Say(report.Complete() ? "Station restored!" : "Station restored in part only!");
+  Say(report.Complete() ? Outcome::StationRestored : Outcome::StationRestoredInPart);
   MessagePopup(kTitle, report.Text().c_str());
 }
 
@@ -106,10 +106,10 @@ void Restore(const StationProfile& profile, const SensorSetup& before) {
 void ShowCheck(const StationProfile& profile, const SensorSetup& setup, bool offerRestore) {
   const auto differences = CompareStation(profile, setup);
   if (differences.empty() && OtherSensorText(profile).empty()) {
-    Say("As the station profile.");
+    Say(Outcome::StationAsProfile);
     return;
   }
-  Say("Sensor differs from the station profile!");
+  Say(Outcome::StationDiffers);
   const std::string list = "This sensor differs from the station profile:\n\n" + DifferenceList(profile, differences);
   if (!offerRestore) {
     MessagePopup(kTitle, list.c_str());
@@ -149,11 +149,11 @@ int CC_BTNSaveStation(int panel, int control, int event, void*, int, int) {
     SensorSetup setup;
     if (!ReadSensor(&setup)) return;
     if (WriteProfileFile(path, ProfileOfSensor(setup, QX_VERSION)) < 0) {
-      Say("Station profile not saved!");
+      Say(Outcome::StationProfileNotSaved);
       return;
     }
     TheStationSettings().setProfilePath(path);
-    Say("Station profile saved!");
+    Say(Outcome::StationProfileSaved);
   });
 }
 
@@ -171,7 +171,7 @@ int CC_BTNRestoreStation(int panel, int control, int event, void*, int, int) {
     SensorSetup setup;
     if (!LoadStationProfile(&profile) || !ReadSensor(&setup)) return;
     if (CompareStation(profile, setup).empty() && OtherSensorText(profile).empty()) {
-      Say("As the station profile.");
+      Say(Outcome::StationAsProfile);
       return;
     }
     Restore(profile, setup);

@@ -217,7 +217,7 @@ TEST_P(SaveThreshold, AsksThenStoresAndReadsBack) {
   AtTime(1.3, [&] {
     SetCtrlVal(Session().pPara2, PARA2_TARGET, c.targetSwitch);
     Sensor().thdArrayEE.fill(9);
-    SetStatus("before");
+    Session().szStatus = "before";
     sensor().clearFrames();
   });
   At(1.4, std::string("answer ") + c.answer);

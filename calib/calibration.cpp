@@ -29,20 +29,13 @@ namespace {
 constexpr int kCalibEvalMode = 2;
 constexpr double kClickPause = 0.2;
 
-// oldemode holds a mode that is still to be given back: only a mode saved
-// by an activation is restored, and only once.
-bool emodeSaved = false;
-// A DISCARD ran while the calibration's RUN loop was up: the loop's end must
-// not hide its result.
-bool discardSeen = false;
-
 void Dim(int control, bool dimmed) { SetCtrlAttribute(Session().pCalib, control, ATTR_DIMMED, dimmed ? 1 : 0); }
 
 void FlushBoth() { FlushLine(); }
 
 void RestoreEvalMode() {
-  if (!emodeSaved) return;
-  emodeSaved = false;
+  if (!Calib().emodeSaved) return;
+  Calib().emodeSaved = false;
   Sensor().parameter.Eval_Mode = Calib().oldemode;
   SetCtrlVal(Session().pPara1, PARA1_EVALMODE, Calib().oldemode);
 }
@@ -152,13 +145,13 @@ void InitCalibration() {
   Calib().flagstep2 = 0;
   Calib().calib_flag = 0;
   Calib().oldemode = 0;
-  emodeSaved = false;
-  discardSeen = false;
+  Calib().emodeSaved = false;
+  Calib().discardSeen = false;
 }
 
 void ActivateCalibration() {
   Calib().oldemode = Sensor().parameter.Eval_Mode;
-  emodeSaved = true;
+  Calib().emodeSaved = true;
   SetCtrlVal(Session().pPara1, PARA1_EVALMODE, kCalibEvalMode);
   ProcessSystemEvents();
   Dim(CALIB_STEP1, false);
@@ -166,9 +159,9 @@ void ActivateCalibration() {
   // Only from idle: a loop already running goes on (the exchange re-armed
   // it), and 2 or 3 left by the recorder start nothing.
   if (Session().stop_flag != 1) return;
-  discardSeen = false;
+  Calib().discardSeen = false;
   PushRUN();
-  if (discardSeen) ShowStatus();
+  if (Calib().discardSeen) ShowStatus();
 }
 
 int CC_CheckStep1(int, int, int event, void*, int, int) {
@@ -238,7 +231,7 @@ int CC_DiscardCalibration(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   RunBetweenExchanges(LoopSlot::CalibrationEnd, [] {
     Session().stop_flag = 1;
-    discardSeen = true;
+    Calib().discardSeen = true;
     if (PushCALIB(kCalibStop)) {
       RestoreEvalMode();
       ProcessSystemEvents();

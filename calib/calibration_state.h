@@ -17,6 +17,12 @@ struct CalibrationState {
   std::uint16_t flagstep2 = 0;     // 1 once object 2 is accepted
   std::int32_t calib_flag = 0;     // 1 once the current step's activation was started
   std::uint16_t oldemode = 0;      // Eval-Mode saved at activation
+  // oldemode holds a mode that is still to be given back: only a mode saved
+  // by an activation is restored, and only once.
+  bool emodeSaved = false;
+  // A DISCARD ran while the calibration's RUN loop was up: the loop's end
+  // must not hide its result.
+  bool discardSeen = false;
 
   // The linearisation table, 2048 words (a 1024-word table uses the first
   // 1024), and the path of the file it came from.

@@ -12,6 +12,18 @@
 
 #include "com232/sensor_types.h"
 
+// What the sensor held at the last exchange of each parameter set, in the
+// form the panels give it (read back through the panels), so that a value
+// the panels cannot show exactly is no difference by itself.  The panels
+// mark the fields that differ from it (unsent edits).
+struct ExchangedSets {
+  ParameterRecord sensor_sets{};
+  std::array<bool, 2> known{};              // a set has been exchanged with this sensor
+  std::array<bool, 2> read{};               // read in the GET now under way
+  ParameterRecord before_send{};            // sensor_sets as they were before the last SEND of each set
+  std::array<bool, 2> known_before_send{};
+};
+
 struct SensorContext {
   // The link.
   std::uint16_t rs232port = 1;
@@ -69,6 +81,8 @@ struct SensorContext {
   std::array<std::uint16_t, 256> REFArray{};
   std::array<std::uint16_t, 256> upTHDArray{};
   std::array<std::uint16_t, 256> loTHDArray{};
+  // The sets as last exchanged with the sensor (marks of unsent edits).
+  ExchangedSets exchanged;
 
   // What the 64-word blocks fill: the video profile (source 0, values
   // 0..ADCMAX) and the threshold profile as the sensor holds it; src_flag,

@@ -13,17 +13,11 @@
 
 namespace {
 
-// What the sensor held at the last exchange of each set, in the form the
-// panels give it (read back through ReadPanelValues), so that a value the
-// panels cannot show exactly is no difference by itself.
-ParameterRecord sensor_sets{};
-std::array<bool, 2> known{};   // a set has been exchanged with this sensor
-std::array<bool, 2> read{};    // read in the GET now under way
-ParameterRecord before_send{};   // sensor_sets as they were before the last SEND of each set
-std::array<bool, 2> known_before_send{};
+ExchangedSets& Sets() { return Sensor().exchanged; }
+
 
 bool Differs(const ParaField& f, const ParameterRecord& shown) {
-  return known[f.set] && FieldValue(f, shown) != FieldValue(f, sensor_sets);
+  return Sets().known[f.set] && FieldValue(f, shown) != FieldValue(f, Sets().sensor_sets);
 }
 
 // The record as SEND would take it from the panels now.
@@ -36,9 +30,9 @@ ParameterRecord PanelsNow(const ParameterRecord& base) {
 }  // namespace
 
 void InitSyncMarks() {
-  known = {};
-  known_before_send = {};
-  read = {};
+  Sets().known = {};
+  Sets().known_before_send = {};
+  Sets().read = {};
 }
 
 void SyncMarksAfterEvent(int, int, int event) {
@@ -47,7 +41,7 @@ void SyncMarksAfterEvent(int, int, int event) {
 
 void RefreshSyncMarks() {
   if (Session().pPA <= 0) return;
-  const ParameterRecord shown = PanelsNow(sensor_sets);
+  const ParameterRecord shown = PanelsNow(Sets().sensor_sets);
   // A control is marked when any field it shows differs (the V-THD slider
   // shows the fixed and the automatic threshold, one after the other in the table).
   const auto& fields = ParaFields();
@@ -61,47 +55,47 @@ void RefreshSyncMarks() {
   }
 }
 
-void NoteSetRead(std::uint16_t set) { read[set == 0 ? 0 : 1] = true; }
+void NoteSetRead(std::uint16_t set) { Sets().read[set == 0 ? 0 : 1] = true; }
 
 void NoteSetsShown() {
   const ParameterRecord shown = PanelsNow(Sensor().parameter);
   for (std::uint16_t set : {0, 1}) {
-    if (!read[set]) continue;
-    CopyParaSet(set, shown, sensor_sets);
-    known[set] = true;
+    if (!Sets().read[set]) continue;
+    CopyParaSet(set, shown, Sets().sensor_sets);
+    Sets().known[set] = true;
   }
-  read = {};
+  Sets().read = {};
   RefreshSyncMarks();
 }
 
-void ForgetSetsRead() { read = {}; }
+void ForgetSetsRead() { Sets().read = {}; }
 
 void NoteSetSent(std::uint16_t set, const ParameterRecord& record) {
   const std::uint16_t s = set == 0 ? 0 : 1;
-  CopyParaSet(s, sensor_sets, before_send);
-  known_before_send[s] = known[s];
-  CopyParaSet(s, record, sensor_sets);
-  known[s] = true;
+  CopyParaSet(s, Sets().sensor_sets, Sets().before_send);
+  Sets().known_before_send[s] = Sets().known[s];
+  CopyParaSet(s, record, Sets().sensor_sets);
+  Sets().known[s] = true;
   RefreshSyncMarks();
 }
 
 bool SetBeforeLastSend(std::uint16_t set, ParameterRecord* held) {
   const std::uint16_t s = set == 0 ? 0 : 1;
-  if (known_before_send[s]) *held = before_send;
-  return known_before_send[s];
+  if (Sets().known_before_send[s]) *held = Sets().before_send;
+  return Sets().known_before_send[s];
 }
 
 void NoteSensorCalibration() {
-  if (!known[1]) return;
-  const ParameterRecord shown = PanelsNow(sensor_sets);
-  sensor_sets.um_Slope = shown.um_Slope;
-  sensor_sets.um_Offset = shown.um_Offset;
+  if (!Sets().known[1]) return;
+  const ParameterRecord shown = PanelsNow(Sets().sensor_sets);
+  Sets().sensor_sets.um_Slope = shown.um_Slope;
+  Sets().sensor_sets.um_Offset = shown.um_Offset;
   RefreshSyncMarks();
 }
 
 void ForgetSensorSets() {
-  known = {};
-  known_before_send = {};
-  read = {};
+  Sets().known = {};
+  Sets().known_before_send = {};
+  Sets().read = {};
   RefreshSyncMarks();
 }

@@ -32,7 +32,7 @@ const Names kChildToggles{"parameter set I toggle", "parameter set II toggle", "
 // ZOOM, RAW, RESET and RESET STATISTICS start hidden.  LARGE and EXPORT, a
 // row at the top right of the graphs, form a column of their own right of
 // E-END; COMPARE and STUDY (GAUGE STUDY), a row below them in that column,
-// and STATION below STUDY follow, and come last when the connection panel
+// and STATION right of the status field follow, and come last when the connection panel
 // covers them.
 const Names kFields{"E-BEG field", "E-END field"};
 const Names kExport{"large value toggle", "EXPORT button"};

@@ -159,9 +159,10 @@ TEST_F(Strip, ShownWithTheRollGraphHiddenInVideo) {
   RunUntil(5.0);
 }
 
-// As an operator looks at the panel: in RUN and in VIDEO every shown
-// control lies inside the main panel and none covers another (frames and
-// the header strip lie behind others on purpose).
+// As an operator looks at the panel: in RUN and in VIDEO, with the analog
+// output's row shown, every shown control lies inside the main panel and
+// none covers another (frames and the header strip lie behind others on
+// purpose).
 TEST_F(Strip, NothingShownOverlapsInRunOrVideo) {
   Boot();
   auto check = [this](const char* mode) {
@@ -189,7 +190,8 @@ TEST_F(Strip, NothingShownOverlapsInRunOrVideo) {
                            << qx::ui::accessibleName(Session().pPA, b.control);
       }
   };
-  At(1.0, "press main 4");
+  At(1.0, "set para1 \"ANALOG-OUT ring\" 1");  // the analog output's row shown too
+  At(1.2, "press main 4");
   AtTime(1.5, [&] { check("RUN"); });
   At(2.0, "press main 3");
   At(2.5, "press main 5");

@@ -69,7 +69,7 @@ FAULTS=(
   "cable-pulled|pull|plug"
 )
 
-cycle=31   # seconds per operator cycle
+cycle=32   # seconds per operator cycle
 seconds=$((minutes * 60))
 cycles=$((seconds / cycle))
 
@@ -158,21 +158,23 @@ mkdir -p "$work/snap" "$work/rec"
     echo "$(at 8.7) press main \"STOP button\""
     echo "$(at 9.2) press main \"VIDEO button\""
     echo "$(at 12.2) snapshot $work/snap/$c-video.json"
+    # STOP lets a VIDEO exchange on the line finish (up to its 1.5 s time-out
+    # with a silent sensor, the sensor buttons dimmed meanwhile): SEND waits.
     echo "$(at 12.4) press main \"STOP button\""
-    echo "$(at 13.0) press main \"SEND button\""
-    echo "$(at 16.4) snapshot $work/snap/$c-send.json"
-    echo "$(at 16.6) press main \"GET button\""
-    echo "$(at 20.2) snapshot $work/snap/$c-get.json"
-    echo "$(at 20.4) press main \"parameter set II toggle\""
-    echo "$(at 20.7) press para2 \"TEACH button\""
-    echo "$(at 25.6) snapshot $work/snap/$c-teach.json"
-    echo "$(at 25.8) press main \"recorder toggle\""
-    echo "$(at 26.0) answer file $work/rec/$c.dat"
-    echo "$(at 26.1) press rec \"file button\""
-    echo "$(at 26.3) set rec \"samples field\" 5"
-    echo "$(at 26.4) set rec \"interval field\" 0.5"
-    echo "$(at 26.6) press rec \"START button\""
-    echo "$(at 30.6) snapshot $work/snap/$c-record.json"
+    echo "$(at 14.2) press main \"SEND button\""
+    echo "$(at 17.6) snapshot $work/snap/$c-send.json"
+    echo "$(at 17.8) press main \"GET button\""
+    echo "$(at 21.4) snapshot $work/snap/$c-get.json"
+    echo "$(at 21.6) press main \"parameter set II toggle\""
+    echo "$(at 21.9) press para2 \"TEACH button\""
+    echo "$(at 26.8) snapshot $work/snap/$c-teach.json"
+    echo "$(at 27.0) press main \"recorder toggle\""
+    echo "$(at 27.2) answer file $work/rec/$c.dat"
+    echo "$(at 27.3) press rec \"file button\""
+    echo "$(at 27.5) set rec \"samples field\" 5"
+    echo "$(at 27.6) set rec \"interval field\" 0.5"
+    echo "$(at 27.8) press rec \"START button\""
+    echo "$(at 31.8) snapshot $work/snap/$c-record.json"
   done
   echo "$((cycles * cycle + 3)) close"
 } > "$work/soak.script"
@@ -339,9 +341,9 @@ import glob, json, os, re, sys
 work, cycle, cycles, code, end, ticks, seed = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]), int(sys.argv[6]), sys.argv[7]
 # When the script's clock started (with the event loop), in seconds of the soak.
 loop_start = float(sys.argv[8])
-STEPS = {"connect": 5.5, "run": 8.5, "video": 12.2, "send": 16.4, "get": 20.2, "teach": 25.6, "record": 30.6}
+STEPS = {"connect": 5.5, "run": 8.5, "video": 12.2, "send": 17.6, "get": 21.4, "teach": 26.8, "record": 31.8}
 # When each step starts, seconds into its cycle.
-STARTS = {"connect": 0.0, "run": 5.7, "video": 9.2, "send": 13.0, "get": 16.6, "teach": 20.4, "record": 25.8}
+STARTS = {"connect": 0.0, "run": 5.7, "video": 9.2, "send": 14.2, "get": 17.8, "teach": 21.6, "record": 27.0}
 ORDER = ["connect", "run", "video", "send", "get", "teach", "record"]
 # What each step shows when all is well.
 GOOD = {

@@ -105,6 +105,9 @@ bool StationPanel::Attach(int panel) {
     ShowRowLocks();
     Status(RowName(axis) + ": its window has closed.");
   });
+  GetCtrlAttribute(panel_, STATION_VALUES, ATTR_TOOLTIP_TEXT, &valuesTip_);
+  valuesTip_ = valuesTip_.substr(0, valuesTip_.find("\nAXIS "));
+  shownSensors_.clear();
   // Each row as the station's settings file keeps it; a baud rate not kept
   // there is the window's own.
   std::string why;
@@ -257,6 +260,9 @@ void StationPanel::Show() {
 void StationPanel::ShowValues() {
   const auto& last = run_.last();
   std::string missing;
+  // A sensor's identification is longer than its cell: the table's tooltip
+  // names each in full.
+  std::string sensors;
   for (std::size_t i = 0; i < qx::station::kMaxAxes; ++i) {
     const int row = static_cast<int>(i + 1);
     int com = 0;
@@ -276,8 +282,14 @@ void StationPanel::ShowValues() {
         continue;
       }
     } else {
-      Cell(panel_, STATION_VALUES, row, 2, AxisName(run_.axes()[i]));
+      const AxisState& a = run_.axes()[i];
+      Cell(panel_, STATION_VALUES, row, 2, AxisName(a));
+      // What a run's axis named stays known after the run.
+      if (a.named) identity_[i] = a.identification, identityDevice_[i] = a.device;
     }
+    std::string cell;
+    GetTableCellVal(panel_, STATION_VALUES, row, 2, &cell);
+    if (!cell.empty()) sensors += "\nAXIS " + std::to_string(i + 1) + ": " + cell;
     const AxisState& a = run_.axes()[i];
     if (!last) {
       Cell(panel_, STATION_VALUES, row, kValueColumn, "-");
@@ -301,6 +313,10 @@ void StationPanel::ShowValues() {
   Cell(panel_, STATION_VALUES, kOvalityRow, kValueColumn, qx::station::UmText(last ? last->ovality : none));
   Cell(panel_, STATION_VALUES, kOvalityRow, kStateColumn,
        qx::station::VerdictText(last ? last->ovalityOk : noVerdict), StateBack(last ? last->ovalityOk : noVerdict));
+  if (sensors != shownSensors_) {
+    shownSensors_ = sensors;
+    SetCtrlAttribute(panel_, STATION_VALUES, ATTR_TOOLTIP_TEXT, (valuesTip_ + sensors).c_str());
+  }
   if (run_.running() && last && run_.rows().size() != shownRows_) {
     shownRows_ = run_.rows().size();
     Status(missing.empty() ? "RUN on every axis; " + std::to_string(shownRows_) + " pairs" +

@@ -102,6 +102,8 @@ class StationPanel {
   bool publishing_ = false;  // PUBLISH as last seen
   double lastRoll_ = 0;
   std::size_t shownRows_ = 0;
+  std::string valuesTip_;     // the values table's own tooltip
+  std::string shownSensors_;  // the sensors its tooltip names now
 };
 
 // The base name of a run's captures: `capture` while FILE.axis1 ... are

@@ -80,7 +80,8 @@ class AxisWindow {
 
   // As the operator's close: the window's settings written, its line closed.
   void Close() {
-    input_.reset();
+    // Not deleted inside its own signal; nothing more is read.
+    if (input_) input_->setEnabled(false);
     if (look_) look_->stop();
     if (!closing_) {
       closing_ = true;

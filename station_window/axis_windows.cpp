@@ -3,6 +3,7 @@
 
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -48,7 +49,11 @@ bool PrepareAxisSettings(const AxisWindowStart& start) {
 bool AxisWindows::Open(const std::string& program, const AxisWindowStart& start, std::string* error) {
   const std::size_t i = start.axis;
   if (i >= windows_.size()) return false;
-  Close(i);
+  if (open(i)) {
+    *error = "the window of axis " + std::to_string(i + 1) + " is open already";
+    return false;
+  }
+  windows_[i].reset();
   if (!PrepareAxisSettings(start)) {
     *error = "cannot write the settings file " + start.settings + " of axis " + std::to_string(i + 1);
     return false;
@@ -91,13 +96,14 @@ void AxisWindows::Raise(std::size_t axis) {
 }
 
 void AxisWindows::Close(std::size_t axis) {
-  if (axis >= windows_.size() || !windows_[axis]) return;
-  QObject::disconnect(windows_[axis].get(), nullptr, nullptr, nullptr);
-  if (windows_[axis]->state() != QProcess::NotRunning) {
-    windows_[axis]->write("close\n");
-    windows_[axis]->closeWriteChannel();
-  }
-  Wait(axis);
+  if (!open(axis)) return;
+  QProcess* p = windows_[axis].get();
+  p->write("close\n");
+  p->closeWriteChannel();
+  // Told when it has ended; killed should it not end in time.
+  QTimer::singleShot(kCloseMs, p, [p] {
+    if (p->state() != QProcess::NotRunning) p->kill();
+  });
 }
 
 void AxisWindows::CloseAll() {

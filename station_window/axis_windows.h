@@ -4,7 +4,7 @@
 // settings file of its own, as a child process (QProcess).  A window names
 // its sensor on its standard output whenever it connects; it is asked to
 // close through its standard input (axis_window.h), and killed only when
-// it does not close in time.  Nothing here blocks but Close.
+// it does not close in time.  Nothing here blocks but CloseAll.
 #pragma once
 
 #include <QProcess>
@@ -55,11 +55,13 @@ class AxisWindows {
   bool Open(const std::string& program, const AxisWindowStart& start, std::string* error);
   // Brings an open window to the front.
   void Raise(std::size_t axis);
-  // Asks the window to close as the operator would, waits for it, kills it
-  // when it does not end in time.
+  // Asks the window to close as the operator would and returns; the end
+  // call tells when it has (it is killed when it does not end in time).
   void Close(std::size_t axis);
-  // Every window at once: all are asked first, then each is waited for.
+  // Every window at once, at shut-down: all are asked first, then each is
+  // waited for.
   void CloseAll();
+  // Running, closing included: its line is still its own.
   bool open(std::size_t axis) const;
   bool any() const;
 

@@ -139,14 +139,20 @@ void StationPanel::ShowRowLocks() {
 void StationPanel::SetUp(std::size_t row, bool on) {
   if (row >= kComControls.size()) return;
   if (!on) {
+    if (!windows_.open(row)) return ShowRowLocks();
     windows_.Close(row);
-    ShowRowLocks();
-    return Status(RowName(row) + ": its window is closed.");
+    // Its line stays its own until it has ended (the end call tells).
+    SetCtrlVal(panel_, kSetUpControls[row], 1);
+    return Status(RowName(row) + ": its window is closing.");
   }
   const auto refuse = [this](const std::string& why) {
     ShowRowLocks();
     Status(why);
   };
+  if (windows_.open(row)) {
+    windows_.Raise(row);
+    return refuse(RowName(row) + " has its window open already (brought to the front).");
+  }
   if (run_.running()) return refuse("STATION RUN has the axes' lines: STOP the station first, then SET UP.");
   if (reference_.running()) return refuse("REFERENCE is measuring on the axes' lines: wait for it to end.");
   AxisState a;

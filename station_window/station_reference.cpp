@@ -45,6 +45,8 @@ bool StationReference::Start(const std::string& program, const std::vector<Refer
   process_ = std::make_unique<QProcess>();
   // The axes' own words go on to the window's standard error; the verdict is the run's last.
   process_->setProcessChannelMode(QProcess::SeparateChannels);
+  // Its own lines of offsets are read back from the station file instead.
+  process_->setStandardOutputFile(QProcess::nullDevice());
   err_.clear();
   QObject::connect(process_.get(), &QProcess::readyReadStandardError,
                    [this] { err_ += process_->readAllStandardError().toStdString(); });

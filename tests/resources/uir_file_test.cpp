@@ -468,6 +468,10 @@ const std::vector<RingCase>& ringCases() {
       {PANEL_GAUGE, GAUGE_CHART_SOURCE, {0, 1}},
       // the tried threshold's mode, coded as VIDEO-THD-MODE
       {PANEL_MAIN, MAIN_TRY_MODE, {0, 1}},
+      // each station axis' baud rate, coded as the rate itself
+      {PANEL_STATION, STATION_BAUD_1, {9600, 19200, 38400, 57600, 115200}},
+      {PANEL_STATION, STATION_BAUD_2, {9600, 19200, 38400, 57600, 115200}},
+      {PANEL_STATION, STATION_BAUD_3, {9600, 19200, 38400, 57600, 115200}},
   };
   return cases;
 }

@@ -208,3 +208,23 @@ TEST_F(StationSetUp, ReferenceRefusedWhenAnAxisIsSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command line's station takes one --baud per --port, in order: each
+// axis is reached at its own rate.
+TEST_F(StationSetUp, TheCommandLineTakesARatePerAxis) {
+  SensorOptions options;
+  ASSERT_TRUE(sensors[0].Start(Link(0), options));
+  options.more = {"--baud", "3"};
+  ASSERT_TRUE(sensors[1].Start(Link(1), options));
+  for (SensorProcess& s : sensors) ASSERT_TRUE(s.WaitForLink(true));
+  const ChildResult r = Run({"--port", Link(0), "--baud", "19200", "--port", Link(1), "--baud", "57600", "identify"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Axis 2: " + Link(1) + "\nIdentification: M-OPT-QX-25"), std::string::npos) << r.out;
+  const ChildResult one = Run({"--port", Link(0), "--port", Link(1), "--baud", "19200", "identify"});
+  EXPECT_NE(one.exitCode, 0) << "one rate for both: axis 2 does not answer at 19200";
+  EXPECT_NE(one.out.find("Axis 2: " + Link(1) + "\nMISSING"), std::string::npos) << one.out;
+}
+
+}  // namespace

@@ -32,15 +32,15 @@ class AxisWindow {
  public:
   void Start(int axis) {
     axis_ = axis;
+    // The operator tells the windows apart by their titles ("M-OPT-QX-Vizoz
+    // - AXIS 2"); set before the panels are made, whose titles it follows.
+    QGuiApplication::setApplicationDisplayName(QString("AXIS %1").arg(axis));
     qx::clock::atEventLoopStart([this] { Begin(); });
   }
   int axis() const { return axis_; }
 
  private:
   void Begin() {
-    // The operator tells the windows apart by their titles.
-    QGuiApplication::setApplicationDisplayName(
-        QString("AXIS %1 (COM%2)").arg(axis_).arg(static_cast<int>(Sensor().rs232port)));
     // A station inside an axis would be a second owner of other lines.
     SetCtrlAttribute(Session().pPA, MAIN_STATION, ATTR_DIMMED, 1);
     input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);

@@ -56,9 +56,10 @@ constexpr const char* kUsage =
     "  --replay FILE   a capture file behind every COM port instead of a sensor\n"
     "  --speed X       with --replay: 1 (recorded pace, default), 10 or max\n"
     "  --settings FILE  the window's settings in FILE instead of QX-Vizoz.ini\n"
-    "  --station-axis N  the window of a station's axis N (1..3), started by\n"
-    "                  the STATION panel's SET UP: names its sensor on standard\n"
-    "                  output, closes when its standard input ends\n"
+    "  --station-axis N  with --settings: the window of a station's axis N\n"
+    "                  (1..3), started by the STATION panel's SET UP: names its\n"
+    "                  sensor on standard output, closes when its standard\n"
+    "                  input ends\n"
     "  -h, --help      show this help and exit\n"
     "  -v, --version   show the version and exit\n"
     "  --verify-audit FILE  check an audit log's hash chain: exit 0 intact,\n"
@@ -137,6 +138,11 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
       *error = "--station-axis takes 1, 2 or 3";
       return false;
     }
+  }
+  // An axis' window beside its station's: never the station's settings file.
+  if (options->stationAxis > 0 && options->settings.empty()) {
+    *error = "--station-axis needs --settings FILE, a settings file of the axis' own";
+    return false;
   }
   // The capture options as the command line reads them; the window
   // replays at the recorded pace unless told otherwise.

@@ -198,7 +198,8 @@ void InitVars() {
   SetParameterDefaults();
   SetLinkDefaults();
   ShowLogo(2);
-  Session().appini_pathname = InSettingsDir("QX-Vizoz.ini");
+  Session().appini_pathname =
+      Session().settings_option.empty() ? InSettingsDir("QX-Vizoz.ini") : Session().settings_option;
   ReadAppVarFromIniFile(Sensor().parameter, Session().appini_pathname.c_str());
   InitRecorder();
   PrepareBarGraph();

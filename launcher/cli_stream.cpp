@@ -13,6 +13,7 @@
 #include "display/run.h"
 #include "launcher/cli_link.h"
 #include "shell/session_state.h"
+#include "station_axes/stream_line.h"
 
 namespace qx::cli {
 namespace {
@@ -25,18 +26,6 @@ double MonotonicSeconds() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// No tab or line break inside a field.
-std::string Field(std::string text) {
-  for (char& c : text)
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  return text;
-}
-
-std::string Firmware() {
-  return std::to_string(Sensor().softversion / 100) + "." + std::to_string(Sensor().softversion % 100 / 10) +
-         std::to_string(Sensor().softversion % 10);
 }
 
 class StreamSink : public MeasurementSink {
@@ -75,8 +64,10 @@ int Stream(const Options& o) {
   std::signal(SIGTERM, RequestStop);
   std::signal(SIGINT, RequestStop);
   std::signal(SIGPIPE, SIG_IGN);
-  std::printf("sensor\t%s\t%s\t%s\n", Field(DeviceName()).c_str(), Field(CsvText(Sensor().szVersion)).c_str(),
-              Firmware().c_str());
+  std::fputs(qx::station::SensorLineText(
+                 {DeviceName(), CsvText(Sensor().szVersion), qx::station::FirmwareText(Sensor().softversion)})
+                 .c_str(),
+             stdout);
   std::printf("time[s]\tM-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]\tOK\n");
   std::fflush(stdout);
   StreamSink sink(o.interval);

@@ -17,6 +17,7 @@
 
 #include "app/capture_toggle.h"
 #include "app/replay_window.h"
+#include "station_window/axis_window.h"
 #include "station_window/station_panel.h"
 #include "app/startup.h"
 #include "launcher/cli.h"
@@ -29,6 +30,7 @@
 #include "platform/ui_automation.h"
 #include "session/com_devices.h"
 #include "shell/project_dir.h"
+#include "shell/session_state.h"
 #include "sim/port/virtual_port.h"
 #include "viewer/viewer_entry.h"
 
@@ -53,6 +55,11 @@ constexpr const char* kUsage =
     "  --capture-cap MIB  the capture's size cap (default 256)\n"
     "  --replay FILE   a capture file behind every COM port instead of a sensor\n"
     "  --speed X       with --replay: 1 (recorded pace, default), 10 or max\n"
+    "  --settings FILE  the window's settings in FILE instead of QX-Vizoz.ini\n"
+    "  --station-axis N  with --settings: the window of a station's axis N\n"
+    "                  (1..3), started by the STATION panel's SET UP: names its\n"
+    "                  sensor on standard output, closes when its standard\n"
+    "                  input ends\n"
     "  -h, --help      show this help and exit\n"
     "  -v, --version   show the version and exit\n"
     "  --verify-audit FILE  check an audit log's hash chain: exit 0 intact,\n"
@@ -75,6 +82,8 @@ struct Options {
   std::string script;
   std::string view;        // --view: the record viewer alone
   std::string screenshot;  // with --view: its picture, then exit
+  std::string settings;    // --settings: the settings file
+  int stationAxis = 0;     // --station-axis: this window is a station's axis
   qx::cli::Options lineFiles;  // --capture, --replay and their settings
 };
 
@@ -94,7 +103,9 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
   const QCommandLineOption shot("screenshot", "", "PNG");
   const QCommandLineOption capture("capture", "", "FILE"), captureCap("capture-cap", "", "MIB");
   const QCommandLineOption replay("replay", "", "FILE"), speed("speed", "", "X");
-  parser.addOptions({help, version, listPorts, demo, model, script, view, shot, capture, captureCap, replay, speed});
+  const QCommandLineOption settings("settings", "", "FILE"), stationAxis("station-axis", "", "N");
+  parser.addOptions({help, version, listPorts, demo, model, script, view, shot, capture, captureCap, replay, speed,
+                     settings, stationAxis});
   if (!parser.parse(arguments)) {
     *error = parser.errorText().toStdString();
     return false;
@@ -115,6 +126,24 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
   options->script = parser.value(script).toStdString();
   options->view = parser.value(view).toStdString();
   options->screenshot = parser.value(shot).toStdString();
+  options->settings = parser.value(settings).toStdString();
+  if (parser.isSet(settings) && options->settings.empty()) {
+    *error = "--settings needs a file";
+    return false;
+  }
+  if (parser.isSet(stationAxis)) {
+    bool ok = false;
+    options->stationAxis = parser.value(stationAxis).toInt(&ok);
+    if (!ok || options->stationAxis < 1 || options->stationAxis > 3) {
+      *error = "--station-axis takes 1, 2 or 3";
+      return false;
+    }
+  }
+  // An axis' window beside its station's: never the station's settings file.
+  if (options->stationAxis > 0 && options->settings.empty()) {
+    *error = "--station-axis needs --settings FILE, a settings file of the axis' own";
+    return false;
+  }
   // The capture options as the command line reads them; the window
   // replays at the recorded pace unless told otherwise.
   options->lineFiles.speed = 1.0;
@@ -131,9 +160,9 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
 
 // The serial devices present and the device each COM port opens, with the
 // choices of the settings file.
-void ListPorts() {
+void ListPorts(const std::string& settings) {
   InitProjectDir();
-  ReadComDevicesFromFile(InSettingsDir("QX-Vizoz.ini").c_str());
+  ReadComDevicesFromFile(settings.empty() ? InSettingsDir("QX-Vizoz.ini").c_str() : settings.c_str());
   std::fputs(ComDeviceListing().c_str(), stdout);
 }
 
@@ -167,6 +196,8 @@ int Run(int argc, char** argv, const Options& options) {
   qx::viewer::RegisterViewerCallbacks();
   // The STATION panel; with --capture each of its axes captures its own line.
   qx::station_window::RegisterStationPanel(lineFiles.capture);
+  Session().settings_option = options.settings;
+  if (options.stationAxis > 0) qx::station_window::RegisterAxisWindow(options.stationAxis);
   // The CAPTURE toggle shows a capture begun with --capture.
   qx::clock::atEventLoopStart([] { ShowCaptureState(); });
   int result = WinMain();
@@ -203,7 +234,7 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   if (options.listPorts) {
-    ListPorts();
+    ListPorts(options.settings);
     return kExitOk;
   }
   int code = Run(argc, argv, options);

@@ -150,7 +150,9 @@ void pass(Ticks wake) {
   if (s.hooks.pump && s.hooks.pump()) did = true;
   if (pollSources()) did = true;
   if (runDueTasks()) did = true;
-  if (!did) idle(wake);
+  // A quit asked for during this pass ends the loop now, not after the
+  // next event (which may never come).
+  if (!did && !s.quit) idle(wake);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ struct SessionState {
 
   std::string proj_dir;         // where the operator's files go by default
   std::string appini_pathname;  // the settings file
+  std::string settings_option;  // --settings FILE: that file instead of the usual one
   std::string para_pathname;    // parameter file chosen last
   std::string rec_fname;        // record file of the recorder
 };

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,17 @@ std::string Text(double value) {
   return buffer;
 }
 
+// A whole number in [low, high]; empty when missing.
+bool Whole(IniText ini, const std::string& section, const char* key, long low, long high, std::optional<long>* out) {
+  std::optional<double> value;
+  if (!Number(ini, section, key, &value)) return false;
+  if (!value) return true;
+  if (*value != std::floor(*value) || *value < static_cast<double>(low) || *value > static_cast<double>(high))
+    return false;
+  *out = static_cast<long>(*value);
+  return true;
+}
+
 void Put(IniText ini, const std::string& section, const char* key, const std::optional<double>& value) {
   if (value) Ini_PutString(ini, section.c_str(), key, Text(*value).c_str());
 }
@@ -63,6 +75,18 @@ bool ReadStationFile(const std::string& path, StationSettings* settings, std::st
     s.offset[i] = offset.value_or(0.0);
     ok = Number(ini.get(), AxisSection(i), "Lower", &s.width[i].lower) && ok;
     ok = Number(ini.get(), AxisSection(i), "Upper", &s.width[i].upper) && ok;
+    std::optional<long> port, baud;
+    if (!Whole(ini.get(), AxisSection(i), "Port", 1, 255, &port)) {
+      *error = "the station file " + path + " names a COM port that is not 1 to 255 for axis " + std::to_string(i + 1);
+      return false;
+    }
+    if (!Whole(ini.get(), AxisSection(i), "Baud", 0, 1000000, &baud) || (baud && !IsBaudRate(*baud))) {
+      *error = "the station file " + path + " gives axis " + std::to_string(i + 1) +
+               " a baud rate other than 9600, 19200, 38400, 57600 or 115200";
+      return false;
+    }
+    s.port[i] = port ? std::optional<int>(static_cast<int>(*port)) : std::nullopt;
+    s.baud[i] = baud;
   }
   ok = Number(ini.get(), "Diameter", "Lower", &s.diameter.lower) && ok;
   ok = Number(ini.get(), "Diameter", "Upper", &s.diameter.upper) && ok;
@@ -78,15 +102,21 @@ bool ReadStationFile(const std::string& path, StationSettings* settings, std::st
 bool WriteStationFile(const std::string& path, const StationSettings& s) {
   Ini ini = NewIni();
   Ini_PutInt(ini.get(), "Station", "Axes", static_cast<long>(s.axes));
-  for (std::size_t i = 0; i < s.axes; ++i) {
-    Ini_PutString(ini.get(), AxisSection(i).c_str(), "Offset", Text(s.offset[i]).c_str());
-    Put(ini.get(), AxisSection(i), "Lower", s.width[i].lower);
-    Put(ini.get(), AxisSection(i), "Upper", s.width[i].upper);
+  for (std::size_t i = 0; i < kMaxAxes; ++i) {
+    const std::string section = AxisSection(i);
+    if (i < s.axes || s.offset[i] != 0.0)
+      Ini_PutString(ini.get(), section.c_str(), "Offset", Text(s.offset[i]).c_str());
+    Put(ini.get(), section, "Lower", s.width[i].lower);
+    Put(ini.get(), section, "Upper", s.width[i].upper);
+    if (s.port[i]) Ini_PutInt(ini.get(), section.c_str(), "Port", *s.port[i]);
+    if (s.baud[i]) Ini_PutInt(ini.get(), section.c_str(), "Baud", *s.baud[i]);
   }
   Put(ini.get(), "Diameter", "Lower", s.diameter.lower);
   Put(ini.get(), "Diameter", "Upper", s.diameter.upper);
   Put(ini.get(), "Ovality", "Upper", s.ovality.upper);
   return Ini_WriteToFile(ini.get(), path.c_str()) == 0;
 }
+
+bool IsBaudRate(long rate) { return std::find(kBaudRates.begin(), kBaudRates.end(), rate) != kBaudRates.end(); }
 
 }  // namespace qx::station

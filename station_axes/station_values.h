@@ -35,6 +35,11 @@ struct StationSettings {
   std::array<Band, kMaxAxes> width;       // each axis' own band
   Band diameter;
   Band ovality;
+  // Each axis' line as the window's station panel last named it: the COM
+  // port and the baud rate its sensor runs at (empty: not named, the
+  // window's own rate).  The command line names its lines itself.
+  std::array<std::optional<int>, kMaxAxes> port;
+  std::array<std::optional<long>, kMaxAxes> baud;
 };
 
 struct StationValues {

@@ -17,7 +17,22 @@ std::vector<std::string> Fields(const std::string& line) {
   return f;
 }
 
+std::string Field(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
 }  // namespace
+
+std::string SensorLineText(const SensorLine& sensor) {
+  return "sensor\t" + Field(sensor.device) + "\t" + Field(sensor.identification) + "\t" + Field(sensor.firmware) +
+         "\n";
+}
+
+std::string FirmwareText(int version) {
+  return std::to_string(version / 100) + "." + std::to_string(version % 100 / 10) + std::to_string(version % 10);
+}
 
 std::string AxisCaptureFile(const std::string& capture, std::size_t axis) {
   return capture + ".axis" + std::to_string(axis + 1);

@@ -18,7 +18,15 @@ struct SensorLine {
 };
 
 // "sensor\tDEVICE\tIDENTIFICATION\tFIRMWARE"; nothing for any other line.
+// An axis' window (SET UP on the station panel) names its sensor with the
+// same line each time it connects.
 std::optional<SensorLine> ParseSensorLine(const std::string& line);
+// The sensor line of `sensor`, with the line break; a tab or line break
+// inside a field becomes a space, so the line always reads back the same.
+std::string SensorLineText(const SensorLine& sensor);
+// "3.16" for the firmware version 316 the handshake reads.
+std::string FirmwareText(int version);
+
 // One frame line ("time  M-VALUE  E-LEFT  E-RIGHT  EDGES  M-VAL[um]  OK",
 // OK being "OK", "NOK" or "-"); nothing for any other line.
 std::optional<AxisFrame> ParseStreamLine(const std::string& line);

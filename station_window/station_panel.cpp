@@ -22,6 +22,7 @@
 #include "session/settings.h"
 #include "shell/project_dir.h"
 #include "station_axes/station_file.h"
+#include "station_window/station_rows.h"
 #include "station_axes/station_record.h"
 #include "station_axes/stream_line.h"
 #include "com232/sensor_context.h"
@@ -34,10 +35,9 @@ constexpr int kTop = 102;  // over the main panel's graphs, where the gauge stud
 constexpr int kLeft = 8;
 constexpr int kTickMs = 50;            // pairs are taken and shown this often
 constexpr double kRollSeconds = 0.25;  // the roll graphs are drawn at most this often
-constexpr const char* kStationFileName = "QX-Station.ini";
 constexpr int kDark = 0x282828, kBlue = 0x0050C8, kOkBack = 0xC8F0C8, kNokBack = 0xFFC8C8, kMissingBack = 0xFFE080;
-constexpr std::array<int, qx::station::kMaxAxes> kComControls = {STATION_COM_1, STATION_COM_2, STATION_COM_3};
 constexpr int kDiameterRow = 4, kOvalityRow = 5;
+constexpr int kValueColumn = 3, kOffsetColumn = 4, kStateColumn = 5;
 
 void Cell(int panel, int control, int row, int column, const std::string& text, int background = VAL_WHITE) {
   SetTableCellVal(panel, control, row, column, text.c_str());
@@ -95,8 +95,31 @@ bool StationPanel::Attach(int panel) {
   SetTableCellVal(panel_, STATION_STATISTICS, 2, 1, "OVALITY");
   timer_ = std::make_unique<QTimer>();
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
+  windows_.OnSensor([this](std::size_t axis, const qx::station::SensorLine& s) {
+    identity_[axis] = s.identification;
+    identityDevice_[axis] = windowDevice_[axis];
+    Show();
+    Status(RowName(axis) + " is connected to " + s.identification + ".");
+  });
+  windows_.OnEnd([this](std::size_t axis) {
+    ShowRowLocks();
+    Status(RowName(axis) + ": its window has closed.");
+  });
+  GetCtrlAttribute(panel_, STATION_VALUES, ATTR_TOOLTIP_TEXT, &valuesTip_);
+  valuesTip_ = valuesTip_.substr(0, valuesTip_.find("\nAXIS "));
+  shownSensors_.clear();
+  // Each row as the station's settings file keeps it; a baud rate not kept
+  // there is the window's own.
+  std::string why;
+  const bool read = ReadStation(&why);
+  for (std::size_t i = 0; i < qx::station::kMaxAxes; ++i) {
+    if (station_.port[i]) SetCtrlVal(panel_, kComControls[i], *station_.port[i]);
+    SetCtrlVal(panel_, kBaudControls[i],
+               static_cast<int>(station_.baud[i].value_or(BaudRateFromCode(Sensor().rs232baudrate))));
+  }
+  ShowRowLocks();
   Show();
-  Status("Name the COM ports of the sensors, then STATION RUN.");
+  Status(read ? "Name the COM ports of the sensors, then STATION RUN." : why);
   return true;
 }
 
@@ -104,6 +127,8 @@ void StationPanel::ShutDown() {
   if (timer_) timer_->stop();
   run_.Stop();
   publisher_.Stop();
+  reference_.Stop();
+  windows_.CloseAll();
 }
 
 void StationPanel::Open() {
@@ -124,39 +149,17 @@ void StationPanel::Run() {
     return;
   }
   std::vector<AxisState> axes;
-  for (int control : kComControls) {
-    int com = 0;
-    GetCtrlVal(panel_, control, &com);
-    if (com <= 0) continue;
-    for (const AxisState& a : axes)
-      if (a.com == com)
-        return Status("COM" + std::to_string(com) + " is named twice: every axis needs a sensor of its own.");
-    AxisState a;
-    a.com = com;
-    if (GetComDevicePath(com, &a.device) == COM_DEVICE_IN_PROCESS || a.device.empty())
-      return Status("COM" + std::to_string(com) + " is the in-process virtual sensor: an axis needs a serial device.");
-    // The device the window's own line has open ("" when none is).
-    const std::string own = GetComDeviceName(Sensor().rs232port);
-    if (!own.empty() && SameSerialDevice(own, a.device))
-      return Status("COM" + std::to_string(com) +
-                    " is the window's own line: give the axis another port, or the window another (CONNECT).");
-    for (std::size_t k = 0; k < axes.size(); ++k)
-      if (SameSerialDevice(axes[k].device, a.device))
-        return Status("COM" + std::to_string(com) + " opens " + a.device + ", the device of axis " +
-                      std::to_string(k + 1) + " too: every axis needs a sensor of its own.");
-    axes.push_back(a);
-  }
-  if (axes.size() < 2) return Status("A station has two or three axes: name at least two COM ports.");
-  qx::station::StationSettings settings;
-  settings.axes = axes.size();
   std::string error;
-  const std::string file = InSettingsDir(kStationFileName);
-  if (!qx::station::ReadStationFile(file, &settings, &error)) return Status(error);
+  if (!NamedAxes(&axes, &error)) return Status(error);
+  if (const std::string busy = LinesBusy(axes); !busy.empty()) return Status(busy);
+  KeepLines();
+  if (!ReadStation(&error)) return Status(error);
+  qx::station::StationSettings settings = station_;
+  settings.axes = axes.size();
   double interval = 0.1;
   GetCtrlVal(panel_, STATION_INTERVAL, &interval);
   const std::string program = QCoreApplication::applicationFilePath().toStdString();
-  if (!run_.Start(program, axes, BaudRateFromCode(Sensor().rs232baudrate), interval, settings,
-                  FreeCaptureBase(capture_, axes.size()), &error))
+  if (!run_.Start(program, axes, interval, settings, FreeCaptureBase(capture_, axes.size()), &error))
     return Status(error);
   run_.PublishTo(nullptr);
   publisher_.Stop();
@@ -165,8 +168,7 @@ void StationPanel::Run() {
   shownRows_ = 0;
   lastRoll_ = 0;
   timer_->start(kTickMs);
-  for (int control : kComControls) SetCtrlAttribute(panel_, control, ATTR_DIMMED, 1);
-  SetCtrlAttribute(panel_, STATION_INTERVAL, ATTR_DIMMED, 1);
+  ShowRowLocks();
   Status("RUN on " + std::to_string(axes.size()) + " axes; waiting for the sensors to connect.");
   Show();
 }
@@ -186,8 +188,7 @@ void StationPanel::Stop() {
   run_.PublishTo(nullptr);
   publisher_.Stop();
   SetCtrlVal(panel_, STATION_RECORD, 0);
-  for (int control : kComControls) SetCtrlAttribute(panel_, control, ATTR_DIMMED, 0);
-  SetCtrlAttribute(panel_, STATION_INTERVAL, ATTR_DIMMED, 0);
+  ShowRowLocks();
   Show();
   Status("Stopped after " + std::to_string(run_.rows().size()) + " pairs.");
 }
@@ -259,35 +260,63 @@ void StationPanel::Show() {
 void StationPanel::ShowValues() {
   const auto& last = run_.last();
   std::string missing;
+  // A sensor's identification is longer than its cell: the table's tooltip
+  // names each in full.
+  std::string sensors;
   for (std::size_t i = 0; i < qx::station::kMaxAxes; ++i) {
     const int row = static_cast<int>(i + 1);
-    if (i >= run_.axes().size()) {
-      for (int c = 2; c <= 4; ++c) Cell(panel_, STATION_VALUES, row, c, "");
-      continue;
+    int com = 0;
+    GetCtrlVal(panel_, kComControls[i], &com);
+    // The station's offset of every axis that is named, run or not.
+    const bool named = com > 0 || i < run_.axes().size();
+    Cell(panel_, STATION_VALUES, row, kOffsetColumn, named ? qx::station::UmText(station_.offset[i]) : "");
+    if (i >= run_.axes().size() || !run_.running()) {
+      // Not in a run: the row's line and its sensor, once a window or a run named it.
+      std::string device;
+      GetComDevicePath(com, &device);
+      const bool known = com > 0 && !identity_[i].empty() && identityDevice_[i] == device;
+      Cell(panel_, STATION_VALUES, row, 2,
+           com <= 0 ? "" : "COM" + std::to_string(com) + "  " + (known ? identity_[i] : device));
+      if (i >= run_.axes().size()) {
+        for (int c : {kValueColumn, kStateColumn}) Cell(panel_, STATION_VALUES, row, c, "");
+        continue;
+      }
+    } else {
+      const AxisState& a = run_.axes()[i];
+      Cell(panel_, STATION_VALUES, row, 2, AxisName(a));
+      // What a run's axis named stays known after the run.
+      if (a.named) identity_[i] = a.identification, identityDevice_[i] = a.device;
     }
+    std::string cell;
+    GetTableCellVal(panel_, STATION_VALUES, row, 2, &cell);
+    if (!cell.empty()) sensors += "\nAXIS " + std::to_string(i + 1) + ": " + cell;
     const AxisState& a = run_.axes()[i];
-    Cell(panel_, STATION_VALUES, row, 2, AxisName(a));
     if (!last) {
-      Cell(panel_, STATION_VALUES, row, 3, "-");
-      Cell(panel_, STATION_VALUES, row, 4, a.ended ? "MISSING" : "-", a.ended ? kMissingBack : VAL_WHITE);
+      Cell(panel_, STATION_VALUES, row, kValueColumn, "-");
+      Cell(panel_, STATION_VALUES, row, kStateColumn, a.ended ? "MISSING" : "-", a.ended ? kMissingBack : VAL_WHITE);
     } else if (!last->width[i]) {
-      Cell(panel_, STATION_VALUES, row, 3, "MISSING", kMissingBack);
-      Cell(panel_, STATION_VALUES, row, 4, "MISSING", kMissingBack);
+      Cell(panel_, STATION_VALUES, row, kValueColumn, "MISSING", kMissingBack);
+      Cell(panel_, STATION_VALUES, row, kStateColumn, "MISSING", kMissingBack);
       missing += (missing.empty() ? "" : ", ") + std::string("axis ") + std::to_string(i + 1) + " (COM" +
                  std::to_string(a.com) + ")";
     } else {
-      Cell(panel_, STATION_VALUES, row, 3, qx::station::UmText(last->width[i]));
-      Cell(panel_, STATION_VALUES, row, 4, qx::station::VerdictText(last->widthOk[i]), StateBack(last->widthOk[i]));
+      Cell(panel_, STATION_VALUES, row, kValueColumn, qx::station::UmText(last->width[i]));
+      Cell(panel_, STATION_VALUES, row, kStateColumn, qx::station::VerdictText(last->widthOk[i]),
+           StateBack(last->widthOk[i]));
     }
   }
   const std::optional<double> none;
   const std::optional<bool> noVerdict;
-  Cell(panel_, STATION_VALUES, kDiameterRow, 3, qx::station::UmText(last ? last->diameter : none));
-  Cell(panel_, STATION_VALUES, kDiameterRow, 4, qx::station::VerdictText(last ? last->diameterOk : noVerdict),
-       StateBack(last ? last->diameterOk : noVerdict));
-  Cell(panel_, STATION_VALUES, kOvalityRow, 3, qx::station::UmText(last ? last->ovality : none));
-  Cell(panel_, STATION_VALUES, kOvalityRow, 4, qx::station::VerdictText(last ? last->ovalityOk : noVerdict),
-       StateBack(last ? last->ovalityOk : noVerdict));
+  Cell(panel_, STATION_VALUES, kDiameterRow, kValueColumn, qx::station::UmText(last ? last->diameter : none));
+  Cell(panel_, STATION_VALUES, kDiameterRow, kStateColumn,
+       qx::station::VerdictText(last ? last->diameterOk : noVerdict), StateBack(last ? last->diameterOk : noVerdict));
+  Cell(panel_, STATION_VALUES, kOvalityRow, kValueColumn, qx::station::UmText(last ? last->ovality : none));
+  Cell(panel_, STATION_VALUES, kOvalityRow, kStateColumn,
+       qx::station::VerdictText(last ? last->ovalityOk : noVerdict), StateBack(last ? last->ovalityOk : noVerdict));
+  if (sensors != shownSensors_) {
+    shownSensors_ = sensors;
+    SetCtrlAttribute(panel_, STATION_VALUES, ATTR_TOOLTIP_TEXT, (valuesTip_ + sensors).c_str());
+  }
   if (run_.running() && last && run_.rows().size() != shownRows_) {
     shownRows_ = run_.rows().size();
     Status(missing.empty() ? "RUN on every axis; " + std::to_string(shownRows_) + " pairs" +
@@ -359,6 +388,22 @@ int CC_BTNStationClose(int, int, int event, void*, int, int) {
   if (event == EVENT_COMMIT) WindowStation().Close();
   return 0;
 }
+int CC_TOGGBTNStationSetUp(int panel, int control, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  int on = 0;
+  GetCtrlVal(panel, control, &on);
+  for (std::size_t i = 0; i < kSetUpControls.size(); ++i)
+    if (kSetUpControls[i] == control) WindowStation().SetUp(i, on != 0);
+  return 0;
+}
+int CC_BTNStationReference(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) WindowStation().Reference();
+  return 0;
+}
+int CC_DROPStationBaud(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) WindowStation().BaudChanged();
+  return 0;
+}
 
 }  // namespace
 
@@ -370,6 +415,9 @@ void RegisterStationPanel(const std::string& capture) {
   RegisterCallback("CC_TOGGBTNStationRecord", CC_TOGGBTNStationRecord);
   RegisterCallback("CC_BTNStationExport", CC_BTNStationExport);
   RegisterCallback("CC_BTNStationClose", CC_BTNStationClose);
+  RegisterCallback("CC_TOGGBTNStationSetUp", CC_TOGGBTNStationSetUp);
+  RegisterCallback("CC_BTNStationReference", CC_BTNStationReference);
+  RegisterCallback("CC_DROPStationBaud", CC_DROPStationBaud);
   qx::clock::atEventLoopStart([] {
     if (!WindowStation().Attach(StationSlot()))
       std::fprintf(stderr, "M-OPT-QX-Vizoz: the window has no station panel\n");

@@ -65,7 +65,7 @@ StationRun::StationRun() {
 
 StationRun::~StationRun() { Stop(); }
 
-bool StationRun::Start(const std::string& program, const std::vector<AxisState>& axes, long baud, double interval,
+bool StationRun::Start(const std::string& program, const std::vector<AxisState>& axes, double interval,
                        const qx::station::StationSettings& settings, const std::string& capture,
                        std::string* error) {
   Stop();
@@ -74,7 +74,7 @@ bool StationRun::Start(const std::string& program, const std::vector<AxisState>&
   settings_.axes = axes.size();
   interval_ = interval;
   std::vector<AxisLine> lines;
-  for (const AxisState& a : axes_) lines.push_back({a.device, baud});
+  for (const AxisState& a : axes_) lines.push_back({a.device, a.baud});
   last_.reset();
   roll_.clear();
   rows_.clear();

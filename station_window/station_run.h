@@ -33,6 +33,7 @@ struct StationRow {
 struct AxisState {
   int com = 0;
   std::string device;
+  long baud = 19200;  // the rate its sensor runs at
   bool named = false;
   bool ended = false;
   int exitCode = 0;
@@ -52,8 +53,9 @@ class StationRun {
   StationRun();
   ~StationRun();
 
-  // Starts one stream per axis; false with the reason when not.
-  bool Start(const std::string& program, const std::vector<AxisState>& axes, long baud, double interval,
+  // Starts one stream per axis, each at its own baud rate; false with the
+  // reason when not.
+  bool Start(const std::string& program, const std::vector<AxisState>& axes, double interval,
              const qx::station::StationSettings& settings, const std::string& capture, std::string* error);
   // Pairs whatever is settled by now (monotonic seconds); true when a new
   // pair came.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <array>
@@ -52,6 +53,21 @@ TEST(SerialWakeup, AClosedPortLeavesNoWatchOnItsDescriptor) {
   ::unsetenv("QX_COM12");
   ::close(master);
   ::close(slave);
+  qx::clock::useVirtualTime(true);
+}
+
+// A quit asked for by an event the toolkit delivers (a window's close, a
+// word on a pipe) ends the event loop at once on the real clock, though
+// nothing else is due that would wake it: the loop returns before the task
+// due at ten seconds, which would otherwise be what wakes it.
+TEST(SerialWakeup, AQuitFromAToolkitEventEndsTheLoop) {
+  qx::clock::useVirtualTime(false);
+  qx::ui::initToolkit();
+  QTimer::singleShot(0, [] { QuitUserInterface(0); });
+  qx::clock::post(10.0, [] { QuitUserInterface(1); });
+  EXPECT_EQ(RunUserInterface(), 0);
+  EXPECT_LT(qx::clock::now(), 10.0) << "the loop slept on after the quit";
+  qx::clock::clearTasks();
   qx::clock::useVirtualTime(true);
 }
 

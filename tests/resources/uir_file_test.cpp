@@ -328,6 +328,14 @@ const std::vector<ControlCase>& controlCases() {
       {PANEL_STATION, STATION_STATISTICS, "table", "station statistics", "", false},
       {PANEL_STATION, STATION_STATUS, "textbox", "station status", "", true},
       {PANEL_STATION, STATION_CLOSE, "command", "CLOSE STATION button", "CC_BTNStationClose", false},
+      {PANEL_STATION, STATION_BAUD_1, "ring", "axis 1 baud-rate ring", "CC_DROPStationBaud", false},
+      {PANEL_STATION, STATION_BAUD_2, "ring", "axis 2 baud-rate ring", "CC_DROPStationBaud", false},
+      {PANEL_STATION, STATION_BAUD_3, "ring", "axis 3 baud-rate ring", "CC_DROPStationBaud", false},
+      {PANEL_STATION, STATION_SETUP_1, "toggle", "axis 1 SET UP toggle", "CC_TOGGBTNStationSetUp", false},
+      {PANEL_STATION, STATION_SETUP_2, "toggle", "axis 2 SET UP toggle", "CC_TOGGBTNStationSetUp", false},
+      {PANEL_STATION, STATION_SETUP_3, "toggle", "axis 3 SET UP toggle", "CC_TOGGBTNStationSetUp", false},
+      {PANEL_STATION, STATION_DIAMETER, "numeric", "reference diameter", "", false},
+      {PANEL_STATION, STATION_REFERENCE, "command", "REFERENCE button", "CC_BTNStationReference", false},
   };
   return cases;
 }
@@ -460,6 +468,10 @@ const std::vector<RingCase>& ringCases() {
       {PANEL_GAUGE, GAUGE_CHART_SOURCE, {0, 1}},
       // the tried threshold's mode, coded as VIDEO-THD-MODE
       {PANEL_MAIN, MAIN_TRY_MODE, {0, 1}},
+      // each station axis' baud rate, coded as the rate itself
+      {PANEL_STATION, STATION_BAUD_1, {9600, 19200, 38400, 57600, 115200}},
+      {PANEL_STATION, STATION_BAUD_2, {9600, 19200, 38400, 57600, 115200}},
+      {PANEL_STATION, STATION_BAUD_3, {9600, 19200, 38400, 57600, 115200}},
   };
   return cases;
 }

@@ -139,4 +139,62 @@ TEST_F(StationFile, RoundTripAndBadValues) {
   }
 }
 
+// The window's station panel keeps each row's COM port and baud rate in the
+// file; a value no sensor line can have is refused with the axis named,
+// and the settings stay as they were.
+TEST_F(StationFile, EachAxisKeepsItsLine) {
+  StationSettings s;
+  s.port = {2, 7, std::nullopt};
+  s.baud = {57600L, 19200L, 115200L};
+  ASSERT_TRUE(WriteStationFile(path, s));
+  StationSettings back;
+  std::string error;
+  ASSERT_TRUE(ReadStationFile(path, &back, &error)) << error;
+  EXPECT_EQ(back.port, s.port);
+  EXPECT_EQ(back.baud, s.baud);
+
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const std::vector<Case> bad = {
+      {"Port = 0", "names a COM port that is not 1 to 255 for axis 2"},
+      {"Port = 256", "names a COM port that is not 1 to 255 for axis 2"},
+      {"Port = 2.5", "names a COM port that is not 1 to 255 for axis 2"},
+      {"Baud = 4800", "gives axis 2 a baud rate other than"},
+      {"Baud = 19200.5", "gives axis 2 a baud rate other than"},
+      {"Baud = fast", "gives axis 2 a baud rate other than"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.line);
+    std::ofstream(path, std::ios::binary) << "[Axis 2]\r\n" << c.line << "\r\n";
+    StationSettings kept = back;
+    error.clear();
+    EXPECT_FALSE(ReadStationFile(path, &kept, &error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(kept.baud, s.baud) << "untouched";
+  }
+}
+
+// A station of two written back (after a REFERENCE of two axes, or a
+// baud rate changed) loses nothing of a third axis calibrated before.
+TEST_F(StationFile, AStationOfTwoKeepsTheThirdAxis) {
+  std::ofstream(path, std::ios::binary) << "[Station]\r\nAxes = 3\r\n\r\n[Axis 3]\r\nOffset = 4.5\r\nLower = 4900"
+                                        << "\r\nUpper = 5100\r\nPort = 9\r\nBaud = 38400\r\n";
+  StationSettings s;
+  std::string error;
+  ASSERT_TRUE(ReadStationFile(path, &s, &error)) << error;
+  s.axes = 2;
+  s.offset[0] = 1.0;
+  ASSERT_TRUE(WriteStationFile(path, s));
+  StationSettings back;
+  ASSERT_TRUE(ReadStationFile(path, &back, &error)) << error;
+  EXPECT_EQ(back.offset[0], 1.0);
+  EXPECT_EQ(back.offset[2], 4.5);
+  EXPECT_EQ(back.width[2].lower, 4900.0);
+  EXPECT_EQ(back.width[2].upper, 5100.0);
+  EXPECT_EQ(back.port[2], 9);
+  EXPECT_EQ(back.baud[2], 38400L);
+}
+
 }  // namespace

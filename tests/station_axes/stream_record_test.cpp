@@ -53,6 +53,33 @@ TEST(StreamLine, TheSensorLineNamesTheSensor) {
   EXPECT_FALSE(ParseSensorLine("sensor\t/dev/ttyUSB1\tM-OPT-QX-25"));
 }
 
+// The line an axis' stream and an axis' window name their sensor with reads
+// back as written, whatever the identification text holds.
+TEST(StreamLine, TheSensorLineReadsBackAsWritten) {
+  struct Case {
+    SensorLine sensor;
+    std::string identification;  // as read back
+  };
+  const std::vector<Case> cases = {
+      {{"/dev/ttyUSB1", "M-OPT-QX-25 V3.16", "3.16"}, "M-OPT-QX-25 V3.16"},
+      {{"/dev/ttyUSB1", "M-OPT-QX-25\tserial 42", "3.16"}, "M-OPT-QX-25 serial 42"},
+      {{"/dev/ttyUSB1", "M-OPT-QX-25\r\nsensor\tx\ty\tz", "3.16"}, "M-OPT-QX-25  sensor x y z"},
+      {{"/dev/ttyUSB1", "", "3.10"}, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = SensorLineText(c.sensor);
+    ASSERT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
+    const auto back = ParseSensorLine(text.substr(0, text.size() - 1));
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(back->device, c.sensor.device);
+    EXPECT_EQ(back->identification, c.identification);
+    EXPECT_EQ(back->firmware, c.sensor.firmware);
+  }
+  EXPECT_EQ(FirmwareText(316), "3.16");
+  EXPECT_EQ(FirmwareText(310), "3.10");
+}
+
 StationValues Values(std::vector<std::optional<double>> widths) {
   StationValues v;
   bool all = true;

@@ -58,6 +58,57 @@ TEST_F(StationRefusals, EveryAxisNeedsALineOfItsOwn) {
   for (const char* name : {"QX_COM4", "QX_COM5", "QX_COM6"}) ::unsetenv(name);
 }
 
+// SET UP and REFERENCE take the same lines as STATION RUN, so the same
+// rules hold before any process starts: a row with no COM port, the
+// window's own line, a port named twice, two ports of one device.  A
+// refused SET UP leaves its toggle off and no window open.
+TEST_F(StationRefusals, SetUpAndReferenceNeedALineOfTheirOwn) {
+  ASSERT_EQ(StartApp(), 0);
+  ASSERT_TRUE(RunUntilTrue([] { return !GetComDeviceName(1).empty(); })) << "the window did not open COM 1";
+  auto& station = WindowStation();
+  ASSERT_TRUE(station.Attach(StationSlot()));
+  const std::string other = (dir() / "other-device").string();
+  std::ofstream(other) << "";
+  ::setenv("QX_COM4", link().c_str(), 1);
+  ::setenv("QX_COM5", other.c_str(), 1);
+  ::setenv("QX_COM6", other.c_str(), 1);
+  enum class Press { SetUp1, SetUp3, Reference };
+  struct Case {
+    Press press;
+    int com1, com2, com3;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {Press::SetUp3, 5, 6, 0, "AXIS 3 has no COM port: name one first."},
+      {Press::SetUp1, 1, 5, 0, "COM1 is the window's own line"},
+      {Press::SetUp1, 4, 5, 0, "COM4 is the window's own line"},
+      {Press::Reference, 1, 5, 0, "COM1 is the window's own line"},
+      {Press::Reference, 5, 5, 0, "COM5 is named twice"},
+      {Press::Reference, 5, 6, 0, "COM6 opens " + other + ", the device of axis 1 too"},
+  };
+  for (const Case& c : cases) {
+    SetCtrlVal(station.panel(), STATION_COM_1, c.com1);
+    SetCtrlVal(station.panel(), STATION_COM_2, c.com2);
+    SetCtrlVal(station.panel(), STATION_COM_3, c.com3);
+    const int toggle = c.press == Press::SetUp3 ? STATION_SETUP_3 : STATION_SETUP_1;
+    if (c.press == Press::Reference) {
+      station.Reference();
+    } else {
+      SetCtrlVal(station.panel(), toggle, 1);
+      station.SetUp(c.press == Press::SetUp3 ? 2 : 0, true);
+    }
+    EXPECT_EQ(Text(station.panel(), STATION_STATUS).rfind(c.says, 0), 0u)
+        << c.com1 << " " << c.com2 << " " << c.com3 << ": " << Text(station.panel(), STATION_STATUS);
+    int on = 1;
+    GetCtrlVal(station.panel(), toggle, &on);
+    EXPECT_EQ(on, 0) << "a refused SET UP leaves its toggle off";
+    EXPECT_FALSE(station.windows().any());
+    EXPECT_FALSE(station.calibrating());
+  }
+  station.ShutDown();
+  for (const char* name : {"QX_COM4", "QX_COM5", "QX_COM6"}) ::unsetenv(name);
+}
+
 // A capture is always a new file: a later STATION RUN of the same window
 // takes the next base name whose axis captures are all free.
 TEST(StationCaptures, EachRunGetsFreeNames) {

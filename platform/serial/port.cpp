@@ -20,9 +20,9 @@ Port::Port(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 
 Port::~Port() { backend_->close(); }
 
-bool Port::transfer() {
+bool Port::transfer(bool lookAtLine) {
   const bool sent = sendQueued() > 0;
-  const bool received = takeArrived();
+  const bool received = lookAtLine && takeArrived();
   // Bytes short of what the reader awaits are no news: the pass may then
   // sleep until the rest is there (the descriptor signals only then),
   // instead of coming round again for every byte of a frame still on the
@@ -51,6 +51,12 @@ int Port::sendQueued() {
   return sent;
 }
 
+// Once the queue holds what the reader awaits, a descriptor is not asked
+// again in this pass only to say "nothing yet" (what came meanwhile makes it
+// readable for the next pass).  In-process devices, and readers still short
+// of their count, are read until the line gives nothing.
+bool Port::holdsAwaited() const { return backend_->fd() >= 0 && inLength() >= awaitedCount(); }
+
 bool Port::takeArrived() {
   bool any = false;
   Chunk chunk;
@@ -61,6 +67,7 @@ bool Port::takeArrived() {
     if (n <= 0) break;
     in_.push(chunk.data(), static_cast<std::size_t>(n));  // overflow is dropped
     any = true;
+    if (holdsAwaited()) break;
   }
   return any;
 }

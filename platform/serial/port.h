@@ -30,11 +30,11 @@ class Port {
   Port(const Port&) = delete;
   Port& operator=(const Port&) = delete;
 
-  // Sends what the output queue holds and queues what has arrived (bytes
-  // that do not fit the input queue are dropped).  True if anything was
-  // sent, or bytes arrived and the queue now holds what the reader awaits
-  // (the receive callback's count, else the wake count).
-  bool transfer();
+  // Sends what the output queue holds and, with `lookAtLine`, queues what
+  // has arrived (bytes that do not fit the input queue are dropped).  True
+  // if anything was sent, or bytes arrived and the queue now holds what the
+  // reader awaits (the receive callback's count, else the wake count).
+  bool transfer(bool lookAtLine = true);
 
   // Queues bytes for sending and sends what the line takes at once;
   // returns how many were accepted, or the line's error code (the output
@@ -85,6 +85,7 @@ class Port {
  private:
   int sendQueued();  // bytes handed to the line, or its negative error code
   bool takeArrived();
+  bool holdsAwaited() const;
 
   std::unique_ptr<Backend> backend_;
   ByteQueue<kQueueSize> in_;

@@ -81,7 +81,7 @@ bool pollPort(int port) {
   if (!p) return false;
   // A line that has just failed is news for a loop waiting on it: the pass
   // must not sleep, as nothing may ever wake it on a line that is gone.
-  bool moved = p->transfer();
+  bool moved = p->transfer(qx::clock::takeReadable(table()[port].sourceId));
   if (p->takeFailureNews()) moved = true;
   followDescriptor(port);
   const Port::Receiver receiver = p->receiver();

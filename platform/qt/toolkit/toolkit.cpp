@@ -28,6 +28,7 @@ struct Toolkit {
   std::unique_ptr<QApplication> app;  // only when we made it
   std::map<int, std::unique_ptr<QSocketNotifier>> notifiers;
   std::unique_ptr<QTimer> watchdog;  // wakes a wait in time
+  qx::clock::Ticks lastLook = -1;    // when Qt last ran its events (real clock)
   // Without shutDownToolkit the process ends with the application alive:
   // by now Qt's own globals are gone and destroying it would crash.
   ~Toolkit() {
@@ -44,15 +45,34 @@ Toolkit& toolkit() {
 
 void watchSourceFds();
 
+// Runs Qt's pending events and tells the clock that the descriptors were
+// looked at (what was readable has said so through its notifier).
+void runQtEvents(QEventLoop::ProcessEventsFlags flags) {
+  QCoreApplication::processEvents(flags);
+  toolkit().lastLook = qx::clock::nowTicks();
+  qx::clock::noteLooked();
+}
+
 // Brings due widgets up to date (their paint events follow at once), then
-// runs pending Qt events; true when a callback ran meanwhile.
+// runs pending Qt events; true when a callback ran meanwhile.  On the real
+// clock Qt's events are not looked at again within kVirtualStep of the last
+// look when nothing was refreshed: a loop's passes between a reply and its
+// next request then cost no poll of every descriptor each, and whatever
+// came meanwhile runs in the wait that follows (which returns at once when
+// something is pending) or at the next pass a step later.
 bool pump() {
   // A port closed since the last pass must lose its notifier before Qt
   // looks at the descriptors again.
   watchSourceFds();
-  refreshWhenDue();
+  const bool refreshed = refreshWhenDue();
+  const qx::clock::Ticks now = qx::clock::nowTicks();
+  if (!refreshed && !qx::clock::virtualTime() && toolkit().lastLook >= 0 &&
+      now >= toolkit().lastLook && now - toolkit().lastLook <= qx::clock::kVirtualStep) {
+    destroyDiscarded();
+    return false;
+  }
   const auto before = dispatchCount();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  runQtEvents(QEventLoop::AllEvents);
   destroyDiscarded();
   return dispatchCount() != before;
 }
@@ -73,8 +93,14 @@ void watchSourceFds() {
   std::map<int, std::unique_ptr<QSocketNotifier>> current;
   for (int fd : fds) {
     auto it = notifiers.find(fd);
-    current[fd] = it != notifiers.end() ? std::move(it->second)
-                                        : std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    if (it != notifiers.end()) {
+      current[fd] = std::move(it->second);
+      continue;
+    }
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    // The source reads its line only once it is found readable.
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [fd] { qx::clock::noteReadable(fd); });
+    current[fd] = std::move(notifier);
   }
   notifiers = std::move(current);
 }
@@ -91,7 +117,7 @@ void wait(double seconds) {
   } else {
     const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
     if (ms <= 0) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      runQtEvents(QEventLoop::AllEvents);
       return;
     }
     // One timer for all waits, restarted only when it would wake too late
@@ -103,7 +129,7 @@ void wait(double seconds) {
     }
     if (!watchdog->isActive() || watchdog->remainingTime() > ms) watchdog->start(ms);
   }
-  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  runQtEvents(QEventLoop::WaitForMoreEvents);
   destroyDiscarded();
 }
 

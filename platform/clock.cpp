@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <thread>
@@ -108,8 +109,9 @@ double nextDue() {
 // could end the wait: it then sleeps one second at a time.
 void defaultRealWait(double seconds) {
   std::vector<pollfd> fds;
+  const double t = now();
   for (auto& [id, src] : state().sources)
-    if (src.fd >= 0) fds.push_back(pollfd{src.fd, POLLIN, 0});
+    if (src.fd >= 0 && !(src.quietUntil && src.quietUntil() > t)) fds.push_back(pollfd{src.fd, POLLIN, 0});
   if (fds.empty()) {
     if (seconds >= kNever)
       std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -117,8 +119,14 @@ void defaultRealWait(double seconds) {
       std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(seconds * 1e6)));
     return;
   }
-  const int ms = seconds >= kNever ? -1 : std::max(0, static_cast<int>(std::ceil(seconds * 1000.0)));
-  if (::poll(fds.data(), fds.size(), ms) <= 0) return;
+  // To the microsecond: a quiet line's wait ends just before its reply can
+  // be complete, not up to a millisecond after.
+  timespec limit{};
+  if (seconds < kNever) {
+    const auto us = static_cast<long>(std::ceil(std::max(0.0, seconds) * 1e6));
+    limit = timespec{us / 1'000'000, (us % 1'000'000) * 1000};
+  }
+  if (::ppoll(fds.data(), fds.size(), seconds < kNever ? &limit : nullptr, nullptr) <= 0) return;
   for (const pollfd& p : fds)
     if (p.revents != 0) noteReadable(p.fd);
 }
@@ -216,6 +224,13 @@ int addSource(Source source) {
 void removeSource(int id) {
   state().sources.erase(id);
   state().readable.erase(id);
+}
+
+double quietUntil(int fd) {
+  if (fd < 0) return 0.0;
+  for (auto& [id, src] : state().sources)
+    if (src.fd == fd && src.quietUntil) return src.quietUntil();
+  return 0.0;
 }
 
 void noteReadable(int fd) {

@@ -96,6 +96,10 @@ struct Source {
   std::function<bool()> poll;       // true when it delivered something
   std::function<double()> nextDue;  // seconds, kNever when unknown or never
   int fd = -1;                      // readable fd that signals activity, or -1
+  // Until when (seconds) the fd cannot signal anything its reader awaits:
+  // real-clock waits leave it out until then (nextDue must say when that
+  // ends).  Empty or in the past: watched as always.
+  std::function<double()> quietUntil;
 };
 int addSource(Source source);
 void removeSource(int id);
@@ -103,6 +107,9 @@ void removeSource(int id);
 std::vector<int> sourceFds();
 // A wait (the toolkit's or the clock's own) found `fd` readable.
 void noteReadable(int fd);
+// Until when the source with descriptor `fd` is quiet (see Source), or a
+// time already passed.
+double quietUntil(int fd);
 // Whether source `id` should look at its descriptor in this pass: once
 // after a wait found it readable (the flag is taken), and always on the
 // virtual clock or for a source without a descriptor.  So a pass that

@@ -56,9 +56,9 @@ class WaitTimer {
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     const std::int64_t at = now.tv_sec * kNs + now.tv_nsec + static_cast<std::int64_t>(std::ceil(seconds * 1e9));
     if (armed_ && armedAt_ <= at) return;
-    itimerspec spec{};
-    spec.it_value = timespec{static_cast<time_t>(at / kNs), static_cast<long>(at % kNs)};
-    if (::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) return wakeWithinMs(seconds);
+    itimerspec when{};
+    when.it_value = timespec{static_cast<time_t>(at / kNs), static_cast<long>(at % kNs)};
+    if (::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &when, nullptr) != 0) return wakeWithinMs(seconds);
     armed_ = true;
     armedAt_ = at;
   }

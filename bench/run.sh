@@ -204,17 +204,22 @@ tree_ticks() {
 # the bare loop on both lines at once.  Prints
 #   mean_axis_rate mean_bare_rate cpu_share values_per_second
 station() {
-  local dir="$work/station" a
+  local dir="$work/station" a sims=""
   mkdir -p "$dir"
+  # The sensors' output goes nowhere: this function's output is the row,
+  # read up to its end by the caller.
   for a in 1 2; do
     mkdir -p "$dir/s$a" "$dir/b$a"
-    "$bin/qx-sensor-sim" --link "$dir/s$a/tty" --baud 4 --log 2> "$dir/s$a/sim.log" &
+    "$bin/qx-sensor-sim" --link "$dir/s$a/tty" --baud 4 --log > /dev/null 2> "$dir/s$a/sim.log" &
+    sims="$sims $!"
   done
   for a in 1 2; do while [ ! -e "$dir/s$a/tty" ]; do sleep 0.02; done; done
   "$bin/M-OPT-QX-Vizoz" --port "$dir/s1/tty" --port "$dir/s2/tty" --baud 115200 record \
-    --samples $(( (run_seconds + 10) * 10 )) --interval 0.1 --out "$dir/station.txt" --station "$dir/station.ini" 2>/dev/null &
+    --samples $(( (run_seconds + 10) * 10 )) --interval 0.1 --out "$dir/station.txt" --station "$dir/station.ini" \
+    > /dev/null 2>&1 &
   local pid=$!
-  wait_for_cmd "$dir/s1/sim.log" 8 2 "$pid" && wait_for_cmd "$dir/s2/sim.log" 8 2 "$pid" || { kill "$pid"; return 1; }
+  wait_for_cmd "$dir/s1/sim.log" 8 2 "$pid" && wait_for_cmd "$dir/s2/sim.log" 8 2 "$pid" ||
+    { kill "$pid" $sims 2>/dev/null; return 1; }
   sleep 1
   local c0 t0 c1 t1 n0 n1
   c0=$(tree_ticks "$pid"); n0=$(( $(count_cmd "$dir/s1/sim.log" 8) + $(count_cmd "$dir/s2/sim.log" 8) )); t0=$(now)
@@ -230,14 +235,19 @@ station() {
              END { if (n < 2) print 0; else printf "%.2f", (n - 1) / (t[n] - t[1]) }' "$dir/s$a/sim.log")
     rates="$rates $r"
   done
+  kill $sims 2>/dev/null || true
+  sims=""
   for a in 1 2; do
-    "$bin/qx-sensor-sim" --link "$dir/b$a/tty" --baud 4 2>/dev/null &
+    "$bin/qx-sensor-sim" --link "$dir/b$a/tty" --baud 4 > /dev/null 2>&1 &
+    sims="$sims $!"
   done
   for a in 1 2; do while [ ! -e "$dir/b$a/tty" ]; do sleep 0.02; done; done
   "$bin/qx-bare-loop" "$dir/b1/tty" 115200 "$run_seconds" run > "$dir/bare1" &
   local b1=$!
   "$bin/qx-bare-loop" "$dir/b2/tty" 115200 "$run_seconds" run > "$dir/bare2"
   wait $b1
+  kill $sims 2>/dev/null || true
+  wait $sims 2>/dev/null || true
   bares="$(cat "$dir/bare1") $(cat "$dir/bare2")"
   read -r r1 r2 <<< "$rates"
   read -r q1 q2 <<< "$bares"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <thread>
@@ -28,6 +29,9 @@ struct State {
   std::vector<Scheduled> tasks;  // kept unsorted; small
   std::uint64_t nextSeq = 0;
   std::map<int, Source> sources;
+  std::map<int, bool> readable;  // by source id: its fd was found readable
+  Ticks lastLook = 0;             // when the fds were last looked at (a wait, the toolkit's pump)
+  bool news = false;              // a descriptor was found readable since the sources were polled
   int nextSourceId = 1;
   ToolkitHooks hooks;
   bool quit = false;
@@ -76,6 +80,7 @@ bool runDueTasks() {
 }
 
 bool pollSources() {
+  state().news = false;
   bool any = false;
   // Copy the ids: a poll may add or remove sources (a callback closing a port).
   std::vector<int> ids;
@@ -104,20 +109,26 @@ double nextDue() {
 // could end the wait: it then sleeps one second at a time.
 void defaultRealWait(double seconds) {
   std::vector<pollfd> fds;
+  const double t = now();
   for (auto& [id, src] : state().sources)
-    if (src.fd >= 0) fds.push_back(pollfd{src.fd, POLLIN, 0});
-  if (seconds >= kNever) {
-    if (fds.empty())
+    if (src.fd >= 0 && !(src.quietUntil && src.quietUntil() > t)) fds.push_back(pollfd{src.fd, POLLIN, 0});
+  if (fds.empty()) {
+    if (seconds >= kNever)
       std::this_thread::sleep_for(std::chrono::seconds(1));
     else
-      ::poll(fds.data(), fds.size(), -1);
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(seconds * 1e6)));
     return;
   }
-  int ms = std::max(0, static_cast<int>(std::ceil(seconds * 1000.0)));
-  if (fds.empty())
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(seconds * 1e6)));
-  else
-    ::poll(fds.data(), fds.size(), ms);
+  // To the microsecond: a quiet line's wait ends just before its reply can
+  // be complete, not up to a millisecond after.
+  timespec limit{};
+  if (seconds < kNever) {
+    const auto us = static_cast<long>(std::ceil(std::max(0.0, seconds) * 1e6));
+    limit = timespec{us / 1'000'000, (us % 1'000'000) * 1000};
+  }
+  if (::ppoll(fds.data(), fds.size(), seconds < kNever ? &limit : nullptr, nullptr) <= 0) return;
+  for (const pollfd& p : fds)
+    if (p.revents != 0) noteReadable(p.fd);
 }
 
 Ticks dueTicks(double due) { return due < kNever ? toTicks(due) : kNoWake; }
@@ -141,6 +152,7 @@ void idle(Ticks wake) {
     s.hooks.wait(wait);
   else
     defaultRealWait(wait);
+  noteLooked();
 }
 
 // One pass (see clock.h).
@@ -152,7 +164,11 @@ void pass(Ticks wake) {
   if (runDueTasks()) did = true;
   // A quit asked for during this pass ends the loop now, not after the
   // next event (which may never come).
-  if (!did && !s.quit) idle(wake);
+  if (did || s.quit) return;
+  idle(wake);
+  // What the wait found readable is taken in the same pass, so that the
+  // loop that waited sees it when the pass returns.
+  if (s.news && !s.isVirtual) pollSources();
 }
 
 }  // namespace
@@ -207,7 +223,37 @@ int addSource(Source source) {
   return id;
 }
 
-void removeSource(int id) { state().sources.erase(id); }
+void removeSource(int id) {
+  state().sources.erase(id);
+  state().readable.erase(id);
+}
+
+double quietUntil(int fd) {
+  if (fd < 0) return 0.0;
+  for (auto& [id, src] : state().sources)
+    if (src.fd == fd && src.quietUntil) return src.quietUntil();
+  return 0.0;
+}
+
+void noteReadable(int fd) {
+  if (fd < 0) return;
+  for (auto& [id, src] : state().sources)
+    if (src.fd == fd) state().readable[id] = state().news = true;
+}
+
+bool takeReadable(int id) {
+  State& s = state();
+  if (s.isVirtual) return true;
+  auto src = s.sources.find(id);
+  if (src == s.sources.end() || src->second.fd < 0) return true;
+  auto flag = s.readable.find(id);
+  if (flag != s.readable.end() && std::exchange(flag->second, false)) return true;
+  // Passes that keep finding work never wait, so nothing may look at the
+  // descriptors for them: the line is then read anyway, once a step.
+  return nowTicks() - s.lastLook > kVirtualStep;
+}
+
+void noteLooked() { state().lastLook = nowTicks(); }
 
 std::vector<int> sourceFds() {
   std::vector<int> fds;

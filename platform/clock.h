@@ -96,11 +96,30 @@ struct Source {
   std::function<bool()> poll;       // true when it delivered something
   std::function<double()> nextDue;  // seconds, kNever when unknown or never
   int fd = -1;                      // readable fd that signals activity, or -1
+  // Until when (seconds) the fd cannot signal anything its reader awaits:
+  // real-clock waits leave it out until then (nextDue must say when that
+  // ends).  Empty or in the past: watched as always.
+  std::function<double()> quietUntil;
 };
 int addSource(Source source);
 void removeSource(int id);
 // The fds of the registered sources (for a toolkit wait hook to watch).
 std::vector<int> sourceFds();
+// A wait (the toolkit's or the clock's own) found `fd` readable.
+void noteReadable(int fd);
+// Until when the source with descriptor `fd` is quiet (see Source), or a
+// time already passed.
+double quietUntil(int fd);
+// Whether source `id` should look at its descriptor in this pass: once
+// after a wait found it readable (the flag is taken), and always on the
+// virtual clock or for a source without a descriptor.  So a pass that
+// runs for another reason (a screen refresh, a click, the loop's own
+// request) does not read a line that has nothing its reader awaits.
+bool takeReadable(int id);
+// Every descriptor was just looked at (by a wait, or by the toolkit's own
+// poll); what was readable has been noted.  A source is read without a
+// note only when nothing has looked for longer than kVirtualStep.
+void noteLooked();
 
 // Toolkit hooks.  pump(): run pending toolkit events, true if any ran.
 // wait(seconds): block until toolkit or fd activity, at most `seconds`

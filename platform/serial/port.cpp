@@ -1,6 +1,8 @@
 // Queue handling of one COM port.
 #include "platform/serial/port.h"
 
+#include "platform/clock.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,23 +13,37 @@ namespace {
 
 // Bounds one pass so that a device that never runs dry cannot stall events.
 constexpr int kMaxReadsPerPass = 64;
+// A quiet line is watched again this long before its reply can be complete
+// (seconds, plus a share of the reply's line time: a sensor's clock may
+// run a few per cent fast), so that its last bytes wake the wait and the
+// reply is read the moment it is complete.
+constexpr double kQuietMargin = 0.0002;
+constexpr double kQuietTolerance = 0.03;
 
 using Chunk = std::array<std::uint8_t, Port::kQueueSize>;
 
 }  // namespace
 
-Port::Port(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
+Port::Port(std::unique_ptr<Backend> backend, double byteSeconds)
+    : backend_(std::move(backend)), byteSeconds_(byteSeconds) {}
 
 Port::~Port() { backend_->close(); }
 
-bool Port::transfer() {
+bool Port::transfer(bool lookAtLine) {
   const bool sent = sendQueued() > 0;
-  const bool received = takeArrived();
+  const bool received = lookAtLine && quietUntil() <= qx::clock::now() && takeArrived();
   // Bytes short of what the reader awaits are no news: the pass may then
   // sleep until the rest is there (the descriptor signals only then),
   // instead of coming round again for every byte of a frame still on the
   // line.
   return sent || (received && inLength() >= awaitedCount());
+}
+
+double Port::quietUntil() const {
+  const int awaited = awaitedCount() - inLength();
+  if (byteSeconds_ <= 0.0 || awaited <= 0 || backend_->fd() < 0) return 0.0;
+  const double span = awaited * byteSeconds_;
+  return lineFreeAt_ + span - (kQuietMargin + kQuietTolerance * span);
 }
 
 int Port::awaitedCount() const { return receiver_.callback ? receiver_.notifyCount : wakeCount_; }
@@ -46,10 +62,17 @@ int Port::sendQueued() {
     }
     out_.drop(static_cast<std::size_t>(std::min(taken, n)));
     sent += taken;
+    if (taken > 0) lineFreeAt_ = std::max(lineFreeAt_, qx::clock::now()) + taken * byteSeconds_;
     if (taken < n) break;
   }
   return sent;
 }
+
+// Once the queue holds what the reader awaits, a descriptor is not asked
+// again in this pass only to say "nothing yet" (what came meanwhile makes it
+// readable for the next pass).  In-process devices, and readers still short
+// of their count, are read until the line gives nothing.
+bool Port::holdsAwaited() const { return backend_->fd() >= 0 && inLength() >= awaitedCount(); }
 
 bool Port::takeArrived() {
   bool any = false;
@@ -61,6 +84,7 @@ bool Port::takeArrived() {
     if (n <= 0) break;
     in_.push(chunk.data(), static_cast<std::size_t>(n));  // overflow is dropped
     any = true;
+    if (holdsAwaited()) break;
   }
   return any;
 }

@@ -25,16 +25,18 @@ class Port {
     int eventChar = 0;  // kept; only the receive-count event is supported
   };
 
-  explicit Port(std::unique_ptr<Backend> backend);
+  // byteSeconds: how long one byte takes on the line (start, data, parity
+  // and stop bits at the baud rate); 0 when unknown.
+  explicit Port(std::unique_ptr<Backend> backend, double byteSeconds = 0.0);
   ~Port();  // closes the backend
   Port(const Port&) = delete;
   Port& operator=(const Port&) = delete;
 
-  // Sends what the output queue holds and queues what has arrived (bytes
-  // that do not fit the input queue are dropped).  True if anything was
-  // sent, or bytes arrived and the queue now holds what the reader awaits
-  // (the receive callback's count, else the wake count).
-  bool transfer();
+  // Sends what the output queue holds and, with `lookAtLine`, queues what
+  // has arrived (bytes that do not fit the input queue are dropped).  True
+  // if anything was sent, or bytes arrived and the queue now holds what the
+  // reader awaits (the receive callback's count, else the wake count).
+  bool transfer(bool lookAtLine = true);
 
   // Queues bytes for sending and sends what the line takes at once;
   // returns how many were accepted, or the line's error code (the output
@@ -74,6 +76,14 @@ class Port {
   // then has something to look at although no byte came.
   bool takeFailureNews() { return std::exchange(failureNews_, false); }
 
+  // Until when the bytes the reader awaits cannot all be on the line yet:
+  // the sensor answers only once the request has left, so after a write
+  // the awaited bytes take at least their own line time after the last
+  // written byte.  Less a margin for a sensor whose clock runs a little
+  // fast.  A time already passed (0) when nothing is known: a device
+  // without a descriptor, no write yet, nothing awaited.
+  double quietUntil() const;
+
   double nextArrival() const { return backend_->nextArrival(); }
   int fd() const { return backend_->fd(); }
   std::string name() const { return backend_->name(); }
@@ -85,6 +95,7 @@ class Port {
  private:
   int sendQueued();  // bytes handed to the line, or its negative error code
   bool takeArrived();
+  bool holdsAwaited() const;
 
   std::unique_ptr<Backend> backend_;
   ByteQueue<kQueueSize> in_;
@@ -95,6 +106,8 @@ class Port {
   bool failureNews_ = false;
   Receiver receiver_;
   int wakeCount_ = 1;    // without a callback: the queue length awaited
+  double byteSeconds_ = 0.0;
+  double lineFreeAt_ = -1e300;  // when the last byte written will have left (clock seconds; none yet)
   int signalCount_ = 1;  // what the line was last told
 };
 

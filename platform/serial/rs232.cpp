@@ -58,7 +58,14 @@ void addPortSource(int port) {
     if (!p) return qx::clock::kNever;
     // Output the line did not take yet goes out in a later pass.
     if (p->outLength() > 0) return qx::clock::now() + kOutputRetry;
+    // A quiet line is watched again when its quiet ends.
+    const double quiet = p->quietUntil();
+    if (quiet > qx::clock::now()) return quiet;
     return p->nextArrival();
+  };
+  source.quietUntil = [port] {
+    Port* p = openPort(port);
+    return p ? p->quietUntil() : 0.0;
   };
   source.fd = slot.fd = slot.port->fd();
   slot.sourceId = qx::clock::addSource(std::move(source));
@@ -81,7 +88,7 @@ bool pollPort(int port) {
   if (!p) return false;
   // A line that has just failed is news for a loop waiting on it: the pass
   // must not sleep, as nothing may ever wake it on a line that is gone.
-  bool moved = p->transfer();
+  bool moved = p->transfer(qx::clock::takeReadable(table()[port].sourceId));
   if (p->takeFailureNews()) moved = true;
   followDescriptor(port);
   const Port::Receiver receiver = p->receiver();
@@ -132,7 +139,9 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
   int rc = backend->open(baudRate, parity, dataBits, stopBits);
   if (rc < 0) return rc;
 
-  table()[port].port = std::make_unique<Port>(std::move(backend));
+  // Start bit, data bits, parity bit, stop bits.
+  const int bitsPerByte = 1 + dataBits + (parity != 0 ? 1 : 0) + stopBits;
+  table()[port].port = std::make_unique<Port>(std::move(backend), bitsPerByte / static_cast<double>(baudRate));
   addPortSource(port);
   qx::com::noteOpened(port);
   if (auto tap = qx::com::lineTap(port))

@@ -150,6 +150,68 @@ TEST_F(TtyPort, APieceOfAReplyDoesNotWakeTheWait) {
   EXPECT_TRUE(signalled(kIoWaitMs)) << "after the read every byte counts again";
 }
 
+// After a request the reply cannot be complete before its own line time
+// has passed behind the request's: until shortly before then the line is
+// not read and its descriptor is left out of the waits, so a reply arriving
+// byte by byte wakes the program for its last bytes only.  Bytes nobody
+// asked for (no request written) are read at once.
+TEST_F(TtyPort, AReplyIsNotLookedForBeforeItCanBeComplete) {
+  struct Case {
+    long baud;
+    int callbackCount;  // 0: a raw reply announced with SetInQWakeCount
+    int replyBytes;
+  };
+  const Case cases[] = {{19200, 36, 36}, {115200, 36, 36}, {57600, 0, 128}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baud);
+    qx::clock::useVirtualTime(true);
+    ASSERT_EQ(openPort(kPort, c.baud), 0);
+    int calls = 0;
+    if (c.callbackCount > 0)
+      InstallComCallback(
+          kPort, LWRS_RECEIVE, c.callbackCount, 0x55, [](int, int, void* d) { ++*static_cast<int*>(d); }, &calls);
+    const int fd = qx::clock::sourceFds().at(0);
+    const double byteTime = 10.0 / static_cast<double>(c.baud);
+    const double sent = Timer();
+    const auto request = binaryFrame();
+    ASSERT_EQ(ComWrt(kPort, reinterpret_cast<const char*>(request.data()), 36), 36);
+    if (c.callbackCount == 0) ASSERT_EQ(SetInQWakeCount(kPort, c.replyBytes), 0);
+    const double span = c.replyBytes * byteTime;
+    const double quietEnd = sent + 36 * byteTime + span - (0.0002 + 0.03 * span);
+    EXPECT_NEAR(qx::clock::quietUntil(fd), quietEnd, 1e-9);
+
+    // The sensor's reply is on the line at once (a sensor never is that
+    // fast: the time-out for "too early" is the line time).
+    const std::vector<std::uint8_t> reply(static_cast<std::size_t>(c.replyBytes), 0x5A);
+    ASSERT_EQ(write(master_, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+    pollfd pfd{slave_, POLLIN, 0};
+    ASSERT_EQ(poll(&pfd, 1, kIoWaitMs), 1);
+    while (Timer() < quietEnd) {
+      EXPECT_EQ(GetInQLen(kPort), 0) << "read at " << Timer();
+      ProcessSystemEvents();
+    }
+    EXPECT_LT(Timer() - quietEnd, 0.0011) << "the passes meanwhile sleep up to the end of the quiet";
+    waitQueued(c.replyBytes);
+    EXPECT_EQ(GetInQLen(kPort), c.replyBytes);
+    if (c.callbackCount > 0) EXPECT_EQ(calls, 1);
+    EXPECT_LE(qx::clock::quietUntil(fd), Timer()) << "nothing awaited any more: no quiet";
+    FlushInQ(kPort);
+    CloseCom(kPort);
+  }
+
+  ASSERT_EQ(openPort(kPort, 19200), 0);
+  int calls = 0;
+  InstallComCallback(kPort, LWRS_RECEIVE, 36, 0x55, [](int, int, void* d) { ++*static_cast<int*>(d); }, &calls);
+  const auto frame = binaryFrame();
+  ASSERT_EQ(write(master_, frame.data(), frame.size()), 36);
+  pollfd pfd{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&pfd, 1, kIoWaitMs), 1);
+  const double before = Timer();
+  ProcessSystemEvents();
+  EXPECT_EQ(calls, 1) << "a frame nobody asked for is read in the first pass";
+  EXPECT_EQ(Timer(), before);
+}
+
 TEST_F(TtyPort, TheLineIsRaw8N1AtTheRequestedRate) {
   const std::pair<long, speed_t> rates[] = {
       {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};

@@ -12,6 +12,7 @@ DisplayEdit::DisplayEdit(QWidget* parent) : QLineEdit(parent) {}
 bool DisplayEdit::event(QEvent* e) {
   // Opaque only while this widget paints every pixel itself.
   if (e->type() == QEvent::ReadOnlyChange) setAttribute(Qt::WA_OpaquePaintEvent, isReadOnly());
+  if (e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange) areaKnown_ = false;
   return QLineEdit::event(e);
 }
 
@@ -24,7 +25,7 @@ void DisplayEdit::paintEvent(QPaintEvent* e) {
 // behind the widget (the corners of a rounded frame show it).
 const QPixmap& DisplayEdit::frame() {
   const FrameKey key{size(), palette().color(QPalette::Base).rgba(),
-                     palette().color(QPalette::Window).rgba(), isEnabled(), hasFocus(),
+                     palette().color(QPalette::Window).rgba(), isEnabled(), hasFocus(), hasFrame(),
                      devicePixelRatioF()};
   if (key == frameKey_ && !frame_.isNull()) return frame_;
   frameKey_ = key;
@@ -36,6 +37,17 @@ const QPixmap& DisplayEdit::frame() {
   initStyleOption(&option);
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &p, this);
   return frame_;
+}
+
+const QRect& DisplayEdit::textArea() {
+  const AreaKey key{size(), textMargins(), hasFrame()};
+  if (areaKnown_ && key == areaKey_) return area_;
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  area_ = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(key.margins);
+  areaKey_ = key;
+  areaKnown_ = true;
+  return area_;
 }
 
 void DisplayEdit::paintDisplay() {
@@ -56,10 +68,7 @@ void DisplayEdit::paintDisplay() {
   }
   // Where QLineEdit puts its text: the contents less the text margins, two
   // pixels in from either side, the end in view when the text is too long.
-  QStyleOptionFrame option;
-  initStyleOption(&option);
-  const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                      .marginsRemoved(textMargins());
+  const QRect r = textArea();
   const int inner = r.width() - 2 * kMargin;
   const int used = textWidth_ + 1;
   const Qt::Alignment a = QStyle::visualAlignment(layoutDirection(), alignment());

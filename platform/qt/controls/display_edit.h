@@ -28,15 +28,27 @@ class DisplayEdit : public QLineEdit {
  private:
   void paintDisplay();
   const QPixmap& frame();
+  // Where QLineEdit lays its text out: the style's contents rectangle less
+  // the text margins, asked of the style once per size and margins.
+  const QRect& textArea();
 
   struct FrameKey {
     QSize size;
     QRgb base = 0, window = 0;
-    bool enabled = true, focused = false;
+    bool enabled = true, focused = false, framed = true;
     qreal ratio = 1;
     bool operator==(const FrameKey&) const = default;
   };
   FrameKey frameKey_;
+  struct AreaKey {
+    QSize size;
+    QMargins margins;
+    bool framed = true;
+    bool operator==(const AreaKey&) const = default;
+  };
+  AreaKey areaKey_;
+  QRect area_;
+  bool areaKnown_ = false;
   QPixmap frame_;
   QStaticText text_;
   QString textShown_;

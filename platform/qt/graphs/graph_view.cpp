@@ -67,6 +67,10 @@ GraphView::GraphView(PlotWidget* plot, const GraphModel& model)
   plot_->setBackground(QBrush(Qt::white));
   plot_->axisRect()->setBackground(QBrush(QColor(0xFA, 0xFA, 0xFA)));
   plot_->setNoAntialiasingOnDrag(true);
+  // Solid lines as one polyline per curve instead of a line per segment:
+  // a roll graph's hundred points cost one stroke (the joins of these thin
+  // lines look the same).
+  plot_->setPlottingHint(QCP::phFastPolylines, true);
   // Buffers: background and grid, data, axes; each is blended on every paint.
   dataLayer_->setMode(QCPLayer::lmBuffered);
   plot_->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);

@@ -55,7 +55,7 @@ class ScreenPace {
     if (running_) std::replace(running_->begin(), running_->end(), r, kGone);
   }
 
-  void whenDue() {
+  bool whenDue() {
     const double now = qx::clock::now();
     bool due = false;
     if (fresh_) {
@@ -68,7 +68,9 @@ class ScreenPace {
       lookAt_ = qx::clock::kNever;
       due = passed(last_, kEarly, now);
     }
-    if (!waiting_.empty() && (due || passed(since_, kDeadline, now))) refreshAll();
+    if (waiting_.empty() || !(due || passed(since_, kDeadline, now))) return false;
+    refreshAll();
+    return true;
   }
 
   double nextDue() const {
@@ -130,7 +132,7 @@ Refreshable::~Refreshable() {
 
 void Refreshable::requestRefresh() { ScreenPace::get().request(this); }
 
-void refreshWhenDue() { ScreenPace::get().whenDue(); }
+bool refreshWhenDue() { return ScreenPace::get().whenDue(); }
 
 double nextRefreshDue() { return ScreenPace::get().nextDue(); }
 

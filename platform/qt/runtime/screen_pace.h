@@ -44,8 +44,9 @@ class Refreshable {
   bool queued_ = false;
 };
 
-// Called by the toolkit's pump: refreshes what waits when it is due.
-void refreshWhenDue();
+// Called by the toolkit's pump: refreshes what waits when it is due; true
+// when it did.
+bool refreshWhenDue();
 // When the pump should next look (clock seconds), qx::clock::kNever when
 // nothing waits: the clock's idle wait ends there, so the rules above hold
 // however long the program would otherwise sleep.

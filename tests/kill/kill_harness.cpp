@@ -51,14 +51,23 @@ pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>
   for (const auto& e : env) vars.push_back(const_cast<char*>(e.c_str()));
   args.push_back(nullptr);
   vars.push_back(nullptr);
+  // Emptied here, not in the child: a child killed before it ran at all
+  // must not leave the last run's output to be read as its own.
+  const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (o < 0 || e < 0) {
+    if (o >= 0) ::close(o);
+    if (e >= 0) ::close(e);
+    return -1;
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
+    if (::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
     ::execve(args[0], args.data(), vars.data());
     ::_exit(127);
   }
+  ::close(o);
+  ::close(e);
   return pid;
 }
 

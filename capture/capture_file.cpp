@@ -74,7 +74,13 @@ bool CaptureFile::read(const std::string& path, std::string* error) {
   bool ok = true;
   const std::int64_t appId = PragmaInt(db.get(), "PRAGMA application_id", &ok);
   if (!ok) return Fail(error, damaged + sqlite3_errmsg(db.get()));
-  if (appId != kApplicationId) return Fail(error, path + " is not a capture (another program's SQLite database)");
+  if (appId != kApplicationId) {
+    // No table at all: a capture whose program was killed while it made the
+    // file (its marks and tables come in one transaction).
+    if (appId == 0 && PragmaInt(db.get(), "SELECT count(*) FROM sqlite_master", &ok) == 0 && ok)
+      return Fail(error, path + " holds nothing from the line (an empty database)");
+    return Fail(error, path + " is not a capture (another program's SQLite database)");
+  }
   const std::int64_t version = PragmaInt(db.get(), "PRAGMA user_version", &ok);
   if (!ok) return Fail(error, damaged + sqlite3_errmsg(db.get()));
   if (version != kFormatVersion)

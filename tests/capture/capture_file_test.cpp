@@ -130,6 +130,12 @@ TEST_F(CaptureFiles, FilesThatAreNoSoundCaptureAreRefusedWithTheReason) {
          return In("other.db");
        },
        "another program's SQLite database"},
+      {"empty database, as a capture killed while being made leaves it",
+       [&] {
+         Sql(In("made.qxcap"), "PRAGMA journal_mode=WAL");
+         return In("made.qxcap");
+       },
+       "holds nothing from the line"},
       {"newer format", [&] { const auto p = copy("newer"); Sql(p, "PRAGMA user_version=2"); return p; },
        "format 2"},
       {"other format name",

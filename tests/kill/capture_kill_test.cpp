@@ -105,9 +105,12 @@ TEST_F(Kill, CaptureOpensAndHoldsEveryFramePrinted) {
     std::string error;
     const auto capture = capture::CaptureFile::load(file.string(), &error);
     if (!capture) {
-      // Only a capture that has nothing from the line yet may be refused,
-      // and then nothing may have been printed.
-      EXPECT_NE(error.find("holds nothing from the line"), std::string::npos) << error;
+      // Only a capture that has nothing from the line yet may be refused
+      // (killed as the file was made, or before the line opened), and then
+      // nothing may have been printed.
+      EXPECT_TRUE(error.find("holds nothing from the line") != std::string::npos ||
+                  error.find("is empty") != std::string::npos)
+          << error;
       EXPECT_TRUE(printed.empty()) << error;
       ++noneYet;
       continue;

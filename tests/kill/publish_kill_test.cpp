@@ -81,7 +81,8 @@ SpoolState ReadSpool(const fs::path& folder) {
     const std::string bytes = ReadBytes(path);
     const SpoolSegmentParse parse = ParseSpoolSegment(bytes, first);
     EXPECT_EQ(parse.wholeBytes, bytes.size()) << path << " ends inside a line";
-    EXPECT_EQ(parse.problemCount, 0u) << path << ": " << (parse.problems.empty() ? "" : SpoolProblemText(parse.problems[0]));
+    EXPECT_EQ(parse.problemCount, 0u)
+        << path << ": " << (parse.problems.empty() ? "" : SpoolProblemText(parse.problems[0]));
     std::size_t at = 0;
     for (std::size_t end; (end = bytes.find('\n', at)) != std::string::npos; at = end + 1) {
       const std::string line = bytes.substr(at, end - at);
@@ -93,14 +94,6 @@ SpoolState ReadSpool(const fs::path& folder) {
     }
   }
   return state;
-}
-
-// The messages the subscriber printed, one a line.
-std::vector<std::string> Seen(const fs::path& out) {
-  std::vector<std::string> messages;
-  std::istringstream in(WholeLines(ReadBytes(out)));
-  for (std::string line; std::getline(in, line);) messages.push_back(line);
-  return messages;
 }
 
 class PublishKill : public KillTest {
@@ -127,15 +120,25 @@ class PublishKill : public KillTest {
     argv.insert(argv.end(), more.begin(), more.end());
     return argv;
   }
-  // Every message the subscriber saw, by seq; a seq that came with two
-  // different messages fails.
-  void Record(const std::string& message, const char* where) {
-    const std::vector<std::uint64_t> seqs = SeqsIn(message);
-    if (seqs.empty()) return;
-    const auto [it, fresh] = known.emplace(seqs.front(), message);
+  // Every message by its seq, from the spool and the broker: a seq that
+  // came with two different messages fails.
+  void Record(std::uint64_t seq, const std::string& message, const char* where) {
+    const auto [it, fresh] = known.emplace(seq, message);
     if (fresh || it->second == message) return;
     ++reused;
-    ADD_FAILURE() << "seq " << seqs.front() << " given twice (" << where << "):\n" << it->second << "\n" << message;
+    ADD_FAILURE() << "seq " << seq << " given twice (" << where << "):\n" << it->second << "\n" << message;
+  }
+  // Takes the messages the subscriber printed since the last call.
+  void TakeSeen() {
+    const std::string bytes = WholeLines(ReadBytes(dir / "seen.txt"));
+    for (std::size_t end; (end = bytes.find('\n', seenBytes)) != std::string::npos; seenBytes = end + 1) {
+      const std::string message = bytes.substr(seenBytes, end - seenBytes);
+      ++messages;
+      const std::vector<std::uint64_t> seqs = SeqsIn(message);
+      if (seqs.empty()) continue;
+      Record(seqs.front(), message, "broker");
+      brokerSeqs.insert(seqs.front());
+    }
   }
   // Waits for the subscriber to have seen every seq 1..n; the ones missing.
   std::vector<std::uint64_t> MissingUpTo(std::uint64_t n) {
@@ -150,18 +153,13 @@ class PublishKill : public KillTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  void TakeSeen() {
-    for (const std::string& m : Seen(dir / "seen.txt")) {
-      Record(m, "broker");
-      const std::vector<std::uint64_t> seqs = SeqsIn(m);
-      if (!seqs.empty()) brokerSeqs.insert(seqs.front());
-    }
-  }
 
   TestBroker broker;
   pid_t watcher = -1;
   std::map<std::uint64_t, std::string> known;  // seq -> message, from the spool and the broker
   std::set<std::uint64_t> brokerSeqs;
+  std::size_t seenBytes = 0;  // of the subscriber's output, taken
+  std::size_t messages = 0;   // the subscriber printed, duplicates included
   int reused = 0;
 };
 
@@ -177,7 +175,7 @@ TEST_F(PublishKill, SpoolHoldsEverythingTheBrokerGotAndNeverGivesASeqTwice) {
     const SpoolState spool = ReadSpool(dir / "spool");
     ++folders;
     strayMarks += spool.strayMarks;
-    for (const auto& [seq, line] : spool.lines) Record(line, "spool");
+    for (const auto& [seq, line] : spool.lines) Record(seq, line, "spool");
     const std::uint64_t written = spool.lines.empty() ? 0 : spool.lines.rbegin()->first;
     // The mark: never back, never past what was written.
     EXPECT_GE(spool.mark, lastMark) << "the acknowledged mark went back";
@@ -209,17 +207,18 @@ TEST_F(PublishKill, SpoolHoldsEverythingTheBrokerGotAndNeverGivesASeqTwice) {
   const ChildResult drained = RunChild(Publish({"--samples", "3", "--drain-timeout", "60"}), Env(dir));
   EXPECT_EQ(drained.exitCode, 0) << drained.err;
   const SpoolState after = ReadSpool(dir / "spool");
-  for (const auto& [seq, line] : after.lines) Record(line, "spool");
+  for (const auto& [seq, line] : after.lines) Record(seq, line, "spool");
   highest = std::max({highest, after.mark, after.lines.empty() ? 0 : after.lines.rbegin()->first});
   const std::vector<std::uint64_t> lost = MissingUpTo(highest);
   EXPECT_TRUE(lost.empty()) << lost.size() << " of " << highest << " seqs never reached the broker, the first "
                             << lost.front();
   TakeSeen();
   std::printf("publish: %d kills (%d while running), %d spool folders checked (%d stray acked.tmp), %llu seqs "
-              "written, %zu reached the broker (%zu messages with duplicates), %llu waiting (above the mark %llu) at the last kill; "
-              "%zu lost, %d seqs given twice\n",
+              "written, %zu reached the broker (%zu messages with duplicates), %llu waiting (above the mark "
+              "%llu) at the last kill; %zu lost, %d seqs given twice\n",
               Kills(), killed, folders, strayMarks, static_cast<unsigned long long>(highest), brokerSeqs.size(),
-              Seen(dir / "seen.txt").size(), static_cast<unsigned long long>(stillSpooled), static_cast<unsigned long long>(lastMark), lost.size(), reused);
+              messages, static_cast<unsigned long long>(stillSpooled), static_cast<unsigned long long>(lastMark),
+              lost.size(), reused);
 }
 
 }  // namespace

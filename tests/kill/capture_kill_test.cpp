@@ -78,7 +78,7 @@ using Kill = KillTest;
 
 TEST_F(Kill, CaptureOpensAndHoldsEveryFramePrinted) {
   StartSensor({"--motion", "sweep"});
-  int killed = 0, files = 0, opened = 0, closedClean = 0, noneYet = 0, streams = 0, videos = 0;
+  int killed = 0, files = 0, opened = 0, closedClean = 0, noneYet = 0, refused = 0, streams = 0, videos = 0;
   std::size_t printedFrames = 0, mustHold = 0, held = 0, capturedFrames = 0, units = 0;
   for (int k = 0; k < Kills(); ++k) {
     SCOPED_TRACE("kill " + std::to_string(k));
@@ -108,11 +108,11 @@ TEST_F(Kill, CaptureOpensAndHoldsEveryFramePrinted) {
       // Only a capture that has nothing from the line yet may be refused
       // (killed as the file was made, or before the line opened), and then
       // nothing may have been printed.
-      EXPECT_TRUE(error.find("holds nothing from the line") != std::string::npos ||
-                  error.find("is empty") != std::string::npos)
-          << error;
+      const bool empty = error.find("holds nothing from the line") != std::string::npos ||
+                         error.find("is empty") != std::string::npos;
+      EXPECT_TRUE(empty) << error;
       EXPECT_TRUE(printed.empty()) << error;
-      ++noneYet;
+      (empty && printed.empty() ? noneYet : refused) += 1;
       continue;
     }
     ++opened;
@@ -138,11 +138,12 @@ TEST_F(Kill, CaptureOpensAndHoldsEveryFramePrinted) {
     held += std::min(found, must);
   }
   std::printf("capture: %d kills (%d while running; %d RUN, %d VIDEO), %d files checked: %d opened (%zu units), "
-              "%d closed as they should by a program that had ended, %d killed before anything from the line; "
+              "%d closed as they should by a program that had ended, %d killed before anything from the line, "
+              "%d refused otherwise; "
               "%zu frames printed, %zu of them before the last commit interval, %zu of those in the capture "
               "(%zu RUN frames captured)\n",
-              Kills(), killed, streams, videos, files, opened, units, closedClean, noneYet, printedFrames, mustHold,
-              held, capturedFrames);
+              Kills(), killed, streams, videos, files, opened, units, closedClean, noneYet, refused, printedFrames,
+              mustHold, held, capturedFrames);
 }
 
 }  // namespace

@@ -64,17 +64,35 @@ bool CaptureFile::read(const std::string& path, std::string* error) {
   if (st.st_size == 0) return Fail(error, path + " is empty");
   if (!HasSqliteMagic(path)) return Fail(error, path + " is not a capture (not an SQLite database)");
 
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(SafePath(path).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  Db db(raw);
-  if (rc != SQLITE_OK) return Fail(error, "cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
-  sqlite3_busy_timeout(db.get(), kBusyMillis);
   const std::string damaged = path + " is damaged: ";
-
+  Db db;
   bool ok = true;
-  const std::int64_t appId = PragmaInt(db.get(), "PRAGMA application_id", &ok);
+  std::int64_t appId = 0;
+  // Read-only first.  A program killed inside a rollback-journal
+  // transaction (a capture switching into or out of WAL mode) leaves a hot
+  // journal that a read-only connection cannot undo: then the file is
+  // opened for writing once so SQLite undoes it, without the checkpoint a
+  // last connection makes when it closes.
+  for (const int flags : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(SafePath(path).c_str(), &raw, flags, nullptr);
+    db.reset(raw);
+    if (rc != SQLITE_OK)
+      return Fail(error, "cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(db.get(), kBusyMillis);
+    if (flags == SQLITE_OPEN_READWRITE) sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ok = true;
+    appId = PragmaInt(db.get(), "PRAGMA application_id", &ok);
+    if (ok || (sqlite3_errcode(db.get()) & 0xFF) != SQLITE_READONLY) break;
+  }
   if (!ok) return Fail(error, damaged + sqlite3_errmsg(db.get()));
-  if (appId != kApplicationId) return Fail(error, path + " is not a capture (another program's SQLite database)");
+  if (appId != kApplicationId) {
+    // No table at all: a capture whose program was killed while it made the
+    // file (its marks and tables come in one transaction).
+    if (appId == 0 && PragmaInt(db.get(), "SELECT count(*) FROM sqlite_master", &ok) == 0 && ok)
+      return Fail(error, path + " holds nothing from the line (an empty database)");
+    return Fail(error, path + " is not a capture (another program's SQLite database)");
+  }
   const std::int64_t version = PragmaInt(db.get(), "PRAGMA user_version", &ok);
   if (!ok) return Fail(error, damaged + sqlite3_errmsg(db.get()));
   if (version != kFormatVersion)

@@ -58,10 +58,13 @@ bool CaptureWriter::start(std::string* error) {
     *error = "cannot create " + path_ + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     return false;
   }
-  const std::string pragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA application_id=" +
-                              std::to_string(kApplicationId) + "; PRAGMA user_version=" +
-                              std::to_string(kFormatVersion) + ";";
-  bool ok = Exec(db.get(), pragmas.c_str()) && Exec(db.get(), "BEGIN") && Exec(db.get(), kSchemaSql);
+  // The marks of a capture go in one transaction with the tables and meta:
+  // a program killed while making the file leaves an empty database (read
+  // as a capture holding nothing), never a capture without its tables.
+  const std::string marks = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                            "; PRAGMA user_version=" + std::to_string(kFormatVersion) + ";";
+  bool ok = Exec(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") && Exec(db.get(), "BEGIN") &&
+            Exec(db.get(), marks.c_str()) && Exec(db.get(), kSchemaSql);
   if (ok) {
     Stmt meta = Prepare(db.get(), "INSERT INTO meta(key, value) VALUES(?, ?)");
     const std::pair<std::string, std::string> rows[] = {

@@ -13,6 +13,9 @@
 # and ends the script with a failure.  Once fixed, copy the input into
 # fuzz/regressions/TARGET/ so the ordinary test suite replays it.
 # FUZZ_BUILD_JOBS sets the build's parallel jobs (default: all cores).
+# FUZZ_RUNS=N ends each target after N executions instead (SECONDS 0 puts
+# no limit on the time), for a campaign of a set size:
+#   FUZZ_RUNS=10000000 nice -n 19 scripts/fuzz.sh 0 lin_file
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -33,11 +36,18 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+# Allocation stacks of 5 frames (not 30) and a 32 MiB quarantine of freed
+# blocks (not 256): the targets that go through Qt's JSON parser or SQLite
+# spent a fifth of each execution recording stacks and recycling the
+# quarantine.  A use after free within an execution is still caught; rerun
+# a crash's input without these for longer stacks.
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:malloc_context_size=5:quarantine_size_mb=32"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
-printf "%-16s %14s %10s %14s %8s %8s %9s\n" target executions "exec/s" "corpus" crashes cov features
+runs_limit=()
+[ -n "${FUZZ_RUNS:-}" ] && runs_limit=(-runs="$FUZZ_RUNS")
+printf "%-16s %14s %8s %10s %14s %8s %8s %9s\n" target executions seconds "exec/s" "corpus" crashes cov features
 for t in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$t
   crashes=build-fuzz/crashes/$t
@@ -56,11 +66,13 @@ for t in "${targets[@]}"; do
     station_profile) max_len=32768 ;; # a profile with a 2048-word table is 15 KiB
     *) max_len=65536 ;;               # the product's panel file is 26 KiB
   esac
-  if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -max_len=$max_len -timeout=20 -rss_limit_mb=2048 \
+  started=$(date +%s)
+  if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" "${runs_limit[@]}" -max_len=$max_len -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "fuzz/corpus/$t" > "$log" 2>&1; then
     failed=1
     echo "$t: FAILED, see $log and $crashes/"
   fi
+  took=$(( $(date +%s) - started ))
   runs=$(awk '/stat::number_of_executed_units:/ {print $2}' "$log" | tail -1)
   rate=$(awk '/stat::average_exec_per_sec:/ {print $2}' "$log" | tail -1)
   size=$(ls "$corpus" | wc -l)
@@ -68,6 +80,6 @@ for t in "${targets[@]}"; do
   # Coverage (edges) and features of the last status line.
   cov=$(grep -ao 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -ao 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-  printf "%-16s %14s %10s %14s %8s %8s %9s\n" "$t" "${runs:-?}" "${rate:-?}" "$size inputs" "$found" "${cov:-?}" "${ft:-?}"
+  printf "%-16s %14s %8s %10s %14s %8s %8s %9s\n" "$t" "${runs:-?}" "$took" "${rate:-?}" "$size inputs" "$found" "${cov:-?}" "${ft:-?}"
 done
 exit $failed

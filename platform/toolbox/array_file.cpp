@@ -111,7 +111,8 @@ class NumberScanner {
   bool done() const { return bad_ || values_.size() >= count_; }
   std::size_t line() const { return line_; }
 
-  void feed(std::string_view bytes) {
+  // `last`: nothing follows these bytes, so a number at their end is whole.
+  void feed(std::string_view bytes, bool last = false) {
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     // Runs of separators and of the rest, each taken with one search rather
@@ -132,6 +133,13 @@ class NumberScanner {
       const std::size_t room = kMaxToken + 1 - token_.size();
       const char* const limit = at + std::min(static_cast<std::size_t>(end - at), room);
       const char* const stop = std::find_if(at, limit, separator);
+      // A number wholly in these bytes is read where it stands; only one
+      // cut by the end of a piece is copied until the next piece.
+      if (token_.empty() && (stop != end || last)) {
+        take(std::string_view(at, static_cast<std::size_t>(stop - at)), line_);
+        at = stop;
+        continue;
+      }
       if (token_.empty()) tokenLine_ = line_;
       token_.append(at, stop);
       at = stop;
@@ -152,14 +160,18 @@ class NumberScanner {
 
  private:
   void takeToken() {
-    if (token_.empty() || done()) return;
+    take(token_, tokenLine_);
+    token_.clear();
+  }
+  // One number's text, begun on `line`.
+  void take(std::string_view token, std::size_t line) {
+    if (token.empty() || done()) return;
     T v{};
-    if (token_.size() > kMaxToken || !parseAs(token_, v)) {
+    if (token.size() > kMaxToken || !parseAs(token, v)) {
       bad_ = true;
-      error_ = {ArrayReadError::Kind::BadNumber, values_.size(), tokenLine_, token_.substr(0, kMaxErrorText)};
+      error_ = {ArrayReadError::Kind::BadNumber, values_.size(), line, std::string(token.substr(0, kMaxErrorText))};
     }
     values_.push_back(v);
-    token_.clear();
   }
 
   std::size_t count_;
@@ -192,8 +204,10 @@ int readNumbers(int fd, std::size_t count, std::vector<T>& values, ArrayReadErro
 template <typename T>
 int parseInto(std::string_view text, void* array, std::size_t count, ArrayReadError& error) {
   std::vector<T> values;
+  // At most one number per two bytes: one allocation for the lot.
+  values.reserve(std::min(count, text.size() / 2 + 1));
   NumberScanner<T> scanner(count, values, error);
-  scanner.feed(text);
+  scanner.feed(text, true);
   const int rc = scanner.finish();
   if (rc == 0) std::copy(values.begin(), values.end(), static_cast<T*>(array));
   return rc;

@@ -2,6 +2,8 @@
 // that is no sound capture is refused with the reason; the size cap stops
 // a capture and says so; a capture left open reads up to its last commit.
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -130,6 +132,12 @@ TEST_F(CaptureFiles, FilesThatAreNoSoundCaptureAreRefusedWithTheReason) {
          return In("other.db");
        },
        "another program's SQLite database"},
+      {"empty database, as a capture killed while being made leaves it",
+       [&] {
+         Sql(In("made.qxcap"), "PRAGMA journal_mode=WAL");
+         return In("made.qxcap");
+       },
+       "holds nothing from the line"},
       {"newer format", [&] { const auto p = copy("newer"); Sql(p, "PRAGMA user_version=2"); return p; },
        "format 2"},
       {"other format name",
@@ -224,6 +232,40 @@ TEST_F(CaptureFiles, AnUnclosedCaptureReadsUpToItsLastCommit) {
   EXPECT_FALSE(file->cleanEnd());
   EXPECT_EQ(file->stopText(), "");
   writer->close();
+}
+
+// A program killed in the middle of a transaction in rollback-journal mode
+// (as when a capture switches into or out of WAL mode) leaves a hot journal
+// that must be undone before the file can be read; the reader lets SQLite
+// undo it and reads the capture as it was.
+TEST_F(CaptureFiles, ACaptureLeftWithAHotJournalReadsAsItWas) {
+  const std::string path = Write("hot.qxcap", {{0.1, true, Bytes(36, 1)}, {0.2, false, Bytes(36, 9)}});
+  std::string error;
+  const auto before = CaptureFile::load(path, &error);
+  ASSERT_TRUE(before) << error;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // A tiny page cache spills the transaction into the file before its
+    // end; then the process ends as if killed, with nothing closed.
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) ::_exit(1);
+    sqlite3_exec(db, "PRAGMA cache_size=1; BEGIN; DELETE FROM line;", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 200; ++i)
+      sqlite3_exec(db, "INSERT INTO line(t_us, port, kind, data) VALUES(1, 1, 'rx', zeroblob(4000))", nullptr,
+                   nullptr, nullptr);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+  const auto after = CaptureFile::load(path, &error);
+  ASSERT_TRUE(after) << error;
+  ASSERT_EQ(after->units().size(), before->units().size());
+  for (std::size_t i = 0; i < before->units().size(); ++i) {
+    EXPECT_EQ(after->units()[i].kind, before->units()[i].kind) << i;
+    EXPECT_EQ(after->units()[i].size, before->units()[i].size) << i;
+  }
+  EXPECT_TRUE(after->cleanEnd());
 }
 
 }  // namespace

@@ -8,61 +8,23 @@
 //   writers    the parameter and settings files are the last version the
 //              writer reported or the one it was writing, never a mix
 //
-// QX_KILLS sets the kills per kind (default 3, the nightly run 200:
-// scripts/kill_test.sh) and QX_KILL_SEED the seed (default 1).  Each kind
-// prints its counts.
-//
-// Another file kind joins as one more test of the same shape: start what
-// writes it (Start), KillAfter a seeded moment, then check the file against
-// what the program had reported (standard output) with the file's parser
-// over bytes.  The capture file and the publish spool are meant to come in
-// this way: everything acknowledged as written opens and is there.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
+// The publish spool and the capture file have kinds of their own
+// (publish_kill_test.cpp, capture_kill_test.cpp); kill_harness.h has what
+// they share.
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "recorder/record_reader.h"
+#include "tests/kill/kill_harness.h"
 #include "tests/kill/versions.h"
 #include "tests/support/child_process.h"
-#include "tests/support/sensor_process.h"
 
 namespace fs = std::filesystem;
 
+namespace qx::kill {
 namespace {
-
-int Kills() {
-  const char* text = std::getenv("QX_KILLS");
-  return text ? std::max(1, std::atoi(text)) : 3;
-}
-
-unsigned Seed() {
-  const char* text = std::getenv("QX_KILL_SEED");
-  return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 1u;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::string Latin1ToUtf8(const std::string& bytes) {
   std::string text;
@@ -78,37 +40,6 @@ std::string Latin1ToUtf8(const std::string& bytes) {
   return text;
 }
 
-// Starts argv with exactly `env`, its standard output into `out` and its
-// standard error into `err`.
-pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& out,
-            const fs::path& err) {
-  std::vector<char*> args, vars;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const auto& e : env) vars.push_back(const_cast<char*>(e.c_str()));
-  args.push_back(nullptr);
-  vars.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
-    ::execve(args[0], args.data(), vars.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// Sleeps `seconds`, then SIGKILLs the child and reaps it; true when the kill
-// found it still running.
-bool KillAfter(pid_t pid, double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  int status = 0;
-  if (::waitpid(pid, &status, WNOHANG) == pid) return false;
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  return true;
-}
-
 // Temporary files the INI writer left behind (killed between creating and
 // renaming one); removed, and counted.
 int RemoveStrayTemps(const fs::path& dir) {
@@ -121,37 +52,7 @@ int RemoveStrayTemps(const fs::path& dir) {
   return count;
 }
 
-class Kill : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qx-kill-XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
-    link = (dir / "tty").string();
-    random.seed(Seed());
-  }
-  void TearDown() override {
-    sensor.Stop();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  void StartSensor() {
-    SensorOptions options;
-    options.seconds = 7200;
-    ASSERT_TRUE(sensor.Start(link, options));
-    ASSERT_TRUE(sensor.WaitForLink(true)) << "the sensor's link did not appear";
-  }
-  std::vector<std::string> Env(const fs::path& tmp) const {
-    const std::string home = (dir / "home").string();
-    fs::create_directories(home);
-    return {"HOME=" + home, "PATH=/usr/bin:/bin", "TMPDIR=" + tmp.string()};
-  }
-  double Uniform(double least, double most) { return std::uniform_real_distribution<double>(least, most)(random); }
-
-  fs::path dir;
-  std::string link;
-  SensorProcess sensor;
-  std::mt19937 random;
-};
+using Kill = KillTest;
 
 // The recording goes to a temporary file whose lines the program copies to
 // standard output as they are written: what it printed, it reported as
@@ -167,8 +68,7 @@ TEST_F(Kill, RecordKeepsEveryReportedLineWhole) {
                             Env(run), run / "out.txt", run / "err.txt");
     ASSERT_GT(pid, 0);
     killed += KillAfter(pid, Uniform(0.2, 4.5));
-    std::string printed = ReadBytes(run / "out.txt");
-    printed.resize(printed.rfind('\n') == std::string::npos ? 0 : printed.rfind('\n') + 1);
+    const std::string printed = WholeLines(ReadBytes(run / "out.txt"));
     // The first seven lines printed are the header.
     reportedLines += std::max(0, static_cast<int>(std::count(printed.begin(), printed.end(), '\n')) - 7);
     std::string file;
@@ -200,7 +100,7 @@ TEST_F(Kill, GetLeavesTheOldOrTheNewParameterFile) {
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   ASSERT_EQ(full.exitCode, 0) << full.err;
   const std::string fresh = ReadBytes(reference);
-  const std::string old = qx::kill::ParameterBytes(0);
+  const std::string old = ParameterBytes(0);
   ASSERT_NE(fresh, old);
 
   const fs::path target = dir / "station.ini";
@@ -229,7 +129,7 @@ TEST_F(Kill, ReplacedFilesAreOneVersionOrTheNext) {
   for (const std::string kind : {"parameter", "settings"}) {
     SCOPED_TRACE(kind);
     const auto bytes = [&kind](int v) {
-      return kind == "parameter" ? qx::kill::ParameterBytes(v) : qx::kill::SettingsBytes(v);
+      return kind == "parameter" ? ParameterBytes(v) : SettingsBytes(v);
     };
     const fs::path target = dir / (kind + ".ini");
     int writes = 0, strays = 0, lastKept = 0, nextFound = 0;
@@ -244,7 +144,7 @@ TEST_F(Kill, ReplacedFilesAreOneVersionOrTheNext) {
       const int last = reported.empty() ? 0 : reported.back() - '0';
       const std::string now = ReadBytes(target);
       const bool isLast = now == bytes(last);
-      const bool isNext = now == bytes((last + 1) % qx::kill::kVersions);
+      const bool isNext = now == bytes((last + 1) % kVersions);
       EXPECT_TRUE(isLast || isNext) << "after version " << last << " the file holds:\n" << now;
       lastKept += isLast;
       nextFound += isNext;
@@ -257,3 +157,4 @@ TEST_F(Kill, ReplacedFilesAreOneVersionOrTheNext) {
 }
 
 }  // namespace
+}  // namespace qx::kill

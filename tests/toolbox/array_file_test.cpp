@@ -144,6 +144,51 @@ TEST_F(ArrayFile, ReadsUnsignedShortsAndRefusesWhatDoesNotFit) {
   }
 }
 
+// The file is read in pieces of 64 KiB; a number cut by a piece's end reads
+// as it does from the text in memory, right or wrong.
+TEST_F(ArrayFile, ANumberAcrossTheFilesPiecesReadsAsInMemory) {
+  constexpr std::size_t kPiece = 65536;
+  const struct {
+    const char* name;
+    std::string cut;  // begins 2 bytes before the first piece's end
+    bool ok;
+  } cases[] = {
+      {"a whole number", "65535", true},
+      {"a number ending at the piece's end", "12", true},
+      {"a bad number", "12x45", false},
+      {"a number too large", "655360", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Lines of "7", then blanks up to 2 bytes before the piece's end.
+    std::string text;
+    std::size_t before = 0;
+    for (; text.size() + 3 < kPiece - 2; ++before) text += "7\r\n";
+    text.append(kPiece - 2 - text.size(), ' ');
+    text += c.cut + "\r\n9\r\n";
+    writeBytes(path, text);
+    const std::size_t count = before + 2;
+    std::vector<std::uint16_t> fromFile(count), fromText(count);
+    ArrayReadError fileError, textError;
+    const int fileRc = FileToArray(path.c_str(), fromFile.data(), VAL_UNSIGNED_SHORT_INTEGER, count, &fileError);
+    const int textRc = TextToArray(text, fromText.data(), VAL_UNSIGNED_SHORT_INTEGER, count, &textError);
+    EXPECT_EQ(fileRc == 0, c.ok);
+    EXPECT_EQ(fileRc, textRc);
+    EXPECT_EQ(fromFile, fromText);
+    EXPECT_EQ(fileError.kind, textError.kind);
+    EXPECT_EQ(fileError.index, textError.index);
+    EXPECT_EQ(fileError.line, textError.line);
+    EXPECT_EQ(fileError.text, textError.text);
+    if (c.ok) {
+      EXPECT_EQ(fromFile[before], std::stoi(c.cut));
+      EXPECT_EQ(fromFile[before + 1], 9);
+    } else {
+      EXPECT_EQ(fileError.index, before);
+      EXPECT_EQ(fileError.text, c.cut);
+    }
+  }
+}
+
 TEST_F(ArrayFile, AMissingFileLeavesTheArrayAlone) {
   std::array<std::int32_t, 2> values{7, 8};
   ArrayReadError error;

@@ -22,18 +22,30 @@ namespace {
 namespace fs = std::filesystem;
 using qx::station_window::WindowStation;
 
-class StationRefusals : public PtyApp {};
+// The window on COM 1, its station panel attached; COM4 names the window's
+// own device under another number, COM5 and COM6 one other device.
+class StationRefusals : public PtyApp {
+ protected:
+  void OpenWithDevices() {
+    ASSERT_EQ(StartApp(), 0);
+    ASSERT_TRUE(RunUntilTrue([] { return !GetComDeviceName(1).empty(); })) << "the window did not open COM 1";
+    ASSERT_TRUE(WindowStation().Attach(StationSlot()));
+    other = (dir() / "other-device").string();
+    std::ofstream(other) << "";
+    ::setenv("QX_COM4", link().c_str(), 1);
+    ::setenv("QX_COM5", other.c_str(), 1);
+    ::setenv("QX_COM6", other.c_str(), 1);
+  }
+  void TearDown() override {
+    for (const char* name : {"QX_COM4", "QX_COM5", "QX_COM6"}) ::unsetenv(name);
+    PtyApp::TearDown();
+  }
+  std::string other;
+};
 
 TEST_F(StationRefusals, EveryAxisNeedsALineOfItsOwn) {
-  ASSERT_EQ(StartApp(), 0);
-  ASSERT_TRUE(RunUntilTrue([] { return !GetComDeviceName(1).empty(); })) << "the window did not open COM 1";
+  ASSERT_NO_FATAL_FAILURE(OpenWithDevices());
   auto& station = WindowStation();
-  ASSERT_TRUE(station.Attach(StationSlot()));
-  const std::string other = (dir() / "other-device").string();
-  std::ofstream(other) << "";
-  ::setenv("QX_COM4", link().c_str(), 1);
-  ::setenv("QX_COM5", other.c_str(), 1);
-  ::setenv("QX_COM6", other.c_str(), 1);
   struct Case {
     int com1, com2, com3;
     std::string says;
@@ -55,7 +67,6 @@ TEST_F(StationRefusals, EveryAxisNeedsALineOfItsOwn) {
     EXPECT_FALSE(station.run().running());
   }
   station.ShutDown();
-  for (const char* name : {"QX_COM4", "QX_COM5", "QX_COM6"}) ::unsetenv(name);
 }
 
 // SET UP and REFERENCE take the same lines as STATION RUN, so the same
@@ -63,15 +74,8 @@ TEST_F(StationRefusals, EveryAxisNeedsALineOfItsOwn) {
 // window's own line, a port named twice, two ports of one device.  A
 // refused SET UP leaves its toggle off and no window open.
 TEST_F(StationRefusals, SetUpAndReferenceNeedALineOfTheirOwn) {
-  ASSERT_EQ(StartApp(), 0);
-  ASSERT_TRUE(RunUntilTrue([] { return !GetComDeviceName(1).empty(); })) << "the window did not open COM 1";
+  ASSERT_NO_FATAL_FAILURE(OpenWithDevices());
   auto& station = WindowStation();
-  ASSERT_TRUE(station.Attach(StationSlot()));
-  const std::string other = (dir() / "other-device").string();
-  std::ofstream(other) << "";
-  ::setenv("QX_COM4", link().c_str(), 1);
-  ::setenv("QX_COM5", other.c_str(), 1);
-  ::setenv("QX_COM6", other.c_str(), 1);
   enum class Press { SetUp1, SetUp3, Reference };
   struct Case {
     Press press;
@@ -106,7 +110,6 @@ TEST_F(StationRefusals, SetUpAndReferenceNeedALineOfTheirOwn) {
     EXPECT_FALSE(station.calibrating());
   }
   station.ShutDown();
-  for (const char* name : {"QX_COM4", "QX_COM5", "QX_COM6"}) ::unsetenv(name);
 }
 
 // A capture is always a new file: a later STATION RUN of the same window

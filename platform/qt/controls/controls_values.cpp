@@ -181,11 +181,29 @@ class NumericControl : public Control {
   int precision_ = 0;
 };
 
+// A number shown by a widget of its own (slider, ring): setting the value
+// redraws that widget and sends no event.
+class ShownNumberControl : public Control {
+ public:
+  using Control::Control;
+  ValueType valueType() const override { return ValueType::Number; }
+  bool wheelNeedsFocus() const override { return true; }
+  double value() const override { return value_; }
+  void setValue(double v) override {
+    value_ = v;
+    display();
+  }
+
+ protected:
+  virtual void display() = 0;
+  double value_ = 0;
+};
+
 // Horizontal slider with its number on the right: VAL_CHANGED while it
 // moves, COMMIT when it is released (or moved by keyboard or a page click).
-class SliderControl : public Control {
+class SliderControl : public ShownNumberControl {
  public:
-  SliderControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
+  SliderControl(int panel, const ControlDef& def, QWidget* parent) : ShownNumberControl(panel, def, parent) {
     const Limits limits = limitsOf(def.json, 0, 100);
     min_ = limits.min;
     max_ = limits.max;
@@ -213,13 +231,6 @@ class SliderControl : public Control {
     display();
   }
 
-  ValueType valueType() const override { return ValueType::Number; }
-  bool wheelNeedsFocus() const override { return true; }
-  double value() const override { return value_; }
-  void setValue(double v) override {
-    value_ = v;
-    display();
-  }
   bool operatorValue(const QString& text) override {
     double v = 0;
     if (!typedNumber(text, &v)) return false;
@@ -228,7 +239,7 @@ class SliderControl : public Control {
   }
 
  private:
-  void display() {
+  void display() override {
     Quiet q(*this);
     slider_->setValue(static_cast<int>(std::lround(std::clamp(value_, min_, max_))));
     number_->setText(QString::number(value_, 'f', precision_));
@@ -243,15 +254,15 @@ class SliderControl : public Control {
 
   QSlider* slider_ = nullptr;
   QLabel* number_ = nullptr;
-  double value_ = 0, min_ = 0, max_ = 100;
+  double min_ = 0, max_ = 100;
   int precision_ = 0;
 };
 
 // Drop-down list of (label, value) items.  The value is the truth: a value
 // that no item has is kept and shown as a number.
-class RingControl : public Control, public ItemList {
+class RingControl : public ShownNumberControl, public ItemList {
  public:
-  RingControl(int panel, const ControlDef& def, QWidget* parent) : Control(panel, def, parent) {
+  RingControl(int panel, const ControlDef& def, QWidget* parent) : ShownNumberControl(panel, def, parent) {
     combo_ = child<QComboBox>(box());
     combo_->setFocusPolicy(Qt::StrongFocus);  // the wheel gives it no focus
     for (const auto& item : def.json.value("items").toArray()) {
@@ -265,13 +276,6 @@ class RingControl : public Control, public ItemList {
     display();
   }
 
-  ValueType valueType() const override { return ValueType::Number; }
-  bool wheelNeedsFocus() const override { return true; }
-  double value() const override { return value_; }
-  void setValue(double v) override {
-    value_ = v;
-    display();
-  }
   bool operatorValue(const QString& text) override {
     int index = indexOfLabel(text.trimmed());
     if (index < 0) {
@@ -335,7 +339,7 @@ class RingControl : public Control, public ItemList {
       if (items_[i].first == label) return static_cast<int>(i);
     return -1;
   }
-  void display() {
+  void display() override {
     Quiet q(*this);
     const int index = indexOfValue(value_);
     if (index < 0) combo_->setPlaceholderText(QString::number(value_, 'g', 15));
@@ -350,7 +354,6 @@ class RingControl : public Control, public ItemList {
 
   QComboBox* combo_ = nullptr;
   std::vector<std::pair<QString, double>> items_;
-  double value_ = 0;
 };
 
 // One-line text field (or display).

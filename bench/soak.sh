@@ -49,8 +49,9 @@ work=$(mktemp -d /tmp/qx-soak-XXXXXX)
 keep_work=${QX_SOAK_KEEP:-0}
 cleanup() {
   kill $(jobs -p) 2>/dev/null || true
-  [ -s "$work/broker.pid" ] && kill "$(cat "$work/broker.pid")" 2>/dev/null
-  [ -s "$work/subscriber.pid" ] && kill "$(cat "$work/subscriber.pid")" 2>/dev/null
+  # Either may have ended already; that is no failure of the soak.
+  [ -s "$work/broker.pid" ] && kill "$(cat "$work/broker.pid")" 2>/dev/null || true
+  [ -s "$work/subscriber.pid" ] && kill "$(cat "$work/subscriber.pid")" 2>/dev/null || true
   wait 2>/dev/null || true
   [ "$keep_work" = 1 ] || rm -rf "$work"
 }

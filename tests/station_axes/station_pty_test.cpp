@@ -33,6 +33,16 @@ namespace {
 
 using namespace station_test;
 
+// A record row of the sensors of 800 and 880 pixels: ten columns, the
+// diameter their mean, the ovality their difference, 80 pixels apart.
+void ExpectPairOf800And880(const std::vector<std::string>& row) {
+  ASSERT_EQ(row.size(), 10u);
+  const double w1 = Number(row[1]), w2 = Number(row[2]);
+  EXPECT_NEAR(Number(row[3]), (w1 + w2) / 2, 0.0005);
+  EXPECT_NEAR(Number(row[4]), std::abs(w1 - w2), 0.0005);
+  EXPECT_NEAR(w2 - w1, 80 * kPitch, 2 * kEdgeSlack);
+}
+
 // The window's STATION panel over the same two sensors: RUN on both axes,
 // RECORD writes the station record file the command line writes, EXPORT
 // CSV the pairs, the panel shows both widths with their mean and
@@ -77,11 +87,7 @@ TEST_F(Station, RecordGivesDiameterAndOvalityOfTwoAxes) {
   // One RUN cycle at 19200 baud: a 36-byte request and a 36-byte reply.
   const double cycleMs = 1000.0 * 2 * 36 * 10 / 19200.0;
   for (const auto& row : rec.rows) {
-    ASSERT_EQ(row.size(), 10u);
-    const double w1 = Number(row[1]), w2 = Number(row[2]);
-    EXPECT_NEAR(Number(row[3]), (w1 + w2) / 2, 0.0005);
-    EXPECT_NEAR(Number(row[4]), std::abs(w1 - w2), 0.0005);
-    EXPECT_NEAR(w2 - w1, 80 * kPitch, 2 * kEdgeSlack);
+    ASSERT_NO_FATAL_FAILURE(ExpectPairOf800And880(row));
     EXPECT_LE(Number(row[5]), 2 * cycleMs) << "frames paired across more than a cycle";
     EXPECT_EQ(row[6], "-") << "no band in the station file";
   }
@@ -221,11 +227,7 @@ TEST_F(Station, WindowPanelRecordsAndExportsBothAxes) {
   ASSERT_GE(rec.rows.size(), 5u) << "three seconds at 0.1 s a pair";
   EXPECT_TRUE(rec.notes.empty());
   for (const auto& row : rec.rows) {
-    ASSERT_EQ(row.size(), 10u);
-    const double w1 = Number(row[1]), w2 = Number(row[2]);
-    EXPECT_NEAR(Number(row[3]), (w1 + w2) / 2, 0.0005);
-    EXPECT_NEAR(Number(row[4]), std::abs(w1 - w2), 0.0005);
-    EXPECT_NEAR(w2 - w1, 80 * kPitch, 2 * kEdgeSlack);
+    ASSERT_NO_FATAL_FAILURE(ExpectPairOf800And880(row));
   }
   // The CSV holds the run's pairs: at least those recorded, alike.
   const auto csv = Split(ReadFile(In("pairs.csv")), '\n');

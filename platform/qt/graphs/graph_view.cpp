@@ -57,6 +57,47 @@ bool setRange(QCPAxis* axis, double lower, double upper) {
 
 }  // namespace
 
+PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent) {
+  // Every full redraw may change what lies below the data.
+  connect(this, &QCustomPlot::beforeReplot, this, [this] { underValid_ = false; });
+}
+
+void PlotWidget::setDataOnTop(QCPLayer* data) {
+  data_ = data;
+  for (const char* name : {"background", "grid", "axes", "legend"})
+    if (QCPLayer* l = layer(QString::fromLatin1(name))) moveLayer(l, data, QCustomPlot::limBelow);
+  underValid_ = false;
+}
+
+// Composing needs the layout setDataOnTop made: one buffer below the data,
+// the data's own, the overlay's (empty while no selection rectangle can be
+// drawn), and an opaque background.
+bool PlotWidget::composes() const {
+  return data_ && data_->mode() == QCPLayer::lmBuffered && mPaintBuffers.size() == 3 &&
+         layerCount() >= 2 && layer(layerCount() - 2) == data_ && selectionRectMode() == QCP::srmNone &&
+         mBackgroundBrush.style() == Qt::SolidPattern && mBackgroundBrush.color().alpha() == 255 &&
+         !openGl() && qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF());
+}
+
+void PlotWidget::paintEvent(QPaintEvent* e) {
+  if (!composes()) return QCustomPlot::paintEvent(e);
+  const double ratio = bufferDevicePixelRatio();
+  const QSize size = mViewport.size() * ratio;
+  if (!underValid_ || under_.size() != size) {
+    under_ = QPixmap(size);
+    under_.setDevicePixelRatio(ratio);
+    QCPPainter p(&under_);
+    p.fillRect(mViewport, mBackgroundBrush);
+    drawBackground(&p);
+    mPaintBuffers.at(0)->draw(&p);
+    underValid_ = true;
+  }
+  QCPPainter painter(this);
+  if (!painter.isActive()) return;
+  painter.drawPixmap(mViewport.topLeft(), under_);
+  mPaintBuffers.at(1)->draw(&painter);
+}
+
 void PlotWidget::showEvent(QShowEvent* e) {
   QCustomPlot::showEvent(e);
   if (onShow) onShow();
@@ -71,9 +112,11 @@ GraphView::GraphView(PlotWidget* plot, const GraphModel& model)
   // a roll graph's hundred points cost one stroke (the joins of these thin
   // lines look the same).
   plot_->setPlottingHint(QCP::phFastPolylines, true);
-  // Buffers: background and grid, data, axes; each is blended on every paint.
+  // Buffers: what lies below the data, the data, the overlay; a redraw of
+  // the data alone blends just the data's buffer on what lies below.
   dataLayer_->setMode(QCPLayer::lmBuffered);
   plot_->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+  plot_->setDataOnTop(dataLayer_);
   plot_->onShow = [this] {
     if (dirty_) requestRefresh();
   };

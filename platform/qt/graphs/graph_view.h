@@ -21,13 +21,29 @@
 namespace qx::ui {
 
 // The plot widget; tells its view when it is shown.
+//
+// With the data on top (setDataOnTop), everything below the data layer is
+// composed into one opaque picture at each full redraw; a redraw of the data
+// alone then paints that picture and the data's buffer, instead of filling
+// the background and blending every layer's buffer again.
 class PlotWidget : public QCustomPlot {
  public:
-  explicit PlotWidget(QWidget* parent) : QCustomPlot(parent) {}
+  explicit PlotWidget(QWidget* parent);
   std::function<void()> onShow;
+  // Puts every layer but the overlay below `data` (the axes' lines lie on
+  // the edge of the data's clipped area, so nothing of them is hidden).
+  void setDataOnTop(QCPLayer* data);
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  bool composes() const;
+
+  QCPLayer* data_ = nullptr;
+  QPixmap under_;
+  bool underValid_ = false;
 };
 
 class GraphView final : public Refreshable {

@@ -33,6 +33,7 @@ TEST_F(UiTest, ProgramChangesAreReadAtOnceAndShownWithinAScreenRefresh) {
     std::function<void()> set;
     std::function<bool()> readBack;  // the model
     std::function<bool()> shown;     // the widget
+    std::function<void()> reveal = nullptr;  // puts an off-screen control on the screen
   };
   auto* lamp = static_cast<qx::ui::LedLamp*>(body(LED));
   const std::vector<Case> cases{
@@ -77,7 +78,7 @@ TEST_F(UiTest, ProgramChangesAreReadAtOnceAndShownWithinAScreenRefresh) {
          GetCtrlVal(child, 1, &v);
          return v == 77;
        },
-       [&] { return edit(child, 1)->text() == "77"; }},
+       [&] { return edit(child, 1)->text() == "77"; }, [&] { DisplayPanel(child); }},
   };
   HidePanel(child);
   for (const Case& c : cases) {
@@ -87,6 +88,10 @@ TEST_F(UiTest, ProgramChangesAreReadAtOnceAndShownWithinAScreenRefresh) {
     EXPECT_FALSE(c.shown()) << "the widget work waits for the screen";
     settle();
     EXPECT_TRUE(c.readBack());
+    if (c.reveal) {
+      EXPECT_FALSE(c.shown()) << "nothing off the screen is drawn";
+      c.reveal();
+    }
     EXPECT_TRUE(c.shown());
   }
 }

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <optional>
 
 namespace qx::ui {
@@ -138,6 +139,10 @@ void Control::setBody(QWidget* body, std::vector<QWidget*> targets) {
   if (targets.empty()) targets.push_back(body);
   focusTarget_ = targets.front();
   for (QWidget* w : targets) w->installEventFilter(hub_.get());
+  // The body's own events are watched for its Show; its input only when it
+  // is a target (input a target left to it would otherwise count twice).
+  bodyIsTarget_ = std::find(targets.begin(), targets.end(), body) != targets.end();
+  if (!bodyIsTarget_) body->installEventFilter(hub_.get());
   // The name and the help go on the widget the operator works with (a
   // slider's, not the frame around it and its number).  A text message is
   // read as the text it shows, and a new text reaches the bus as a change
@@ -221,8 +226,14 @@ void Control::emitEvent(int event, int eventData1, int eventData2) {
 }
 
 bool Control::onInput(QObject* target, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::Show && target == body_ && refreshOnShow_) refresh();
+  if (target == body_ && !bodyIsTarget_) return false;
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress &&
+      type != QEvent::Wheel)
+    return false;
   if (!operable()) return false;
-  switch (event->type()) {
+  switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       // The second press of a double click arrives as the double click only.
@@ -312,6 +323,13 @@ void Control::changed() {
 
 void Control::refresh() {
   if (!body_) return;
+  // Nothing of a control off the screen (its panel hidden, or itself) would
+  // be drawn: its widgets follow the model when it is shown.
+  if (paced() && !body_->isVisible()) {
+    refreshOnShow_ = true;
+    return;
+  }
+  refreshOnShow_ = false;
   if (styleChanged_) {
     styleChanged_ = false;
     applyTextStyle();

@@ -182,6 +182,8 @@ class Control : public Refreshable {
   QString fontName_;
   int pixelSize_ = 0;  // ATTR_TEXT_POINT_SIZE, in pixels; 0: the default font
   int quiet_ = 0;
+  bool refreshOnShow_ = false;  // a refresh came while the control was off the screen
+  bool bodyIsTarget_ = true;    // its input events are watched on the body itself
   std::unique_ptr<QObject> hub_;
   QPointer<QWidget> box_;
   QPointer<QWidget> body_;

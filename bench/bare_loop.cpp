@@ -3,11 +3,14 @@
 //   video - one VIDEO cycle: the command-8 exchange, then four block
 //           requests (command 9, first index 0, 64, 128, 192, source 0),
 //           each answered with 128 bytes.
-// Prints exchanges (run: samples, video: cycles) per second.
+// Prints exchanges (run: samples, video: cycles) per second and, on
+// standard error, its processor time per exchange in milliseconds (it waits
+// for every byte of a reply as it comes: a naive client's cost).
 //
 //   qx-bare-loop DEVICE BAUD SECONDS [run|video]
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -96,6 +99,11 @@ int main(int argc, char** argv) {
     elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   std::printf("%.2f\n", elapsed > 0 ? done / elapsed : 0.0);
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  std::fprintf(stderr, "%.3f\n", done > 0 ? 1000 * cpu / static_cast<double>(done) : 0.0);
   ::close(fd);
   return done > 0 ? 0 : 1;
 }

@@ -54,6 +54,6 @@ for phase in run video; do
   echo "== $phase: inclusive share of the program's samples =="
   perf report -i "$work/$phase.data" --children --no-demangle --stdio --percent-limit 2 \
       -g none --sort symbol 2>/dev/null |
-    grep -E '^ +[0-9]' | head -n "$entries" | c++filt | cut -c1-150
+    grep -E '^ +[0-9]' | head -n "$entries" | c++filt | cut -c1-150 || true
 done
 echo "recordings: $work"

@@ -58,6 +58,9 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2>/dev
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "bench/run.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -1 "$work/display")
+# Connections taken before the program starts (a loaded machine may name
+# the display a moment before it serves it).
+for _ in $(seq 200); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 
 baud_of() { case $1 in 1) echo 19200;; 3) echo 57600;; 4) echo 115200;; esac; }
 now() { date +%s.%N; }
@@ -119,10 +122,17 @@ product() {
   t0=$(now)
   local capture=()
   [ -n "${QX_BENCH_CAPTURE:-}" ] && capture=(--capture "$dir/bench.qxcap")
-  (cd "$dir" && exec env QX_COM1="$dir/tty" ./M-OPT-QX-Vizoz --script bench.script "${capture[@]}" 2>/dev/null) &
+  (cd "$dir" && exec env QX_COM1="$dir/tty" ./M-OPT-QX-Vizoz --script bench.script "${capture[@]}" 2> "$dir/program.err") &
   pid=$!
   until xdotool search --onlyvisible --name '^M-OPT-QX-Vizoz$' >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended before its window showed" >&2; kill "$sim"; return 1; }
+    if ! kill -0 "$pid" 2>/dev/null; then
+      local status=0
+      wait "$pid" || status=$?
+      echo "the program ended before its window showed (exit status $status):" >&2
+      tail -5 "$dir/program.err" >&2
+      kill "$sim"
+      return 1
+    fi
     sleep 0.005
   done
   t1=$(now)
@@ -242,9 +252,9 @@ station() {
     sims="$sims $!"
   done
   for a in 1 2; do while [ ! -e "$dir/b$a/tty" ]; do sleep 0.02; done; done
-  "$bin/qx-bare-loop" "$dir/b1/tty" 115200 "$run_seconds" run > "$dir/bare1" &
+  "$bin/qx-bare-loop" "$dir/b1/tty" 115200 "$run_seconds" run > "$dir/bare1" 2>/dev/null &
   local b1=$!
-  "$bin/qx-bare-loop" "$dir/b2/tty" 115200 "$run_seconds" run > "$dir/bare2"
+  "$bin/qx-bare-loop" "$dir/b2/tty" 115200 "$run_seconds" run > "$dir/bare2" 2>/dev/null
   wait $b1
   kill $sims 2>/dev/null || true
   wait $sims 2>/dev/null || true
@@ -262,14 +272,14 @@ bare() {
   "$bin/qx-sensor-sim" --link "$dir/tty" --baud "$code" 2>/dev/null &
   local sim=$!
   while [ ! -e "$dir/tty" ]; do sleep 0.02; done
-  "$bin/qx-bare-loop" "$dir/tty" "$(baud_of "$code")" "$run_seconds" "$mode"
+  "$bin/qx-bare-loop" "$dir/tty" "$(baud_of "$code")" "$run_seconds" "$mode" 2> "$dir/cpu"
   kill $sim 2>/dev/null || true; wait $sim 2>/dev/null || true
 }
 
 echo "$(date -u +%Y-%m-%d), $(nproc) cores, RUN/VIDEO ${run_seconds} s each, idle ${idle_seconds} s"
 echo
-echo "| baud | RUN /s | bare | ratio | CPU | CPU ms per RUN value | VIDEO /s | bare | ratio | CPU | CPU ms per VIDEO cycle | idle CPU | idle wake-ups/s | start-up to window s | handshake s | floor s | ratio | peak MB |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| baud | RUN /s | bare | ratio | CPU | CPU ms per RUN value | bare's | VIDEO /s | bare | ratio | CPU | CPU ms per VIDEO cycle | bare's | idle CPU | idle wake-ups/s | start-up to window s | handshake s | floor s | ratio | peak MB |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 # One row of the table for the program at rate code $1, labelled $2.
 product_row() {
   local code=$1 label=$2 result
@@ -281,9 +291,9 @@ product_row() {
   run_bare=$(bare $code run)
   video_bare=$(bare $code video)
   echo "| $label | $run_rate | $run_bare | $(calc "%.3f" "$run_rate / $run_bare") | $(calc "%.3f" "$run_cpu")" \
-       "| $(calc "%.3f" "1000 * $run_cpu / $run_rate")" \
+       "| $(calc "%.3f" "1000 * $run_cpu / $run_rate") | $(cat "$work/bare-$code-run/cpu")" \
        "| $video_rate | $video_bare | $(calc "%.3f" "$video_rate / $video_bare") | $(calc "%.3f" "$video_cpu")" \
-       "| $(calc "%.2f" "1000 * $video_cpu / $video_rate")" \
+       "| $(calc "%.2f" "1000 * $video_cpu / $video_rate") | $(calc "%.2f" "$(cat "$work/bare-$code-video/cpu")")" \
        "| $(calc "%.4f" "$idle_cpu") | $wakeups | $window | $handshake | $floor | $(calc "%.3f" "$handshake / $floor") | $peak |"
 }
 
@@ -301,7 +311,7 @@ if [ "${QX_BENCH_EXTRA:-1}" != 0 ]; then
   if result=$(station); then
     read -r axis_rate axis_bare station_cpu station_values <<< "$result"
     echo "| 115200 station, 2 sensors (per axis) | $axis_rate | $axis_bare | $(calc "%.3f" "$axis_rate / $axis_bare")" \
-         "| $(calc "%.3f" "$station_cpu") | $(calc "%.3f" "1000 * $station_cpu / $station_values") | - | - | - | - | - | - | - | - | - | - | - | - |"
+         "| $(calc "%.3f" "$station_cpu") | $(calc "%.3f" "1000 * $station_cpu / $station_values") | - | - | - | - | - | - | - | - | - | - | - | - | - | - |"
   else
     echo "| 115200 station, 2 sensors | failed: see the messages above |"
   fi

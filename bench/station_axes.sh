@@ -43,9 +43,9 @@ for code in 1 3 4; do
   "$bin/M-OPT-QX-Vizoz" --port "$work/$code/s1/tty" --port "$work/$code/s2/tty" --baud "$baud" record \
     --samples "$samples" --interval 0.1 --out "$work/$code/station.txt" --station "$work/$code/station.ini" || true
   for axis in 1 2; do start_sensor "$work/$code/b$axis" $code; done
-  "$bin/qx-bare-loop" "$work/$code/b1/tty" "$baud" "$seconds" run > "$work/$code/bare1" &
+  "$bin/qx-bare-loop" "$work/$code/b1/tty" "$baud" "$seconds" run > "$work/$code/bare1" 2>/dev/null &
   b1=$!
-  "$bin/qx-bare-loop" "$work/$code/b2/tty" "$baud" "$seconds" run > "$work/$code/bare2"
+  "$bin/qx-bare-loop" "$work/$code/b2/tty" "$baud" "$seconds" run > "$work/$code/bare2" 2>/dev/null
   wait $b1
   gaps=$(awk -F'\t' 'seen && NF >= 6 { print $6 } /^TIME\[s\]/ { seen = 1 }' "$work/$code/station.txt" | sort -g |
     awk '{ g[++n] = $1 } END { if (n == 0) print "- -"; else printf "%.3f %.3f", g[int((n + 1) / 2)], g[n] }')

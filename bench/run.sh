@@ -151,7 +151,7 @@ product() {
   sleep 2
   local idle_window idle_cpu wakeups
   idle_window=$(calc "%.1f" "$idle_seconds - 1")
-  timeout "$idle_window" strace -c -e trace=poll,ppoll,select,pselect6,epoll_wait -p "$pid" -o "$dir/strace.txt" 2>/dev/null &
+  timeout "$idle_window" strace -f -c -e trace=poll,ppoll,select,pselect6,epoll_wait -p "$pid" -o "$dir/strace.txt" 2>/dev/null &
   local tracer=$!
   idle_cpu=$(cpu_share "$pid" "$idle_window")
   wait $tracer 2>/dev/null || true

@@ -2,10 +2,13 @@
 #include "publish/publisher.h"
 
 #include <mosquitto.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -64,6 +67,12 @@ bool Publisher::Start(const PublisherConfig& config, std::string* error) {
   measurement_topic_ =
       config_.measurementTopic.empty() ? config_.prefix : config_.prefix + "/" + config_.measurementTopic;
   status_topic_ = config_.prefix + "/status";
+  nudge_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (nudge_fd_ < 0) {
+    *error = std::string("cannot make the publisher's wake-up: ") + std::strerror(errno);
+    return false;
+  }
+  spool_.SetOnAppend([this] { Nudge(); });
   mosquitto_lib_init();
   stop_ = false;
   accepted_ = false;
@@ -82,14 +91,57 @@ void Publisher::Stop() {
     stop_ = true;
   }
   wake_.notify_all();
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(nudge_fd_, &one, sizeof one);
   thread_.join();
+  spool_.SetOnAppend(nullptr);
+  ::close(nudge_fd_);
+  nudge_fd_ = -1;
   mosquitto_lib_cleanup();
   if (state_ != BrokerState::Refused) state_ = BrokerState::Off;
 }
 
 void Publisher::PublishRetained(const std::string& subtopic, std::string payload) {
+  {
+    std::lock_guard lock(mutex_);
+    retained_[subtopic] = std::move(payload);
+  }
+  Nudge();
+}
+
+// The thread announces its sleep before it looks for work a last time; the
+// appender publishes its line before it looks whether the thread sleeps.
+// So either the thread sees the line, or the appender sees the sleep.
+void Publisher::Nudge() {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (!dozing_.exchange(false)) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(nudge_fd_, &one, sizeof one);
+}
+
+bool Publisher::HasWork() {
+  if (announce_online_ || !inflight_.empty() || next_ <= spool_.LastWritten() || mosquitto_want_write(mosq_))
+    return true;
   std::lock_guard lock(mutex_);
-  retained_[subtopic] = std::move(payload);
+  return stop_ || !retained_.empty();
+}
+
+// Sleeps until the broker sends something, a line is spooled or half the
+// keep-alive has passed (the loop call then sends the ping due), when there
+// is nothing to send and nothing to sync.  True when it slept.
+bool Publisher::Doze() {
+  dozing_.store(true);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (HasWork() || !spool_.Synced()) {
+    dozing_.store(false);
+    return false;
+  }
+  std::array<pollfd, 2> fds{{{mosquitto_socket(mosq_), POLLIN, 0}, {nudge_fd_, POLLIN, 0}}};
+  ::poll(fds.data(), fds.size(), std::max(1, config_.keepaliveSeconds) * 500);
+  dozing_.store(false);
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t n = ::read(nudge_fd_, &count, sizeof count);
+  return true;
 }
 
 std::string Publisher::refusal() const {
@@ -236,6 +288,7 @@ void Publisher::EndCleanly() {
 void Publisher::Run() {
   double pause = kFirstPause;
   Clock::time_point synced = Clock::now();
+  bool woke = false;  // from a doze: what woke it is handled without waiting again
   while (!stop_) {
     if (Since(synced) >= kSyncSeconds) {
       spool_.Sync();
@@ -253,7 +306,8 @@ void Publisher::Run() {
       pause = std::min(pause * 2, kLongestPause);
       continue;
     }
-    const int rc = mosquitto_loop(mosq_, kLoopMilliseconds, 1);
+    const int rc = mosquitto_loop(mosq_, woke ? 0 : kLoopMilliseconds, 1);
+    woke = false;
     if (refused_) continue;
     if (rc == MOSQ_ERR_TLS) {
       Refuse("the broker's certificate is not accepted (TLS handshake with the CA of " + config_.caFile +
@@ -270,6 +324,7 @@ void Publisher::Run() {
     if (connected_) {
       pause = kFirstPause;
       Pump();
+      woke = Doze();
     }
   }
   EndCleanly();

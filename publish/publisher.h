@@ -64,6 +64,9 @@ class Publisher {
   // parameters), sent once connected; an older one not yet sent is dropped.
   void PublishRetained(const std::string& subtopic, std::string payload);
 
+  // Wakes the thread if it sleeps with nothing to send (called after a
+  // line was spooled; cheap when the thread is awake).
+  void Nudge();
   BrokerState state() const { return state_.load(std::memory_order_acquire); }
   std::string refusal() const;
   // Measurements handed to the broker (sent again after a reconnect counts again).
@@ -78,6 +81,8 @@ class Publisher {
   void Refuse(const std::string& why);
   void Pause(double seconds);
   void EndCleanly();
+  bool HasWork();
+  bool Doze();
   static void OnConnect(mosquitto*, void* self, int rc);
   static void OnDisconnect(mosquitto*, void* self, int rc);
   static void OnPublish(mosquitto*, void* self, int mid);
@@ -105,6 +110,10 @@ class Publisher {
   std::uint64_t next_ = 0;  // the next seq to send
   std::unordered_map<int, std::uint64_t> inflight_;  // message id -> seq
   int offline_mid_ = -1;
+  // With nothing to send the thread sleeps on the socket and this
+  // descriptor (an eventfd) instead of coming round every loop period.
+  int nudge_fd_ = -1;
+  std::atomic<bool> dozing_{false};
   bool offline_acked_ = false;
 };
 

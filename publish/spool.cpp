@@ -175,7 +175,14 @@ bool Spool::Append(std::string_view line) {
   dirty_.store(true, std::memory_order_release);
   last_written_.store(next_seq_, std::memory_order_release);
   ++next_seq_;
+  if (on_append_) on_append_();
   return true;
+}
+
+bool Spool::Synced() {
+  if (dirty_.load(std::memory_order_acquire) || AckedThrough() != mark_written_) return false;
+  std::lock_guard lock(mutex_);
+  return unsynced_fds_.empty();
 }
 
 void Spool::Sync() {

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ class Spool {
   // when the size cap is reached or the disk refused the write: nothing was
   // kept and the seq stays free; the refusals are counted.
   bool Append(std::string_view line);
+  // Called on the writing thread after each line appended (the publisher
+  // wakes its thread with it); set while no line is being appended.
+  void SetOnAppend(std::function<void()> hook) { on_append_ = std::move(hook); }
 
   // --- The reading thread ---
   // The message of `seq` (at most LastWritten()).  False when the spool has
@@ -65,6 +69,8 @@ class Spool {
   void Acknowledge(std::uint64_t seq);
   // Syncs what was written since the last call to the disk, and writes the
   // acknowledged mark when it moved.
+  // True when Sync() has nothing to do (every line and the mark on disk).
+  bool Synced();
   void Sync();
 
   // --- Either thread ---
@@ -106,6 +112,7 @@ class Spool {
   std::atomic<std::uint64_t> not_kept_{0};
   std::atomic<bool> full_{false};
   std::atomic<bool> dirty_{false};
+  std::function<void()> on_append_;
 
   // Reader.
   std::FILE* reader_ = nullptr;

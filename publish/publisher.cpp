@@ -132,11 +132,12 @@ bool Publisher::HasWork() {
 bool Publisher::Doze() {
   dozing_.store(true);
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (HasWork() || !spool_.Synced()) {
+  const int socket = mosquitto_socket(mosq_);
+  if (socket < 0 || HasWork() || !spool_.Synced()) {
     dozing_.store(false);
     return false;
   }
-  std::array<pollfd, 2> fds{{{mosquitto_socket(mosq_), POLLIN, 0}, {nudge_fd_, POLLIN, 0}}};
+  std::array<pollfd, 2> fds{{{socket, POLLIN, 0}, {nudge_fd_, POLLIN, 0}}};
   ::poll(fds.data(), fds.size(), std::max(1, config_.keepaliveSeconds) * 500);
   dozing_.store(false);
   std::uint64_t count = 0;

@@ -53,14 +53,13 @@ for tool in Xvfb xdotool strace; do
 done
 
 # One virtual screen for every run, on a display number nobody else uses
-# (Xvfb picks it and says which).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
+# (Xvfb picks it and says which).  -noreset: without it the server starts
+# afresh whenever its last client leaves (each xdotool look below), and a
+# program connecting meanwhile is turned away.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2>/dev/null &
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "bench/run.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -1 "$work/display")
-# Connections taken before the program starts (a loaded machine may name
-# the display a moment before it serves it).
-for _ in $(seq 200); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 
 baud_of() { case $1 in 1) echo 19200;; 3) echo 57600;; 4) echo 115200;; esac; }
 now() { date +%s.%N; }

@@ -19,14 +19,6 @@ constexpr int kMaxReadsPerPass = 64;
 // reply is read the moment it is complete.
 constexpr double kQuietMargin = 0.0002;
 constexpr double kQuietTolerance = 0.03;
-// Replies come a little later than their line time allows (the sensor's
-// turnaround); the quiet learns by how much from the last few replies, so
-// that a reply arriving byte by byte wakes the wait for its last bytes only.
-// What it learns is capped: a slow command's reply teaches nothing, and a
-// reply found complete when the quiet ended (it may have come earlier)
-// makes it forget, so the next one is watched from the line-time rule again.
-constexpr double kMostLateness = 0.002;
-constexpr double kLatenessMargin = 0.0001;
 
 using Chunk = std::array<std::uint8_t, Port::kQueueSize>;
 
@@ -39,10 +31,7 @@ Port::~Port() { backend_->close(); }
 
 bool Port::transfer(bool lookAtLine) {
   const bool sent = sendQueued() > 0;
-  const double now = qx::clock::now();
-  const double quiet = quietUntil();
-  const bool received = lookAtLine && quiet <= now && takeArrived();
-  if (received && replyOpen_ && inLength() >= awaitedCount()) learnReplyEnd(now, quiet);
+  const bool received = lookAtLine && quietUntil() <= qx::clock::now() && takeArrived();
   // Bytes short of what the reader awaits are no news: the pass may then
   // sleep until the rest is there (the descriptor signals only then),
   // instead of coming round again for every byte of a frame still on the
@@ -54,33 +43,7 @@ double Port::quietUntil() const {
   const int awaited = awaitedCount() - inLength();
   if (byteSeconds_ <= 0.0 || awaited <= 0 || backend_->fd() < 0) return 0.0;
   const double span = awaited * byteSeconds_;
-  double early = kQuietMargin + kQuietTolerance * span;
-  if (latenessCount_ > 0) early = std::min(early, latenessMargin() - learnedLateness());
-  return lineFreeAt_ + span - early;
-}
-
-double Port::latenessMargin() const { return std::max(kLatenessMargin, byteSeconds_); }
-
-double Port::learnedLateness() const {
-  double least = kMostLateness;
-  for (int i = 0; i < latenessCount_; ++i) least = std::min(least, lateness_[static_cast<std::size_t>(i)]);
-  return least;
-}
-
-// The reply to the last write is complete at `now`; the input queue was
-// empty when the request went, so all of it was awaited.
-void Port::learnReplyEnd(double now, double quietEnd) {
-  replyOpen_ = false;
-  if (now - quietEnd < latenessMargin() / 2) {
-    latenessCount_ = 0;
-    latenessNext_ = 0;
-    return;
-  }
-  const double lateness = now - (lineFreeAt_ + awaitedCount() * byteSeconds_);
-  if (lateness > kMostLateness) return;
-  lateness_[latenessNext_] = lateness;
-  latenessNext_ = (latenessNext_ + 1) % lateness_.size();
-  latenessCount_ = std::min(latenessCount_ + 1, static_cast<int>(lateness_.size()));
+  return lineFreeAt_ + span - (kQuietMargin + kQuietTolerance * span);
 }
 
 int Port::awaitedCount() const { return receiver_.callback ? receiver_.notifyCount : wakeCount_; }
@@ -99,10 +62,7 @@ int Port::sendQueued() {
     }
     out_.drop(static_cast<std::size_t>(std::min(taken, n)));
     sent += taken;
-    if (taken > 0) {
-      lineFreeAt_ = std::max(lineFreeAt_, qx::clock::now()) + taken * byteSeconds_;
-      replyOpen_ = in_.empty();
-    }
+    if (taken > 0) lineFreeAt_ = std::max(lineFreeAt_, qx::clock::now()) + taken * byteSeconds_;
     if (taken < n) break;
   }
   return sent;

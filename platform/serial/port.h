@@ -3,7 +3,6 @@
 // source that drives the queues live in rs232.cpp.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -81,9 +80,7 @@ class Port {
   // the sensor answers only once the request has left, so after a write
   // the awaited bytes take at least their own line time after the last
   // written byte.  Less a margin for a sensor whose clock runs a little
-  // fast, or, once replies have shown how much later than that they come,
-  // until shortly before the earliest of the last few would have been
-  // complete.  A time already passed (0) when nothing is known: a device
+  // fast.  A time already passed (0) when nothing is known: a device
   // without a descriptor, no write yet, nothing awaited.
   double quietUntil() const;
 
@@ -99,9 +96,6 @@ class Port {
   int sendQueued();  // bytes handed to the line, or its negative error code
   bool takeArrived();
   bool holdsAwaited() const;
-  void learnReplyEnd(double now, double quietEnd);
-  double learnedLateness() const;
-  double latenessMargin() const;
 
   std::unique_ptr<Backend> backend_;
   ByteQueue<kQueueSize> in_;
@@ -115,12 +109,6 @@ class Port {
   double byteSeconds_ = 0.0;
   double lineFreeAt_ = -1e300;  // when the last byte written will have left (clock seconds; none yet)
   int signalCount_ = 1;  // what the line was last told
-  // How late the last few replies were complete against their line time
-  // (seconds), and whether the reply to the last write is still measured.
-  std::array<double, 8> lateness_{};
-  std::size_t latenessNext_ = 0;
-  int latenessCount_ = 0;
-  bool replyOpen_ = false;
 };
 
 }  // namespace qx::com

@@ -212,66 +212,6 @@ TEST_F(TtyPort, AReplyIsNotLookedForBeforeItCanBeComplete) {
   EXPECT_EQ(Timer(), before);
 }
 
-// A sensor answers a little after its reply's line time allows.  The quiet
-// learns that lateness from the replies it saw arrive while it watched, and
-// then ends shortly before such a reply would be complete; a slow reply
-// teaches nothing, and a reply already complete when the quiet ended (it
-// may have come much earlier) makes it fall back to the line-time rule.
-TEST_F(TtyPort, TheQuietLearnsHowLateRepliesCome) {
-  constexpr long kBaud = 115200;
-  constexpr double kByte = 10.0 / kBaud;
-  constexpr double kSpan = 36 * kByte;
-  constexpr double kLate = 0.0004;         // the sensor's turnaround
-  constexpr double kMargin = 0.0001;       // watched again this long before
-  const double ruleEarly = 0.0002 + 0.03 * kSpan;
-  ASSERT_EQ(openPort(kPort, kBaud), 0);
-  int calls = 0;
-  InstallComCallback(kPort, LWRS_RECEIVE, 36, 0x55, [](int, int, void* d) { ++*static_cast<int*>(d); }, &calls);
-  const int fd = qx::clock::sourceFds().at(0);
-  const auto request = binaryFrame();
-  const std::vector<std::uint8_t> reply(36, 0x5A);
-
-  // One exchange whose reply is on the line `late` after its line time;
-  // returns when the quiet of the request ended.
-  auto exchange = [&](double late) {
-    const double sent = Timer();
-    EXPECT_EQ(ComWrt(kPort, reinterpret_cast<const char*>(request.data()), 36), 36);
-    readMaster(36);
-    const double quietEnd = qx::clock::quietUntil(fd);
-    const double complete = sent + 36 * kByte + kSpan + late;
-    Delay(std::max(complete, quietEnd) - Timer());
-    EXPECT_EQ(write(master_, reply.data(), reply.size()), 36);
-    waitQueued(36);
-    EXPECT_EQ(GetInQLen(kPort), 36);
-    FlushInQ(kPort);
-    return quietEnd - sent;
-  };
-
-  struct Step {
-    double late;            // when this reply is complete, after its line time
-    double quietEndsAfter;  // when the quiet of its request ends, after the write
-    const char* what;
-    int times = 1;
-  };
-  const double rule = 36 * kByte + kSpan - ruleEarly;
-  const double learned = 36 * kByte + kSpan + kLate - kMargin;
-  const Step steps[] = {
-      {kLate, rule, "nothing learnt yet: the line-time rule"},
-      {kLate, learned, "one late reply seen"},
-      {0.05, learned, "slow replies are watched for", 10},
-      {kLate, learned, "the slow replies taught nothing"},
-      {0.0, learned, "this one is complete before the quiet ends"},
-      {kLate, rule, "so the quiet forgot what it had learnt"},
-      {kLate, learned, "and learns again"},
-  };
-  int exchanges = 0;
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.what);
-    for (int i = 0; i < s.times; ++i, ++exchanges) EXPECT_NEAR(exchange(s.late), s.quietEndsAfter, 1e-6);
-  }
-  EXPECT_EQ(calls, exchanges);
-}
-
 TEST_F(TtyPort, TheLineIsRaw8N1AtTheRequestedRate) {
   const std::pair<long, speed_t> rates[] = {
       {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};

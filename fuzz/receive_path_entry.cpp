@@ -40,21 +40,28 @@ constexpr double kChunkGapUnit = 0.0001;
 // After the last byte, for the callback alone: long enough for one more pass.
 constexpr double kSettle = 0.01;
 
+// A chunk of bytes that arrives at once.
 struct Arrival {
   qx::clock::Ticks at;
-  std::uint8_t value;
+  std::size_t begin;  // into Line::bytes
+  std::size_t end;
 };
 
-// The bytes still to arrive, in order; `next` is the first not yet read.
-// One line serves every input: it is cleared, not rebuilt.
+// The bytes still to arrive, in order, chunk by chunk; reads copy whole runs
+// (a byte-by-byte loop here was a third of each execution).  One line serves
+// every input: it is cleared, not rebuilt.
 struct Line {
+  std::vector<std::uint8_t> bytes;
   std::vector<Arrival> arrivals;
-  std::size_t next = 0;
+  std::size_t next = 0;    // the first chunk not read to its end
+  std::size_t offset = 0;  // how far into that chunk
 
   bool drained() const { return next >= arrivals.size(); }
   void clear() {
+    bytes.clear();
     arrivals.clear();
     next = 0;
+    offset = 0;
   }
 };
 
@@ -65,11 +72,23 @@ class FuzzLineBackend : public qx::com::Backend {
   void close() override {}
   int write(const std::uint8_t*, int count) override { return count; }
   int read(std::uint8_t* out, int max) override {
-    int n = 0;
+    Line& line = *line_;
     const auto now = qx::clock::nowTicks();
-    while (n < max && !line_->drained() && line_->arrivals[line_->next].at <= now)
-      out[n++] = line_->arrivals[line_->next++].value;
-    return n;
+    std::size_t n = 0;
+    const auto room = static_cast<std::size_t>(std::max(max, 0));
+    while (n < room && !line.drained() && line.arrivals[line.next].at <= now) {
+      const Arrival& a = line.arrivals[line.next];
+      const std::size_t from = a.begin + line.offset;
+      const std::size_t take = std::min(room - n, a.end - from);
+      std::copy_n(line.bytes.begin() + static_cast<std::ptrdiff_t>(from), take, out + n);
+      n += take;
+      line.offset += take;
+      if (from + take == a.end) {
+        ++line.next;
+        line.offset = 0;
+      }
+    }
+    return static_cast<int>(n);
   }
   double nextArrival() const override {
     if (line_->drained()) return qx::clock::kNever;
@@ -86,8 +105,10 @@ double ScheduleChunks(FuzzInput& in, Line& line) {
   while (!in.empty()) {
     at += in.byte() * kChunkGapUnit;
     const auto chunk = in.take(in.byte());
-    const qx::clock::Ticks ticks = qx::clock::toTicks(at);
-    for (std::uint8_t b : chunk) line.arrivals.push_back({ticks, b});
+    if (chunk.empty()) continue;
+    const std::size_t begin = line.bytes.size();
+    line.bytes.insert(line.bytes.end(), chunk.begin(), chunk.end());
+    line.arrivals.push_back({qx::clock::toTicks(at), begin, line.bytes.size()});
   }
   return at;
 }

@@ -64,7 +64,7 @@ for t in "${targets[@]}"; do
     capture_file) max_len=32768 ;;    # seed captures in 512-byte pages
     spool_file) max_len=16384 ;;      # a hundred measurement lines
     station_profile) max_len=32768 ;; # a profile with a 2048-word table is 15 KiB
-    *) max_len=65536 ;;               # the product's panel file is 26 KiB
+    *) max_len=32768 ;;               # the product's panel file is 26 KiB
   esac
   started=$(date +%s)
   if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" "${runs_limit[@]}" -max_len=$max_len -timeout=20 -rss_limit_mb=2048 \

@@ -36,12 +36,15 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
-# Allocation stacks of 5 frames (not 30) and a 32 MiB quarantine of freed
+# No allocation stacks (not 30 frames) and a 32 MiB quarantine of freed
 # blocks (not 256): the targets that go through Qt's JSON parser or SQLite
 # spent a fifth of each execution recording stacks and recycling the
-# quarantine.  A use after free within an execution is still caught; rerun
-# a crash's input without these for longer stacks.
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:malloc_context_size=5:quarantine_size_mb=32"
+# quarantine, and the libraries' frames, built without frame pointers,
+# unwind to garbage: every allocation's stack was new, the sanitizer's
+# stack store grew for hours and took a third of panel_file's time.  A use
+# after free within an execution is still caught; rerun a crash's input
+# without these for the allocation's stack.
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:malloc_context_size=0:quarantine_size_mb=32"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0

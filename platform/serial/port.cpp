@@ -19,20 +19,6 @@ constexpr int kMaxReadsPerPass = 64;
 // reply is read the moment it is complete.
 constexpr double kQuietMargin = 0.0002;
 constexpr double kQuietTolerance = 0.03;
-// Replies come later than their line time allows (the sensor's turnaround).
-// When the quiet ends, the line is looked at once: the bytes still missing
-// cannot be complete before they have crossed the wire one after the other,
-// which bounds from below how late this reply is.  Once the reply is
-// complete no earlier than that bound said (the bytes did come paced by the
-// wire), the bound is kept; the next quiet ends a byte before the least of
-// the last few, so that a reply arriving byte by byte wakes the wait for its
-// last bytes only.  Nothing here is learnt from when the program happened to
-// see a reply complete (its own wake-up may come late), so what is kept
-// never grows past the truth: a reply found complete at the quiet's end, or
-// complete sooner than its bound (bytes delivered in bursts), makes the
-// quiet forget, and the line-time rule holds again.  A slow reply teaches
-// nothing.
-constexpr double kMostLateness = 0.002;
 
 using Chunk = std::array<std::uint8_t, Port::kQueueSize>;
 
@@ -45,17 +31,7 @@ Port::~Port() { backend_->close(); }
 
 bool Port::transfer(bool lookAtLine) {
   const bool sent = sendQueued() > 0;
-  const double now = qx::clock::now();
-  const bool quietOver = quietUntil() <= now;
-  // The pass that ends the quiet looks at the line although the descriptor
-  // has not signalled (it signals only for a complete reply).
-  const bool firstLook = reply_.open && !reply_.looked && quietOver && backend_->fd() >= 0;
-  const bool received = (lookAtLine || firstLook) && quietOver && takeArrived();
-  if (firstLook) {
-    noteQuietEnd(now);
-  } else if (received && reply_.open && reply_.looked && inLength() >= awaitedCount()) {
-    noteReplyComplete(now);
-  }
+  const bool received = lookAtLine && quietUntil() <= qx::clock::now() && takeArrived();
   // Bytes short of what the reader awaits are no news: the pass may then
   // sleep until the rest is there (the descriptor signals only then),
   // instead of coming round again for every byte of a frame still on the
@@ -67,51 +43,7 @@ double Port::quietUntil() const {
   const int awaited = awaitedCount() - inLength();
   if (byteSeconds_ <= 0.0 || awaited <= 0 || backend_->fd() < 0) return 0.0;
   const double span = awaited * byteSeconds_;
-  const double rule = lineFreeAt_ + span - (kQuietMargin + kQuietTolerance * span);
-  if (latenessCount_ == 0 || !reply_.open || reply_.looked) return rule;
-  return std::max(rule, lineFreeAt_ + awaited * shortestByte() + leastLateness() - byteSeconds_);
-}
-
-double Port::shortestByte() const { return byteSeconds_ * (1.0 - kQuietTolerance); }
-
-double Port::leastLateness() const {
-  double least = kMostLateness;
-  for (int i = 0; i < latenessCount_; ++i) least = std::min(least, lateness_[static_cast<std::size_t>(i)]);
-  return std::max(0.0, least);
-}
-
-void Port::forgetLateness() {
-  latenessCount_ = 0;
-  latenessNext_ = 0;
-}
-
-// The quiet of the open reply is over and the line was just read.
-void Port::noteQuietEnd(double now) {
-  reply_.looked = true;
-  const int awaited = awaitedCount();
-  const int missing = awaited - inLength();
-  if (missing <= 0) {
-    // Complete already: it may have come well before the quiet ended.
-    reply_.open = false;
-    forgetLateness();
-    return;
-  }
-  reply_.earliestEnd = now + (missing - 1) * shortestByte();
-  reply_.lateness = reply_.earliestEnd - (lineFreeAt_ + awaited * shortestByte());
-}
-
-void Port::noteReplyComplete(double now) {
-  reply_.open = false;
-  // Up to a byte's time sooner is the jitter of the line's delivery; more
-  // is a burst.
-  if (now < reply_.earliestEnd - byteSeconds_) {
-    forgetLateness();  // faster than the wire: the line delivers in bursts
-    return;
-  }
-  if (reply_.lateness > kMostLateness) return;
-  lateness_[latenessNext_] = reply_.lateness;
-  latenessNext_ = (latenessNext_ + 1) % lateness_.size();
-  latenessCount_ = std::min(latenessCount_ + 1, static_cast<int>(lateness_.size()));
+  return lineFreeAt_ + span - (kQuietMargin + kQuietTolerance * span);
 }
 
 int Port::awaitedCount() const { return receiver_.callback ? receiver_.notifyCount : wakeCount_; }
@@ -130,12 +62,7 @@ int Port::sendQueued() {
     }
     out_.drop(static_cast<std::size_t>(std::min(taken, n)));
     sent += taken;
-    if (taken > 0) {
-      lineFreeAt_ = std::max(lineFreeAt_, qx::clock::now()) + taken * byteSeconds_;
-      // A reply to this request is measured only when nothing else is queued.
-      reply_ = Reply{};
-      reply_.open = in_.empty() && byteSeconds_ > 0.0;
-    }
+    if (taken > 0) lineFreeAt_ = std::max(lineFreeAt_, qx::clock::now()) + taken * byteSeconds_;
     if (taken < n) break;
   }
   return sent;

@@ -3,7 +3,6 @@
 // source that drives the queues live in rs232.cpp.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -81,9 +80,8 @@ class Port {
   // the sensor answers only once the request has left, so after a write
   // the awaited bytes take at least their own line time after the last
   // written byte.  Less a margin for a sensor whose clock runs a little
-  // fast; or, once replies have shown how much later than that they come at
-  // least, until a byte before that.  A time already passed (0) when nothing
-  // is known: a device without a descriptor, no write yet, nothing awaited.
+  // fast.  A time already passed (0) when nothing is known: a device
+  // without a descriptor, no write yet, nothing awaited.
   double quietUntil() const;
 
   double nextArrival() const { return backend_->nextArrival(); }
@@ -98,11 +96,6 @@ class Port {
   int sendQueued();  // bytes handed to the line, or its negative error code
   bool takeArrived();
   bool holdsAwaited() const;
-  double shortestByte() const;
-  double leastLateness() const;
-  void forgetLateness();
-  void noteQuietEnd(double now);
-  void noteReplyComplete(double now);
 
   std::unique_ptr<Backend> backend_;
   ByteQueue<kQueueSize> in_;
@@ -116,20 +109,6 @@ class Port {
   double byteSeconds_ = 0.0;
   double lineFreeAt_ = -1e300;  // when the last byte written will have left (clock seconds; none yet)
   int signalCount_ = 1;  // what the line was last told
-  // The reply to the last write, while it is measured: whether the line was
-  // looked at when its quiet ended, and what that look bounded (clock
-  // seconds): when it can be complete at the earliest, and how late that is.
-  struct Reply {
-    bool open = false;
-    bool looked = false;
-    double earliestEnd = 0.0;
-    double lateness = 0.0;
-  };
-  Reply reply_;
-  // Lower bounds of how late the last few replies were, against their line time.
-  std::array<double, 8> lateness_{};
-  std::size_t latenessNext_ = 0;
-  int latenessCount_ = 0;
 };
 
 }  // namespace qx::com

@@ -7,15 +7,12 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -213,114 +210,6 @@ TEST_F(TtyPort, AReplyIsNotLookedForBeforeItCanBeComplete) {
   ProcessSystemEvents();
   EXPECT_EQ(calls, 1) << "a frame nobody asked for is read in the first pass";
   EXPECT_EQ(Timer(), before);
-}
-
-// A sensor answers a little after its reply's line time allows.  When the
-// quiet ends the line is read once, and the bytes still missing bound how
-// late the reply is at least; a reply that then arrives paced by the wire
-// keeps that bound, and the next quiet ends a byte before it, so that the
-// wait wakes for the last few bytes only and never after the reply is
-// complete.  A slow reply teaches nothing; a reply complete at the quiet's
-// end, or sooner than its bytes could have crossed the wire (a line that
-// delivers in bursts), makes the quiet fall back to the line-time rule.
-TEST_F(TtyPort, TheQuietLearnsHowLateRepliesComeAtLeast) {
-  constexpr long kBaud = 115200;
-  constexpr double kByte = 10.0 / kBaud;
-  constexpr int kReply = 36;
-  constexpr double kSpan = kReply * kByte;
-  constexpr double kLate = 0.0004;  // the sensor's turnaround
-  // The program's own wake-ups come late (an idle processor takes a while to
-  // wake): the look when the quiet ends a little, the one that finds the
-  // reply complete more.  Neither may be taken for the sensor's lateness.
-  constexpr double kLookLate = 0.0001;
-  constexpr double kSeenLate = 0.0005;
-  const double ruleEnd = kReply * kByte + kSpan - (0.0002 + 0.03 * kSpan);
-  ASSERT_EQ(openPort(kPort, kBaud), 0);
-  int calls = 0;
-  InstallComCallback(kPort, LWRS_RECEIVE, kReply, 0x55, [](int, int, void* d) { ++*static_cast<int*>(d); }, &calls);
-  const int fd = qx::clock::sourceFds().at(0);
-  const auto request = binaryFrame();
-  const std::vector<std::uint8_t> reply(kReply, 0x5A);
-
-  // Writes bytes for the port to read and waits until the terminal holds them.
-  auto deliver = [&](std::size_t from, std::size_t to) {
-    if (to <= from) return;
-    ASSERT_EQ(write(master_, reply.data() + from, to - from), static_cast<ssize_t>(to - from));
-    int held = 0;
-    for (int i = 0; i < 2000 && (ioctl(slave_, FIONREAD, &held) != 0 || held < static_cast<int>(to - from)); ++i)
-      usleep(1000);
-  };
-
-  struct Seen {
-    double quietEnd;  // after the request was written
-    double complete;  // when the reply was complete, likewise
-  };
-  // One exchange whose reply starts `late` after the request has left and
-  // then arrives byte by byte at the wire's rate, or all at once when
-  // complete (`burst`).
-  auto exchange = [&](double late, bool burst) {
-    const double sent = Timer();
-    EXPECT_EQ(ComWrt(kPort, reinterpret_cast<const char*>(request.data()), kReply), kReply);
-    readMaster(kReply);
-    const double lineFree = sent + kReply * kByte;
-    const double quietEnd = qx::clock::quietUntil(fd);
-    const double complete = lineFree + late + kSpan;
-    // What is on the line when the program looks after the quiet, then the
-    // rest, seen late.
-    const double look = quietEnd + kLookLate;
-    auto early = static_cast<std::size_t>(std::clamp(std::floor((look - lineFree - late) / kByte), 0.0, 36.0));
-    if (burst) early = look >= complete ? kReply : 0;
-    deliver(0, early);
-    while (Timer() < quietEnd) ProcessSystemEvents();
-    Delay(kLookLate);
-    ProcessSystemEvents();
-    if (early < kReply) {
-      EXPECT_EQ(GetInQLen(kPort), static_cast<int>(early)) << "read once when the quiet ended";
-      Delay(complete + kSeenLate - Timer());
-      deliver(early, kReply);
-    }
-    waitQueued(kReply);
-    EXPECT_EQ(GetInQLen(kPort), kReply);
-    FlushInQ(kPort);
-    return Seen{quietEnd - sent, complete - sent};
-  };
-
-  enum class Quiet { Rule, Learnt };
-  struct Step {
-    double late;
-    bool burst;
-    Quiet expected;  // how the quiet of this exchange ends
-    const char* what;
-    int times = 1;
-  };
-  const Step steps[] = {
-      {kLate, false, Quiet::Rule, "nothing learnt yet: the line-time rule"},
-      {kLate, false, Quiet::Learnt, "one paced reply seen", 3},
-      {0.05, false, Quiet::Learnt, "slow replies are watched for", 10},
-      {kLate, false, Quiet::Learnt, "the slow replies taught nothing"},
-      {kLate, true, Quiet::Learnt, "this reply comes at once, sooner than the wire allows"},
-      {kLate, false, Quiet::Rule, "so the quiet forgot what it had learnt"},
-      {kLate, false, Quiet::Learnt, "and learns again"},
-      {0.0, false, Quiet::Learnt, "this one is complete before the quiet ends"},
-      {kLate, false, Quiet::Rule, "so the quiet forgot again"},
-  };
-  int exchanges = 0;
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.what);
-    for (int i = 0; i < s.times; ++i, ++exchanges) {
-      const Seen seen = exchange(s.late, s.burst);
-      if (s.expected == Quiet::Rule) {
-        EXPECT_NEAR(seen.quietEnd, ruleEnd, 2e-6);
-        continue;
-      }
-      EXPECT_GT(seen.quietEnd, ruleEnd + kByte);
-      if (s.late == kLate) {
-        EXPECT_LT(seen.quietEnd, seen.complete) << "the quiet ends before the reply is complete";
-        EXPECT_GT(seen.quietEnd, seen.complete - 4 * kByte) << "and wakes for its last few bytes only";
-      }
-    }
-  }
-  EXPECT_EQ(calls, exchanges);
 }
 
 TEST_F(TtyPort, TheLineIsRaw8N1AtTheRequestedRate) {
